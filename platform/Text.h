@@ -1,0 +1,24 @@
+#pragma once
+// Text conversion at the system's boundaries: values are Windows-1252 bytes,
+// paths are bytes in the system's code page (UTF-8 on POSIX, ANSI on Windows).
+// Nothing here depends on the process locale.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// One wide character per byte; every byte survives the round trip.
+wchar_t Cp1252ToWide(unsigned char byte);
+std::wstring Cp1252ToWide(std::string_view bytes);
+// Characters outside Windows-1252 become '?'.
+char WideToCp1252(wchar_t ch);
+std::string WideToCp1252(std::wstring_view text);
+// Appends without allocating once `out` has grown.
+void AppendCp1252ToWide(std::string_view bytes, std::wstring& out);
+void AssignWideToCp1252(std::wstring_view text, std::string& out);
+
+std::wstring PathToWide(std::string_view path);
+std::string WideToPath(std::wstring_view path);
+
+}  // namespace platform
