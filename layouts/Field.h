@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "layouts/Fieldtype.h"
+
+// One stretch of a record (1-based start, length) with its description,
+// alias, type and current value as 8-bit Windows-1252 text.
+class OrnField {
+public:
+    OrnField();
+    OrnField(const OrnField&) = delete;
+    OrnField& operator=(const OrnField&) = delete;
+    virtual ~OrnField();
+
+    // Trailing double quotes are dropped; a leading one stays.
+    void SetDescription(const char* text);
+    // Cut before the first blank; a leading blank gives an empty alias.
+    void SetAlias(const char* text);
+
+    // The value is cut to FLength characters. Wide text goes through
+    // Windows-1252. None of them allocates once FValue has grown.
+    void SetValue(std::string_view text);
+    void SetValue(const wchar_t* text);
+    void SetValue(const std::wstring& text);
+
+    std::string AsString() const { return FValue; }
+    // Never null; valid until FValue changes.
+    const char* AsCString() const { return FValue.c_str(); }
+    // Keeps the wide copy in FWideValue.
+    std::wstring AsUnicodeString();
+    // Decimal only: blanks, optional sign, digits; saturates at the int32 limits.
+    std::int32_t AsInteger() const;
+    // Reads a decimal comma: rewrites FValue with a dot and without the
+    // thousands dots in front of it, then parses the leading decimal number.
+    double AsFloat();
+
+    // Null until set.
+    const char* Description() const { return FDescription.get(); }
+    const char* Alias() const { return FAlias.get(); }
+
+    std::string FValue;
+    std::wstring FWideValue;
+    std::int32_t FStart = 0;
+    std::int32_t FLength = 0;
+    std::unique_ptr<OrnFieldType> FType;
+
+private:
+    std::unique_ptr<char[]> FDescription;
+    std::unique_ptr<char[]> FAlias;
+};
