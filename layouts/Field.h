@@ -49,6 +49,8 @@ public:
     std::unique_ptr<OrnFieldType> FType;
 
 private:
+    void AssignWide(std::wstring_view text);
+
     std::unique_ptr<char[]> FDescription;
     std::unique_ptr<char[]> FAlias;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // Type codes of a field, in the order of the name table.
 enum TFieldTypeCode : std::uint8_t {
@@ -25,6 +26,11 @@ enum TFieldTypeCode : std::uint8_t {
 constexpr int FieldTypeNameSlot = 11;
 constexpr int FieldTypeCount = 15;
 extern const char FieldTypeNames[FieldTypeCount][FieldTypeNameSlot];
+
+// The decimal integer at the head of a text: white space skipped, optional
+// sign, digits up to the first non-digit; 0 when there are none. Decimal
+// only, and saturated at the int32 limits instead of overflowing.
+std::int32_t LeadingInteger(std::string_view text);
 
 // The type of a field, kept from the layout; nothing interprets it.
 class OrnFieldType {
