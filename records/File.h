@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -96,4 +97,31 @@ public:
 protected:
     // Bytes one fixed-length record occupies in the file.
     std::int64_t Stride() const { return FRecordLength + (FCrLf ? 2 : 0); }
+    // The file's length in bytes without the 32-bit limit of FileSize; -1
+    // when unknown.
+    std::int64_t FileSize64();
+
+private:
+    // A stdio stream open for update needs a positioning between reading and
+    // writing; these insert one only when the direction changes. Written data
+    // is flushed by any positioning, and a failed flush drops the buffer, so
+    // every positioning after a write checks it.
+    enum class Access : std::uint8_t { None, Read, Write };
+    void BeginRead() {
+        if (FLastAccess == Access::Write) SyncWrites();
+        FLastAccess = Access::Read;
+    }
+    void BeginWrite() {
+        if (FLastAccess == Access::Read) FStream->Seek(0, SEEK_CUR);
+        FLastAccess = Access::Write;
+    }
+    bool StreamSeek(std::int64_t offset, int origin) {
+        if (FLastAccess == Access::Write) SyncWrites();
+        FLastAccess = Access::None;
+        return FStream->Seek(offset, origin);
+    }
+    void SyncWrites();
+    bool Write(const void* data, std::size_t size);
+
+    Access FLastAccess = Access::None;
 };
