@@ -386,10 +386,8 @@ bool OrnFile::ReadRecord(std::int32_t number) {
 std::int32_t OrnFile::ReadLine(std::int32_t maxLength, bool filter) {
     if (!FStream || FOptions.Has(feRecNotAllocated)) return -1;
     std::memset(FRecord.get(), 0, static_cast<std::size_t>(FRecordLength));
-    BeginRead();
     if (FHasBom && FBomLength != 0 && FStream->Tell() == 0) {
         StreamSeek(FBomLength, SEEK_SET);
-        FLastAccess = Access::Read;
     }
     std::int32_t limit = FRecordLength + 2;
     if (maxLength > limit) {
@@ -398,11 +396,16 @@ std::int32_t OrnFile::ReadLine(std::int32_t maxLength, bool filter) {
     } else if (maxLength > 0) {
         limit = maxLength;
     }
-    if (FEncoding == encUtf32LE || FEncoding == encUtf32BE) return -1;
 
+    BeginRead();
+    platform::Stream& stream = *FStream;
+    // UTF-32 is not read; the byte taken keeps loops that wait for FEof finite.
+    if (FEncoding == encUtf32LE || FEncoding == encUtf32BE) {
+        if (stream.GetByte() == EOF) FEof = true;
+        return -1;
+    }
     // Both UTF-16 byte orders are taken byte by byte like 8-bit text: the
     // zero bytes of ASCII characters are left to the callers.
-    platform::Stream& stream = *FStream;
     char* record = FRecord.get();
     std::int32_t i = 0;
     while (i < limit) {

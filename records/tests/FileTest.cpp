@@ -216,6 +216,11 @@ TEST(OrnFile, ReopeningAnEmptyFileInOpenOrCreateModeCreatesItAgain) {
     EXPECT_TRUE(file.Open(nullptr, omOpenOrCreate));
     EXPECT_TRUE(file.FActive);
     EXPECT_TRUE(Exists(path));
+    // In update mode the file must exist: the failed open leaves all closed.
+    EXPECT_FALSE(file.Open(path.c_str(), omUpdate));
+    EXPECT_FALSE(file.FActive);
+    EXPECT_EQ(file.FStream, nullptr);
+    EXPECT_FALSE(Exists(path));
 }
 
 TEST(OrnFile, AppendModeFailsOnPartialRecordsOrNoLength) {
@@ -419,6 +424,11 @@ TEST(OrnFile, ReadLineSetsEofAtTheEnd) {
     EXPECT_EQ(file->ReadLine(0, false), 2);
     EXPECT_TRUE(file->FEof);
     EXPECT_EQ(file->ReadLine(0, false), -1);
+    ASSERT_TRUE(file->Seek(1, SEEK_SET, 0));
+    EXPECT_FALSE(file->FEof);
+    EXPECT_EQ(file->ReadLine(0, false), 1);
+    EXPECT_EQ(file->ReadLine(0, false), 2);
+    EXPECT_TRUE(file->FEof);
     ASSERT_TRUE(file->Rewind());
     EXPECT_FALSE(file->FEof);
     EXPECT_EQ(file->ReadLine(0, false), 2);
@@ -524,7 +534,13 @@ TEST(OrnFile, AFileWithoutAMarkIsReadAsEightBitAfterAMarkedOne) {
     OrnFile file(true);
     ASSERT_TRUE(file.SetRecordLength(10));
     ASSERT_TRUE(file.Open(marked.c_str(), omReadOnly));
-    EXPECT_EQ(file.ReadLine(0, false), -1);
+    // Each failed read takes one byte, so a loop waiting for the end ends.
+    int calls = 0;
+    while (!file.FEof && calls < 100) {
+        EXPECT_EQ(file.ReadLine(0, false), -1);
+        ++calls;
+    }
+    EXPECT_EQ(calls, 9);  // the 8 bytes after the mark, then the end
     file.Close();
     file.SetFilePath(plain.c_str());
     ASSERT_TRUE(file.Open(nullptr, omReadOnly));
@@ -771,7 +787,7 @@ TEST(OrnFile, SeekAndGetPosition) {
     ASSERT_TRUE(file->Seek(5, SEEK_SET, 0));
     EXPECT_FALSE(file->Seek(-1, SEEK_SET, 0));
     EXPECT_EQ(file->GetPosition(0), 5);
-    EXPECT_TRUE(file->FEof == false);
+    EXPECT_FALSE(file->FEof);
     EXPECT_EQ(file->ReadLine(0, false), 3);
     EXPECT_STREQ(file->Record(), "due");
 }
@@ -854,6 +870,7 @@ TEST(OrnFile, FilesOverTwoGigabytes) {
     EXPECT_EQ(bytes->CountRecords(), -1);
     bytes->Close();
     file->Close();
+    EXPECT_EQ(file->FileSize(), -1);  // closed: from the directory entry
     EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(path)), kSize);
 }
 
