@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "layouts/Record.h"
+#include "records/File.h"
+
+// Error codes of OrnTrack (bit 2^code of FOptions.FFlags), after OrnFile's.
+enum OrnTrackError : int {
+    feLayoutNotOpened = 8,
+    feLayoutTruncated = 9,
+    feTypeUndefined = 10,
+    feRecordUndeclared = 11,
+    feCrWithoutLf = 12,
+    feNotWholeRecords = 13,
+};
+
+// A record file that knows its layout: record length, identifier area,
+// fixed-length blocks or lines, and one OrnRecord per record type. Records
+// read are typed by their identifier and split into field values; records
+// built from field values are written back.
+class OrnTrack : public OrnFile {
+public:
+    OrnTrack();
+    ~OrnTrack() override;
+
+    // Codes 8 to 13 here; the wide texts stay OrnFile's.
+    const char* ErrorText(std::int32_t code) const override;
+    // Decides line ends and fixed or line mode from the first bytes, and
+    // always leaves the file at its start.
+    bool Open(const char* path, std::int32_t mode) override;
+    bool ReadRecord(std::int32_t number) override;
+    bool WriteRecord(std::int32_t number) override;
+    void ClearRecord() override;
+
+    virtual void ClearRecordFrom(std::int32_t field);
+    // Blank buffer, identifier stamped, constant fields set; false when the
+    // number names no record type.
+    virtual bool NewRecord(std::int32_t type);
+    virtual bool NewRecordByName(const char* name);
+    virtual bool PostRecord(std::int32_t number);
+    virtual bool PostRecordFillId(std::int32_t number, char fill);
+
+    bool LoadLayout(const char* path);
+    void SetTypeCount(std::int32_t count);
+    void FreeTypes();
+    void PrepareType(std::int32_t number);
+    void AddType();
+
+    // Throws std::wstring "Nessun record attivo: operazione non valida".
+    OrnRecord* ActiveRecord() const;
+    bool SelectType(std::int32_t type);
+    void StoreFields();
+
+    // The record of a type number, or null for an empty slot or a number
+    // outside the table.
+    OrnRecord* Type(std::int32_t number) const;
+
+    bool FVarLen = false;
+    bool FLoaded = false;
+    std::string FTrackName;
+    std::int32_t FTypeCount = -1;
+    std::int32_t FActiveType = -1;
+    std::int32_t FIdPos = 0;
+    std::int32_t FIdLen = 0;
+    std::unique_ptr<std::unique_ptr<OrnRecord>[]> FTypes;
+
+protected:
+    OrnRecord* ActiveOrNull() const { return Type(FActiveType); }
+    // Whether the record buffer's identifier area holds the type's identifier.
+    bool IdentifierMatches(const OrnRecord& type) const;
+
+private:
+    // Reads the track part and the record sections; false with the error
+    // bit set when the layout is refused.
+    bool ReadLayout(OrnFile& layout);
+    // Clears the values of the single type from a field on, or leaves no
+    // active type when the layout has several.
+    void ResetActive(std::int32_t firstField);
+    // Writes bytes into the part of the identifier area inside the buffer;
+    // `source` padded with blanks, or `fill` alone when source is null.
+    void FillIdArea(const std::string* source, char fill);
+};
