@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "records/Hypertrack.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using Values = std::vector<std::string>;
+
+// A one-type layout whose fields F0, F1, ... have these lengths.
+std::string LayoutText(std::int32_t recordLength, const std::vector<std::int32_t>& lengths) {
+    std::string text = "TRK_NAME=DELIMITATO\r\nREC_LEN=" + std::to_string(recordLength) +
+                       "\r\nTYPES=1\r\nID_POS=1\r\nVAR_LEN=1\r\n[REC_01]\r\nREC_NAME=Riga\r\nREC_ID=\r\nFIELDS=" +
+                       std::to_string(lengths.size()) + "\r\n";
+    std::int32_t start = 1;
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        text += std::to_string(i + 1) + ") " + std::to_string(start) + " " + std::to_string(lengths[i]) +
+                " Campo ALIAS=F" + std::to_string(i) + "\r\n";
+        start += lengths[i];
+    }
+    return text;
+}
+
+std::unique_ptr<OrnHyperTrack> LoadTrack(const TempFolder& folder, std::int32_t recordLength,
+                                         const std::vector<std::int32_t>& lengths) {
+    auto track = std::make_unique<OrnHyperTrack>();
+    track->LoadLayout(folder.Write("layout.trk", LayoutText(recordLength, lengths)).c_str());
+    return track;
+}
+
+// Opens a data file the way the window does: path, then SetActive.
+void Activate(OrnHyperTrack& track, const std::string& path) {
+    track.SetFilePath(path.c_str());
+    track.SetActive(true);
+}
+
+Values ValuesOf(const OrnHyperTrack& track) {
+    Values values;
+    for (const auto& field : track.FTypes[0]->FFields) {
+        values.push_back(field->FValue);
+    }
+    return values;
+}
+
+void SetValues(OrnHyperTrack& track, const Values& values) {
+    track.ClearRecord();
+    OrnRecord& record = *track.ActiveRecord();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        record.FFields[i]->SetValue(values[i]);
+    }
+}
+
+// ASCII text as 16-bit units after the byte-order mark of that order.
+std::string Utf16(const std::string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : text) {
+        bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return bytes;
+}
+
+struct LineCase {
+    const char* name;
+    std::vector<std::int32_t> lengths;
+    std::string data;
+    bool result;
+    Values values;
+};
+
+class DelimitedRead : public testing::TestWithParam<LineCase> {};
+
+TEST_P(DelimitedRead, FirstLineFillsTheFieldsInOrder) {
+    const LineCase& c = GetParam();
+    TempFolder folder;
+    auto track = LoadTrack(folder, 40, c.lengths);
+    ASSERT_TRUE(track->FLoaded);
+    Activate(*track, folder.Write("data.csv", c.data));
+    EXPECT_EQ(track->ReadRecord(-1), c.result);
+    EXPECT_EQ(ValuesOf(*track), c.values);
+    if (c.result) {
+        EXPECT_EQ(track->FActiveType, 0);
+    }
+}
+
+const std::vector<std::int32_t> kFour = {10, 10, 10, 10};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DelimitedRead,
+    testing::Values(
+        LineCase{"FewerValuesThanFields", kFour, "1;2;3\r\n", true, {"1", "2", "3", ""}},
+        LineCase{"AsManyValuesAsFields", {10, 10, 10}, "1;2;3\r\n", true, {"1", "2", "3"}},
+        LineCase{"MoreValuesThanFields", {10, 10}, "1;2;3\r\n", true, {"1", "2"}},
+        LineCase{"EmptyValueKeepsItsNumber", kFour, "1;;3\r\n", true, {"1", "", "3", ""}},
+        LineCase{"SemicolonAfterLastValue", kFour, "1;2;;4;\r\n", true, {"1", "2", "", "4"}},
+        LineCase{"ValueCutToField", {3, 10, 10, 10}, "ABCDEFG;x\r\n", true, {"ABC", "x", "", ""}},
+        LineCase{"BlanksAroundValueKept", kFour, "  AB  ;x\r\n", true, {"  AB  ", "x", "", ""}},
+        LineCase{"QuotesAreOrdinary", kFour, "\"a;b\";'c'\r\n", true, {"\"a", "b\"", "'c'", ""}},
+        LineCase{"NonPrintableReadAsBlank", kFour, "a\tb;c\xE8" "d;\x7F;\x01\r\n", true, {"a b", "c d", " ", " "}},
+        LineCase{"CrNotBeforeLfStays", kFour, "a\rb;c\r\n", true, {"a\rb", "c", "", ""}},
+        LineCase{"LfAlone", kFour, "1;2\n3\n", true, {"1", "2", "", ""}},
+        LineCase{"EmptyLine", kFour, "\r\n1;2\r\n", true, {"", "", "", ""}},
+        LineCase{"EofByteInsideLine", kFour, "1;2\x1A" "3;4\r\n", false, {"1", "", "", ""}},
+        LineCase{"EofByteFirst", kFour, "\x1A", false, {"", "", "", ""}},
+        LineCase{"EmptyFile", kFour, "", false, {"", "", "", ""}},
+        LineCase{"Utf8Mark", kFour, "\xEF\xBB\xBF" "1;2\r\n", true, {"1", "2", "", ""}},
+        LineCase{"Utf16LittleEndian", kFour, Utf16("1;Ab c;;4\r\n", false), true, {"1", "Ab c", "", "4"}},
+        LineCase{"Utf16BigEndian", kFour, Utf16("1;Ab c;;4\r\n", true), true, {"1", "Ab c", "", "4"}},
+        LineCase{"Utf32Refused", kFour, std::string("\xFF\xFE\0\0" "1\0\0\0", 8), false, {"", "", "", ""}}),
+    [](const testing::TestParamInfo<LineCase>& param) { return std::string(param.param.name); });
+
+struct SequenceCase {
+    const char* name;
+    std::string data;
+    std::vector<Values> records;  // each successful read; then a false read leaves all empty
+};
+
+class DelimitedSequence : public testing::TestWithParam<SequenceCase> {};
+
+TEST_P(DelimitedSequence, ReadsEveryLineThenAnswersFalse) {
+    const SequenceCase& c = GetParam();
+    TempFolder folder;
+    auto track = LoadTrack(folder, 40, {10, 10});
+    Activate(*track, folder.Write("data.csv", c.data));
+    for (const Values& expected : c.records) {
+        ASSERT_TRUE(track->ReadRecord(-1));
+        EXPECT_EQ(ValuesOf(*track), expected);
+    }
+    EXPECT_FALSE(track->ReadRecord(-1));
+    EXPECT_EQ(ValuesOf(*track), (Values{"", ""}));
+    EXPECT_TRUE(track->FEof);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DelimitedSequence,
+    testing::Values(SequenceCase{"LastLineWithoutLf", "1;2\r\n3;4", {{"1", "2"}, {"3", "4"}}},
+                    SequenceCase{"LastLineEndingInSemicolon", "1;2\r\n3;", {{"1", "2"}, {"3", ""}}},
+                    SequenceCase{"EmptyLineIsARecord", "\r\n5;6\r\n", {{"", ""}, {"5", "6"}}},
+                    SequenceCase{"Utf16LinesFollowEachOther", Utf16("a;b\r\nc;d\r\n", false), {{"a", "b"}, {"c", "d"}}}),
+    [](const testing::TestParamInfo<SequenceCase>& param) { return std::string(param.param.name); });
+
+// The limit (record length + 2 with CR LF) bounds one value, not the line:
+// the rest of a longer value is the next record.
+TEST(DelimitedRead, LimitAppliesToEachValue) {
+    TempFolder folder;
+    auto track = LoadTrack(folder, 10, {20, 5});
+    Activate(*track, folder.Write("data.csv", "ABCDEFGHIJKLMNO\r\n0123456789;KLMNOPQRST\r\n"));
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_EQ(ValuesOf(*track), (Values{"ABCDEFGHIJKL", ""}));
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_EQ(ValuesOf(*track), (Values{"MNO", ""}));
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_EQ(ValuesOf(*track), (Values{"0123456789", "KLMNO"}));
+    EXPECT_FALSE(track->ReadRecord(-1));
+}
+
+TEST(DelimitedRead, RewindReadsTheFirstLineAgainPastTheMark) {
+    TempFolder folder;
+    auto track = LoadTrack(folder, 40, {10, 10});
+    Activate(*track, folder.Write("data.csv", "\xEF\xBB\xBF" "a;b\r\nc;d\r\n"));
+    ASSERT_TRUE(track->ReadRecord(-1));
+    ASSERT_TRUE(track->ReadRecord(-1));
+    ASSERT_TRUE(track->Rewind());
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_EQ(ValuesOf(*track), (Values{"a", "b"}));
+}
+
+TEST(DelimitedRead, RefusedWithoutOpenFileOrLayout) {
+    TempFolder folder;
+    auto track = LoadTrack(folder, 40, {10, 10});
+    EXPECT_FALSE(track->ReadRecord(-1));
+
+    auto bare = std::make_unique<OrnHyperTrack>();
+    bare->SetRecordLength(20);
+    Activate(*bare, folder.Write("data.csv", "1;2\r\n"));
+    EXPECT_FALSE(bare->ReadRecord(-1));
+}
+
+// The record buffer holds the line image of the record read.
+TEST(DelimitedRead, RecordBufferHoldsTheLineImage) {
+    TempFolder folder;
+    auto track = LoadTrack(folder, 40, {3, 10, 10});
+    Activate(*track, folder.Write("data.csv", "ABCDE;  x  ;;extra\r\n"));
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_STREQ(track->Record(), "ABC;  x;;");
+}
+
+TEST(DelimitedWrite, PostRecordWritesOneLineThatReadsBack) {
+    TempFolder folder;
+    const std::string path = folder / "out.csv";
+    {
+        auto track = LoadTrack(folder, 40, kFour);
+        Activate(*track, path);
+        SetValues(*track, {"1", "2", "", "4"});
+        ASSERT_TRUE(track->PostRecord(-1));
+        SetValues(*track, {"a", "", "", ""});
+        ASSERT_TRUE(track->PostRecord(-1));
+    }
+    ASSERT_EQ(TempFolder::Read(path), "1;2;;4;\r\na;;;;\r\n");
+
+    auto reader = LoadTrack(folder, 40, kFour);
+    Activate(*reader, path);
+    ASSERT_TRUE(reader->ReadRecord(-1));
+    EXPECT_EQ(ValuesOf(*reader), (Values{"1", "2", "", "4"}));
+    ASSERT_TRUE(reader->ReadRecord(-1));
+    EXPECT_EQ(ValuesOf(*reader), (Values{"a", "", "", ""}));
+    EXPECT_FALSE(reader->ReadRecord(-1));
+}
+
+// Each value is written without its trailing blanks and control bytes, cut
+// to its field; leading ones stay. A field of length 0 writes nothing.
+TEST(DelimitedWrite, BuildLineTrimsTheEndAndCutsToTheField) {
+    struct Case {
+        std::string value;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"AB  ", "AB"},           {"  AB", "  AB"},         {"  AB \t\r ", "  AB"}, {"   ", ""},
+        {"", ""},                 {"ABCDEFGHIJKL", "ABCDEFGH"}, {" ABCDEFGHIJ", " ABCDEFG"},
+        {"A B", "A B"},           {"\x01" "AB", "\x01" "AB"},
+    };
+    TempFolder folder;
+    auto track = std::make_unique<OrnHyperTrack>();
+    ASSERT_TRUE(track->LoadLayout(folder.Write("layout.trk", LayoutText(40, {8, 0})).c_str()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        track->ClearRecord();
+        track->ActiveRecord()->FFields[0]->FValue = c.value;
+        track->ActiveRecord()->FFields[1]->FValue = "zero";
+        track->BuildLine(0);
+        EXPECT_EQ(std::string(track->Record()), c.written + ";;");
+    }
+}
+
+// The window writes a row, rewinds and reads it back; reading and writing
+// also follow each other on one stream without a rewind.
+TEST(DelimitedWrite, ReadingAndWritingShareTheStream) {
+    TempFolder folder;
+    const std::string path = folder.Write("data.csv", "1;2\r\n3;4;xyz\r\n");
+    auto track = LoadTrack(folder, 40, {10, 10});
+    Activate(*track, path);
+    ASSERT_TRUE(track->ReadRecord(-1));
+    SetValues(*track, {"5", "6"});
+    ASSERT_TRUE(track->PostRecord(-1));
+    // The line overwrote the second one; reading goes on right after it.
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_EQ(ValuesOf(*track), (Values{"z", ""}));
+    ASSERT_TRUE(track->Rewind());
+    for (const Values& expected : {Values{"1", "2"}, Values{"5", "6"}, Values{"z", ""}}) {
+        ASSERT_TRUE(track->ReadRecord(-1));
+        EXPECT_EQ(ValuesOf(*track), expected);
+    }
+    track->SetActive(false);
+    EXPECT_EQ(TempFolder::Read(path), "1;2\r\n5;6;\r\nz\r\n");
+}
+
+// A line longer than the record length is cut in the buffer, but never
+// written: PostRecord answers false with bit 6, and writes nothing more.
+TEST(DelimitedWrite, LineBeyondRecordLengthIsRefused) {
+    TempFolder folder;
+    const std::string path = folder / "out.csv";
+    auto track = LoadTrack(folder, 10, {8, 8});
+    Activate(*track, path);
+    SetValues(*track, {"1234", "abcd"});
+    ASSERT_TRUE(track->PostRecord(-1));
+    EXPECT_FALSE(track->FOptions.Has(feRecOverflow));
+
+    SetValues(*track, {"12345678", "abcdefgh"});
+    EXPECT_FALSE(track->PostRecord(-1));
+    EXPECT_TRUE(track->FOptions.Has(feRecOverflow));
+    EXPECT_STREQ(track->Record(), "12345678;a");
+    SetValues(*track, {"1", "2"});
+    EXPECT_FALSE(track->PostRecord(-1));
+    track->SetActive(false);
+    EXPECT_EQ(TempFolder::Read(path), "1234;abcd;\r\n");
+}
+
+TEST(DelimitedWrite, PostRecordWithoutActiveRecordWritesNothing) {
+    TempFolder folder;
+    auto track = std::make_unique<OrnHyperTrack>();
+    ASSERT_TRUE(track->LoadLayout(folder.Write("layout.trk", "TRK_NAME=D\r\nREC_LEN=20\r\nTYPES=2\r\nID_POS=1\r\n"
+                                                             "VAR_LEN=1\r\n[REC_01]\r\nREC_NAME=A\r\nREC_ID=1\r\n"
+                                                             "FIELDS=0\r\n[REC_02]\r\nREC_NAME=B\r\nREC_ID=2\r\n"
+                                                             "FIELDS=0\r\n")
+                                      .c_str()));
+    const std::string path = folder.Write("out.csv", "x\r\n");
+    Activate(*track, path);
+    track->ClearRecord();
+    EXPECT_EQ(track->FActiveType, -1);
+    EXPECT_FALSE(track->PostRecord(-1));
+    track->SetActive(false);
+    EXPECT_EQ(TempFolder::Read(path), "x\r\n");
+}
+
+TEST(Delimited, CountColumnsKeepsTheStreamWhereItStood) {
+    TempFolder folder;
+    auto track = LoadTrack(folder, 40, {10, 10, 10});
+    EXPECT_EQ(track->CountColumns(), -1);
+    Activate(*track, folder.Write("data.csv", "a;b;c\r\n1;2\r\n"));
+    EXPECT_EQ(track->CountColumns(), 3);
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_EQ(ValuesOf(*track), (Values{"a", "b", "c"}));
+    EXPECT_EQ(track->CountColumns(), 3);
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_EQ(ValuesOf(*track), (Values{"1", "2", ""}));
+
+    auto empty = LoadTrack(folder, 40, {10});
+    Activate(*empty, folder.Write("empty.csv", "\r\n"));
+    EXPECT_EQ(empty->CountColumns(), 1);
+}
+
+TEST(Delimited, BuildLineByNameAndTypeNumbers) {
+    TempFolder folder;
+    auto track = LoadTrack(folder, 40, {10, 10});
+    SetValues(*track, {"x", "y"});
+    track->BuildLineByName("RIGA");
+    EXPECT_STREQ(track->Record(), "x;y;");
+    SetValues(*track, {"p", "q"});
+    track->AppendText("keep", 0, false);
+    track->BuildLineByName("altro");
+    track->BuildLine(1);
+    track->BuildLine(-1);
+    EXPECT_STREQ(track->Record(), "keep");
+    track->BuildLine(0);
+    EXPECT_STREQ(track->Record(), "p;q;");
+}
+
+TEST(Delimited, StoreValueCutsToTheFieldOfTypeZero) {
+    TempFolder folder;
+    auto track = LoadTrack(folder, 40, {3, 10});
+    track->StoreValue(0, "ABCDEF");
+    track->StoreValue(1, std::string_view("xy"));
+    track->StoreValue(2, "ignored");
+    track->StoreValue(-1, "ignored");
+    EXPECT_EQ(ValuesOf(*track), (Values{"ABC", "xy"}));
+}
+
+TEST(Delimited, ConstructedAsATrackWithSemicolons) {
+    auto track = std::make_unique<OrnHyperTrack>();
+    EXPECT_EQ(track->FSeparator, ';');
+    EXPECT_EQ(track->FSkipChar, '\0');
+    EXPECT_TRUE(track->IsDelimited());
+    EXPECT_TRUE(track->FCrLf);
+    EXPECT_STREQ(track->ObjectName(), "OrnTrack");
+    EXPECT_STREQ(track->ErrorText(feRecordUndeclared), "Il record letto non \xE8 stato dichiarato");
+}
+
+// A movements file through the bundled layout: header and rows read, and
+// written again byte for byte.
+TEST(Delimited, MovementsRoundTripThroughBundledLayout) {
+    const std::string rows =
+        "MOV_NO;MOV_PRG;DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;DESCRIZIONE;\r\n"
+        "1;1;31/12/2024;6101010001;E;CC01;-1234567,89;Fattura acquisto merci fornitore Rossi S.p.A. del mese di dicembre;\r\n"
+        "1;2;31/12/2024;460151051;P;;1.234.567,89;Chiusura;\r\n";
+    TempFolder folder;
+    const std::string layout = std::string(ZIRORUZE_LAYOUTS_DIR) + "/bundled/Movimenti.trk";
+    auto source = std::make_unique<OrnHyperTrack>();
+    ASSERT_TRUE(source->LoadLayout(layout.c_str()));
+    Activate(*source, folder.Write("source.csv", rows));
+    auto output = std::make_unique<OrnHyperTrack>();
+    ASSERT_TRUE(output->LoadLayout(layout.c_str()));
+    const std::string path = folder / "output.csv";
+    Activate(*output, path);
+
+    int count = 0;
+    while (source->ReadRecord(-1)) {
+        const OrnRecord& in = *source->ActiveRecord();
+        output->ClearRecord();
+        OrnRecord& out = *output->ActiveRecord();
+        for (std::int32_t i = 0; i < in.FFieldCount; ++i) {
+            out.FFields[static_cast<std::size_t>(i)]->SetValue(in.FFields[static_cast<std::size_t>(i)]->FValue);
+        }
+        ASSERT_TRUE(output->PostRecord(-1));
+        ++count;
+    }
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(source->ActiveRecord()->FieldByName("IMPORTO_RIGA")->FValue, "");
+    output->SetActive(false);
+    EXPECT_EQ(TempFolder::Read(path), rows);
+}
+
+}  // namespace
