@@ -1,5 +1,7 @@
 #include "vcl/Application.h"
 
+#include "platform/Text.h"
+#include "vcl/Form.h"
 #include "vcl/HeadlessBackend.h"
 
 namespace {
@@ -15,7 +17,24 @@ TApplication& TheApplication() {
 
 TApplication* Application = &TheApplication();
 
-TApplication::TApplication() : FBackend(&DefaultBackend()) {}
+TApplication::TApplication() : TComponent(nullptr), FBackend(&DefaultBackend()) {}
+
+TApplication::~TApplication() { DestroyForms(); }
+
+void TApplication::FormCreated(TForm* form) {
+    if (MainForm == nullptr) MainForm = form;
+    FBackend->Realize(*form);
+}
+
+void TApplication::Run() {
+    if (MainForm != nullptr && !FTerminated) FBackend->Run(*MainForm);
+    DestroyForms();
+}
+
+void TApplication::Terminate() {
+    FTerminated = true;
+    FBackend->Terminate();
+}
 
 int TApplication::MessageBox(const std::wstring& text, const std::wstring& caption,
                              unsigned flags) {
@@ -24,6 +43,39 @@ int TApplication::MessageBox(const std::wstring& text, const std::wstring& capti
 
 void TApplication::ProcessMessages() { FBackend->ProcessMessages(); }
 
+void TApplication::ShowException(const Exception* E) {
+    std::wstring message = E != nullptr ? E->Message : std::wstring();
+    if (!message.empty() && message.back() > L'.') message += L'.';
+    MessageBox(message, Title, MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::HandleEvent(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const Exception& e) {
+        ShowException(&e);
+    } catch (const std::wstring& text) {
+        const Exception e(text);
+        ShowException(&e);
+    } catch (const std::exception& error) {
+        const Exception e(platform::Cp1252ToWide(error.what()));
+        ShowException(&e);
+    } catch (...) {
+        const Exception e(L"");
+        ShowException(&e);
+    }
+}
+
+void TApplication::DestroyForms() {
+    DestroyComponents();
+    MainForm = nullptr;
+}
+
 void TApplication::SetBackend(vcl::Backend* backend) {
     FBackend = backend != nullptr ? backend : &DefaultBackend();
+}
+
+void TApplication::Reset() {
+    DestroyForms();
+    FTerminated = false;
 }

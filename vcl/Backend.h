@@ -2,6 +2,9 @@
 
 #include <string>
 
+class TForm;
+class TOpenDialog;
+
 namespace vcl {
 
 // What the application object asks of the platform's user interface. The
@@ -13,6 +16,18 @@ public:
     virtual int MessageBox(const std::wstring& text, const std::wstring& caption,
                            unsigned flags) = 0;
     virtual void ProcessMessages() = 0;
+
+    // Gives a newly created form and its controls their native widgets.
+    virtual void Realize(TForm& form) = 0;
+    // Shows the main form and runs the message loop; returns when the
+    // application terminates.
+    virtual void Run(TForm& mainForm) = 0;
+    // Makes a running loop return once the current handler has returned.
+    virtual void Terminate() = 0;
+    // Shows the open-file dialog; true with the chosen file in FileName.
+    virtual bool ExecuteOpenDialog(TOpenDialog& dialog) = 0;
+    // Full path of the running program.
+    virtual std::wstring ExeName() const = 0;
 };
 
 }  // namespace vcl

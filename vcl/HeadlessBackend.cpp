@@ -1,8 +1,25 @@
 #include "vcl/HeadlessBackend.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
 #include "vcl/Application.h"
+#include "vcl/Form.h"
 
 namespace vcl {
+
+namespace {
+std::wstring RunningProgram() {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return platform::ExecutableFolder() + L"ziroruze";
+    return platform::PathToWide(path.string());
+}
+}  // namespace
+
+HeadlessBackend::HeadlessBackend() : exeName(RunningProgram()) {}
 
 int HeadlessBackend::MessageBox(const std::wstring& text, const std::wstring& caption,
                                 unsigned flags) {
@@ -14,10 +31,39 @@ void HeadlessBackend::ProcessMessages() {
     if (onProcessMessages) onProcessMessages();
 }
 
+void HeadlessBackend::Realize(TForm&) {}
+
+void HeadlessBackend::Run(TForm& mainForm) {
+    mainForm.Visible = true;
+    mainForm.Activate();
+    if (!Application->Terminated && onRun) onRun();
+}
+
+void HeadlessBackend::Terminate() { ++terminateRequests; }
+
+bool HeadlessBackend::ExecuteOpenDialog(TOpenDialog& dialog) {
+    OpenDialogCall call{dialog.Title, dialog.InitialDir, dialog.Filter, dialog.FilterIndex,
+                        dialog.Options, std::nullopt};
+    if (!openDialogAnswers.empty()) {
+        call.answer = openDialogAnswers.front();
+        openDialogAnswers.pop_front();
+    }
+    if (call.answer && dialog.Options.Contains(ofFileMustExist) &&
+        platform::KindOf(platform::WideToPath(*call.answer)) != platform::PathKind::File)
+        call.answer.reset();
+    if (call.answer) dialog.FileName = *call.answer;
+    openDialogs.push_back(call);
+    return call.answer.has_value();
+}
+
 ScopedHeadlessBackend::ScopedHeadlessBackend() : previous_(&Application->GetBackend()) {
+    Application->Reset();
     Application->SetBackend(&backend);
 }
 
-ScopedHeadlessBackend::~ScopedHeadlessBackend() { Application->SetBackend(previous_); }
+ScopedHeadlessBackend::~ScopedHeadlessBackend() {
+    Application->Reset();
+    Application->SetBackend(previous_);
+}
 
 }  // namespace vcl

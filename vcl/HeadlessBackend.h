@@ -1,10 +1,13 @@
 #pragma once
 
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "vcl/Backend.h"
+#include "vcl/OpenDialog.h"
 
 namespace vcl {
 
@@ -14,18 +17,48 @@ struct MessageBoxCall {
     unsigned flags;
 };
 
+// How an open-file dialog was configured when shown, and what it answered.
+struct OpenDialogCall {
+    std::wstring title;
+    std::wstring initialDir;
+    std::wstring filter;
+    int filterIndex = 0;
+    TOpenOptions options;
+    std::optional<std::wstring> answer;  // none: cancelled
+};
+
 // A backend without a display: message boxes are recorded and answered OK;
-// a test may run code inside ProcessMessages, as another event handler would.
+// open dialogs take their answers from a queue; events are fired by the test
+// (or the batch tool) from onRun, which Run calls once the main form is shown
+// and active; a test may run code inside ProcessMessages, as another event
+// handler would.
 class HeadlessBackend : public Backend {
 public:
+    HeadlessBackend();
+
     int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) override;
     void ProcessMessages() override;
+    void Realize(TForm& form) override;
+    void Run(TForm& mainForm) override;
+    void Terminate() override;
+    // Takes the next answer: a file name, or none for "cancel"; an empty
+    // queue cancels. With ofFileMustExist a missing file is refused, as the
+    // real dialog would not return it: the call counts as cancelled.
+    bool ExecuteOpenDialog(TOpenDialog& dialog) override;
+    std::wstring ExeName() const override { return exeName; }
 
     std::vector<MessageBoxCall> messageBoxes;
     std::function<void()> onProcessMessages;
+    std::function<void()> onRun;
+    std::deque<std::optional<std::wstring>> openDialogAnswers;
+    std::vector<OpenDialogCall> openDialogs;
+    int terminateRequests = 0;
+    // The running program's path; tests set it to place the program folder.
+    std::wstring exeName;
 };
 
-// Installs a fresh headless backend for the lifetime of the object.
+// Installs a fresh headless backend and a fresh application state (no forms,
+// not terminated) for the lifetime of the object.
 class ScopedHeadlessBackend {
 public:
     ScopedHeadlessBackend();

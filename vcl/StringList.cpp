@@ -5,6 +5,7 @@
 int TStringList::Add(const std::wstring& text) {
     if (!FSorted) {
         FItems.push_back(text);
+        Changed();
         return Count() - 1;
     }
     const auto at = std::lower_bound(FItems.begin(), FItems.end(), text);
@@ -12,7 +13,22 @@ int TStringList::Add(const std::wstring& text) {
         if (Duplicates == dupIgnore) return -1;
         if (Duplicates == dupError) throw std::wstring(L"Elenco di stringhe: duplicati non ammessi");
     }
-    return static_cast<int>(FItems.insert(at, text) - FItems.begin());
+    const int index = static_cast<int>(FItems.insert(at, text) - FItems.begin());
+    Changed();
+    return index;
+}
+
+void TStringList::Clear() {
+    if (FItems.empty()) return;
+    FItems.clear();
+    Changed();
+}
+
+void TStringList::Assign(const TStringList& other) {
+    if (&other == this) return;
+    FItems = other.FItems;
+    if (FSorted) std::sort(FItems.begin(), FItems.end());
+    Changed();
 }
 
 int TStringList::IndexOf(const std::wstring& text) const {
@@ -20,7 +36,20 @@ int TStringList::IndexOf(const std::wstring& text) const {
     return at == FItems.end() ? -1 : static_cast<int>(at - FItems.begin());
 }
 
+std::wstring TStringList::Text() const {
+    std::wstring text;
+    for (const auto& item : FItems) text += item + L"\n";
+    return text;
+}
+
 void TStringList::SetSorted(bool sorted) {
-    if (sorted && !FSorted) std::sort(FItems.begin(), FItems.end());
+    if (sorted && !FSorted) {
+        std::sort(FItems.begin(), FItems.end());
+        Changed();
+    }
     FSorted = sorted;
+}
+
+void TStringList::Changed() {
+    if (OnChange) OnChange(this);
 }

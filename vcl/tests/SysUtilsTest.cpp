@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+#include "vcl/Exception.h"
+#include "vcl/StringList.h"
+#include "vcl/SysUtils.h"
+
+namespace {
+
+TEST(Format, WritesTheFormsTheWindowUses) {
+    EXPECT_EQ(Format(L"%s [Rev. %s]", std::wstring(L"Ziroruze"), L"1.0.00/25"), L"Ziroruze [Rev. 1.0.00/25]");
+    EXPECT_EQ(Format(L"%i", 6), L"6");
+    EXPECT_EQ(Format(L"Scrittura del mov. n. %d (econ.)", 12), L"Scrittura del mov. n. 12 (econ.)");
+    EXPECT_EQ(Format(L"%s_BL", L"movimenti"), L"movimenti_BL");
+    EXPECT_EQ(Format(L"%.2f", 1234.5), L"1234.50");
+    EXPECT_EQ(Format(L"%.2f", -300.25), L"-300.25");
+    EXPECT_EQ(Format(L"%.2f", 0.0), L"0.00");
+    EXPECT_EQ(Format(L"100%% %5d|%-3d|", 42, 7), L"100%    42|7  |");
+}
+
+TEST(Format, WritesADotWhateverTheLocale) {
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    // Any installed locale with a decimal comma would do; without one the
+    // check still holds in the C locale.
+    if (std::setlocale(LC_NUMERIC, "it_IT.UTF-8") == nullptr) std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    EXPECT_EQ(Format(L"%.2f", 2.5), L"2.50");
+    std::setlocale(LC_NUMERIC, previous.c_str());
+}
+
+TEST(Format, RefusesAMissingOrMismatchedArgument) {
+    EXPECT_THROW(Format(L"%d"), Exception);
+    EXPECT_THROW(Format(L"%d", L"testo"), Exception);
+    EXPECT_THROW(Format(L"%s", 3), Exception);
+    EXPECT_THROW(Format(L"%q", 3), Exception);
+    EXPECT_THROW(Format(L"fine %"), Exception);
+}
+
+TEST(ExtractFilePath, KeepsTheFolderWithItsSeparator) {
+    const struct {
+        const wchar_t* path;
+        const wchar_t* folder;
+        const wchar_t* name;
+    } cases[] = {
+        {L"/opt/ziroruze/ziroruze", L"/opt/ziroruze/", L"ziroruze"},
+        {L"C:\\Programmi\\Ziroruze.exe", L"C:\\Programmi\\", L"Ziroruze.exe"},
+        {L"C:Ziroruze.exe", L"C:", L"Ziroruze.exe"},
+        {L"ziroruze", L"", L"ziroruze"},
+        {L"/", L"/", L""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExtractFilePath(c.path), c.folder) << c.path;
+        EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
+    }
+}
+
+TEST(StringList, ReportsEachChange) {
+    TStringList list;
+    int changes = 0;
+    list.OnChange = [&](TObject* sender) {
+        EXPECT_EQ(sender, &list);
+        ++changes;
+    };
+    list.Add(L"Movimenti");
+    list.Clear();
+    list.Clear();  // nothing to clear
+    TStringList other;
+    other.Add(L"A");
+    other.Add(L"B");
+    list.Assign(other);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Strings(1), L"B");
+}
+
+}  // namespace
