@@ -1,12 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "records/Hypertrack.h"
 #include "tests/support/TempFolder.h"
+
+namespace {
+// Heap allocations made by this program, counted to check the per-record path.
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* memory = std::malloc(size != 0 ? size : 1)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -347,6 +365,40 @@ TEST(Delimited, ConstructedAsATrackWithSemicolons) {
     EXPECT_TRUE(track->FCrLf);
     EXPECT_STREQ(track->ObjectName(), "OrnTrack");
     EXPECT_STREQ(track->ErrorText(feRecordUndeclared), "Il record letto non \xE8 stato dichiarato");
+}
+
+// Once the values' strings have grown, reading and posting rows allocates
+// nothing.
+TEST(Delimited, ReadAndPostAllocateNothingOnceGrown) {
+    TempFolder folder;
+    const std::string layout = std::string(ZIRORUZE_LAYOUTS_DIR) + "/bundled/Movimenti.trk";
+    auto source = std::make_unique<OrnHyperTrack>();
+    auto output = std::make_unique<OrnHyperTrack>();
+    ASSERT_TRUE(source->LoadLayout(layout.c_str()));
+    ASSERT_TRUE(output->LoadLayout(layout.c_str()));
+    Activate(*source, folder.Write("source.csv", "1;1;01/01/2025;6101;E;CC;10,00;Prima riga\r\n"
+                                                 "1;2;01/01/2025;460151051;P;;-10,00;Seconda riga piu lunga\r\n"));
+    Activate(*output, folder / "output.csv");
+    const auto copyAll = [&] {
+        int rows = 0;
+        while (source->ReadRecord(-1)) {
+            output->ClearRecord();
+            for (std::int32_t i = 0; i < source->FTypes[0]->FFieldCount; ++i) {
+                output->FTypes[0]->FFields[static_cast<std::size_t>(i)]->SetValue(
+                    source->FTypes[0]->FFields[static_cast<std::size_t>(i)]->FValue);
+            }
+            if (!output->PostRecord(-1)) {
+                return -1;
+            }
+            ++rows;
+        }
+        source->Rewind();
+        return rows;
+    };
+    ASSERT_EQ(copyAll(), 2);
+    const long before = gAllocations.load();
+    ASSERT_EQ(copyAll(), 2);
+    EXPECT_EQ(gAllocations.load() - before, 0);
 }
 
 // A movements file through the bundled layout: header and rows read, and
