@@ -1,0 +1,381 @@
+#include "fileutils/Fileutils.h"
+
+#include <vector>
+
+#include "platform/Text.h"
+#include "vcl/Application.h"
+
+namespace {
+
+const char* Text(const std::optional<std::string>& part) {
+    return part ? part->c_str() : nullptr;
+}
+
+std::string Copy(const char* text) { return text != nullptr ? text : ""; }
+
+void ShowError(const std::wstring& text, const wchar_t* caption) {
+    Application->MessageBox(text, caption, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+class OrnFileUtilities::SearchGuard {
+public:
+    SearchGuard(OrnFileUtilities& utilities, int level) : FUtilities(utilities), FLevel(level) {}
+    ~SearchGuard() { FUtilities.SearchClose(FLevel); }
+    SearchGuard(const SearchGuard&) = delete;
+    SearchGuard& operator=(const SearchGuard&) = delete;
+
+private:
+    OrnFileUtilities& FUtilities;
+    int FLevel;
+};
+
+OrnFileUtilities::OrnFileUtilities(const PathSyntax& syntax, FileSystemPort& fileSystem)
+    : FSyntax(syntax), FFileSystem(&fileSystem), FMaxPathLength(platform::MaxPathLength()) {}
+
+OrnFileUtilities::~OrnFileUtilities() { SearchClose(-1); }
+
+const char* OrnFileUtilities::ErrorText(std::int32_t) const { return "Errore non definito"; }
+
+const wchar_t* OrnFileUtilities::ErrorTextW(std::int32_t) const { return L"Errore non definito"; }
+
+void OrnFileUtilities::SaveRestorePath(std::int32_t op) {
+    if (op == 0) {
+        FSavedPath = Copy(GetFullPath());
+    } else if (op == 1) {
+        SetPath(FSavedPath.c_str());
+    }
+}
+
+const wchar_t* OrnFileUtilities::WideResult(const std::string& text) {
+    FWideResult = platform::PathToWide(text);
+    return FWideResult.c_str();
+}
+
+void OrnFileUtilities::SetProgramFolderW(const wchar_t* folder) {
+    FProgramFolder.reset();
+    if (folder != nullptr) FProgramFolder = platform::WideToPath(folder);
+}
+
+const wchar_t* OrnFileUtilities::GetProgramFolderW() {
+    return FProgramFolder ? WideResult(*FProgramFolder) : nullptr;
+}
+
+void OrnFileUtilities::ReleaseParts() {
+    FDrive.reset();
+    FDir.reset();
+    FName.reset();
+    FExt.reset();
+}
+
+void OrnFileUtilities::SplitInto(const std::string& path, PathSyntax::Parts& parts) {
+    if (TooLong(path.size())) {
+        parts = PathSyntax::Parts{};
+        return;
+    }
+    FSyntax.Split(path, parts, [this](const std::string& whole) { return IsFolder(whole.c_str()); });
+}
+
+void OrnFileUtilities::SetPath(const char* path) {
+    // A copy first: the text may lie in a buffer that Reset clears.
+    const std::string copy = Copy(path);
+    Reset();
+    if (TooLong(copy.size())) return;
+    PathSyntax::Parts parts;
+    SplitInto(copy, parts);
+    FDrive = std::move(parts.drive);
+    FDir = std::move(parts.folder);
+    FName = std::move(parts.name);
+    FExt = std::move(parts.extension);
+    SplitSections(copy.c_str());
+}
+
+void OrnFileUtilities::SetPathW(const wchar_t* path) {
+    SetPath(platform::WideToPath(path != nullptr ? path : L"").c_str());
+}
+
+void OrnFileUtilities::SetFolder(const char* path) {
+    const std::string copy = Copy(path);
+    ReleaseParts();
+    if (TooLong(copy.size())) return;
+    PathSyntax::Parts parts;
+    SplitInto(copy, parts);
+    if (!parts.name.empty()) {
+        parts.folder += parts.name;
+        parts.folder += parts.extension;
+        parts.name.clear();
+        parts.extension.clear();
+        parts.folder += FSyntax.Separator();
+    }
+    FDrive = std::move(parts.drive);
+    FDir = std::move(parts.folder);
+    FName = std::move(parts.name);
+    FExt = std::move(parts.extension);
+}
+
+void OrnFileUtilities::SetFolderW(const wchar_t* path) {
+    if (path == nullptr || *path == L'\0') return;
+    SetFolder(platform::WideToPath(path).c_str());
+}
+
+const char* OrnFileUtilities::SetFileName(const char* name) {
+    if (name != nullptr) FName = name;
+    return Text(FName);
+}
+
+const char* OrnFileUtilities::SetFileNameW(const wchar_t* name) {
+    if (name != nullptr) FName = platform::WideToPath(name);
+    return Text(FName);
+}
+
+const char* OrnFileUtilities::SetExtension(const char* extension) {
+    if (extension != nullptr) FExt = extension;
+    return Text(FExt);
+}
+
+void OrnFileUtilities::AppendFolder(const char* name) {
+    if (!FDir || name == nullptr || *name == '\0') return;
+    FSyntax.AppendFolder(*FDir, name);
+}
+
+void OrnFileUtilities::Reset() {
+    ReleaseParts();
+    FWideResult.clear();
+    FFullPath.clear();
+    if (!FSections) FSections = std::make_unique<TStringList>();
+    FSections->Clear();
+}
+
+const char* OrnFileUtilities::GetFolder() {
+    ComposePath(FFullPath, Text(FDrive), nullptr, nullptr, Text(FDir));
+    return FFullPath.c_str();
+}
+
+int OrnFileUtilities::BuildFullPath(std::string& out) {
+    ComposePath(out, Text(FDrive), Text(FExt), Text(FName), Text(FDir));
+    return out.empty() ? -1 : 0;
+}
+
+const char* OrnFileUtilities::GetFullPath() {
+    return BuildFullPath(FFullPath) == 0 ? FFullPath.c_str() : nullptr;
+}
+
+const wchar_t* OrnFileUtilities::GetFullPathW() {
+    return GetFullPath() != nullptr ? WideResult(FFullPath) : nullptr;
+}
+
+const wchar_t* OrnFileUtilities::GetFileNameW() { return FName ? WideResult(*FName) : nullptr; }
+
+void OrnFileUtilities::SplitPath(const char* path, std::string* drive, std::string* extension,
+                                 std::string* name, std::string* folder) {
+    PathSyntax::Parts parts;
+    SplitInto(Copy(path), parts);
+    if (drive != nullptr) *drive = std::move(parts.drive);
+    if (extension != nullptr) *extension = std::move(parts.extension);
+    if (name != nullptr) *name = std::move(parts.name);
+    if (folder != nullptr) *folder = std::move(parts.folder);
+}
+
+void OrnFileUtilities::SplitPathW(const wchar_t* path, std::wstring* drive, std::wstring* extension,
+                                  std::wstring* name, std::wstring* folder) {
+    PathSyntax::Parts parts;
+    SplitInto(platform::WideToPath(path != nullptr ? path : L""), parts);
+    if (drive != nullptr) *drive = platform::PathToWide(parts.drive);
+    if (extension != nullptr) *extension = platform::PathToWide(parts.extension);
+    if (name != nullptr) *name = platform::PathToWide(parts.name);
+    if (folder != nullptr) *folder = platform::PathToWide(parts.folder);
+}
+
+const char* OrnFileUtilities::ComposePath(std::string& out, const char* drive,
+                                          const char* extension, const char* name,
+                                          const char* folder) const {
+    // Composed apart from `out`, which may be the buffer an argument lies in.
+    std::string composed;
+    if (!FSyntax.Compose(composed, drive, extension, name, folder) || TooLong(composed.size())) {
+        out.clear();
+        return nullptr;
+    }
+    out = std::move(composed);
+    return out.c_str();
+}
+
+bool OrnFileUtilities::IsFolder(const char* path) {
+    std::string text = Copy(path);
+    while (!text.empty() && FSyntax.IsSeparator(text.back())) text.pop_back();
+    if (text.empty()) return false;
+    return FFileSystem->KindOf(text) == platform::PathKind::Folder;
+}
+
+bool OrnFileUtilities::IsFolderW(const wchar_t* path) {
+    return IsFolder(platform::WideToPath(path != nullptr ? path : L"").c_str());
+}
+
+int OrnFileUtilities::SplitSections(const char* path) {
+    const std::string copy = Copy(path);
+    if (!FSections) FSections = std::make_unique<TStringList>();
+    FSections->Clear();
+    if (TooLong(copy.size())) return 0;
+    std::vector<std::string> sections;
+    FSyntax.Sections(copy, sections);
+    for (const std::string& section : sections) FSections->Add(platform::PathToWide(section));
+    return FSections->Count();
+}
+
+bool OrnFileUtilities::JoinSections(std::string& out, int first, int last) {
+    if (!FSections) return false;
+    const int count = FSections->Count();
+    if (first > count) {
+        ShowError(L"Sez.Iniziale > Tot.Sezioni", L"Errore");
+        return false;
+    }
+    if (last > count) last = count;
+    if (first > last) {
+        ShowError(L"Sez.Iniziale > Sezione finale", L"Errore");
+        return false;
+    }
+    if (first < 1) return false;
+    std::wstring joined;
+    for (int i = first; i <= last; ++i) {
+        if (i > first) joined += static_cast<wchar_t>(FSyntax.Separator());
+        joined += FSections->Strings(i - 1);
+    }
+    out = platform::WideToPath(joined);
+    return true;
+}
+
+bool OrnFileUtilities::CreateFolderPath(const char* folder) {
+    const std::string copy = Copy(folder);
+    const auto cannotCreate = [](const std::string& level) {
+        ShowError(L"Impossibile creare:\r\n" + platform::PathToWide(level), L"Errore!");
+        return false;
+    };
+    if (TooLong(copy.size())) return cannotCreate(copy);
+    const int firstLevel = FSyntax.FirstCreatableSection(copy);
+    SetPath(copy.c_str());
+    const int levels = FSections->Count();
+    std::string level;
+    for (int i = 1; i <= levels; ++i) {
+        JoinSections(level, 1, i);
+        if (i < firstLevel) continue;
+        // A file in the place of a level leaves the folder uncreatable.
+        const platform::PathKind kind = FFileSystem->KindOf(level);
+        if (kind == platform::PathKind::Folder) continue;
+        if (kind == platform::PathKind::Missing && FFileSystem->CreateFolder(level)) continue;
+        return cannotCreate(level);
+    }
+    return true;
+}
+
+bool OrnFileUtilities::PathExists(const char* path) {
+    const std::string copy = Copy(path != nullptr ? path : GetFullPath());
+    return FFileSystem->KindOf(copy) != platform::PathKind::Missing;
+}
+
+bool OrnFileUtilities::FolderExists(const char* path) {
+    const std::string copy = Copy(path != nullptr ? path : GetFolder());
+    return FFileSystem->KindOf(copy) != platform::PathKind::Missing;
+}
+
+void OrnFileUtilities::DeliverFound(std::string& name, std::string& extension) {
+    PathSyntax::SplitFileName(platform::WideToPath(FFindData.fileName), name, extension);
+}
+
+int OrnFileUtilities::SearchFirst(const char* folder, std::string& name, std::string& extension) {
+    const int level = FSearchTop + 1;
+    if (level >= kSearchLevels) return -1;
+    // An empty folder would make the pattern name the root.
+    if (folder == nullptr || *folder == '\0') return -2;
+    std::string pattern;
+    if (ComposePath(pattern, nullptr, extension.c_str(), name.c_str(), folder) == nullptr) {
+        return -2;
+    }
+    auto handle = FFileSystem->FindFirst(platform::PathToWide(pattern), FFindData);
+    if (!handle) return -2;
+    const auto slot = static_cast<std::size_t>(level);
+    FSearchHandles[slot] = std::move(handle);
+    FSearchTop = level;
+    while (FFindData.isDirectory) {
+        if (!FSearchHandles[slot]->Next(FFindData)) {
+            name.clear();
+            extension.clear();
+            SearchClose(level);
+            return -2;
+        }
+    }
+    DeliverFound(name, extension);
+    return level;
+}
+
+bool OrnFileUtilities::SearchNext(std::string& name, std::string& extension, int level) {
+    if (level < -1 || level > FSearchTop) return false;
+    if (level == -1) {
+        if (FSearchTop < 0) return false;
+        level = FSearchTop;
+    }
+    const auto& handle = FSearchHandles[static_cast<std::size_t>(level)];
+    if (!handle) return false;
+    do {
+        if (!handle->Next(FFindData)) return false;
+    } while (FFindData.isDirectory);
+    DeliverFound(name, extension);
+    return true;
+}
+
+void OrnFileUtilities::SearchClose(int level) {
+    if (FSearchTop < 0) return;
+    if (level == -1) {
+        for (int i = 0; i <= FSearchTop; ++i) FSearchHandles[static_cast<std::size_t>(i)].reset();
+        FSearchTop = -1;
+        return;
+    }
+    FSearchHandles[static_cast<std::size_t>(FSearchTop)].reset();
+    --FSearchTop;
+}
+
+int OrnFileUtilities::ListFiles(TStringList& list, const char* folder, bool namesOnly,
+                                const char* extension, const char* name) {
+    std::string nameBuffer = Copy(name);
+    std::string extensionBuffer = Copy(extension);
+    const int level = SearchFirst(Copy(folder).c_str(), nameBuffer, extensionBuffer);
+    if (level == -2) return 0;
+    if (level < 0) return -1;
+    SearchGuard guard(*this, level);
+    int count = 0;
+    do {
+        list.Add(platform::PathToWide(namesOnly ? nameBuffer : nameBuffer + extensionBuffer));
+        ++count;
+    } while (SearchNext(nameBuffer, extensionBuffer, level));
+    return count;
+}
+
+int OrnFileUtilities::ListFilesW(TStringList& list, const wchar_t* folder, bool namesOnly,
+                                 const wchar_t* extension, const wchar_t* name) {
+    const auto narrow = [](const wchar_t* text) {
+        return platform::WideToPath(text != nullptr ? text : L"");
+    };
+    return ListFiles(list, narrow(folder).c_str(), namesOnly, narrow(extension).c_str(),
+                     narrow(name).c_str());
+}
+
+bool OrnFileUtilities::DeleteFiles(const char* folder) {
+    // The walk uses only its own copy, buffers and level: handlers that run
+    // inside ProcessMessages may call this object.
+    const std::string copy = Copy(folder);
+    if (copy.empty() || !FSyntax.IsAbsolute(copy) || TooLong(copy.size())) return false;
+    std::string name = "*";
+    std::string extension = "*";
+    const int level = SearchFirst(copy.c_str(), name, extension);
+    if (level < 0) return true;
+    SearchGuard guard(*this, level);
+    bool result = true;
+    std::string path;
+    do {
+        if (ComposePath(path, nullptr, extension.c_str(), name.c_str(), copy.c_str()) == nullptr ||
+            !FFileSystem->RemoveFile(path)) {
+            result = false;
+        }
+        Application->ProcessMessages();
+    } while (SearchNext(name, extension, level));
+    return result;
+}

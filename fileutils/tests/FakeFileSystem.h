@@ -1,0 +1,66 @@
+#pragma once
+// A file system in memory that records every call: it lets the Windows path
+// rules run on any machine and shows which paths an operation looked at.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fileutils/FileSystemPort.h"
+
+class FakeFileSystem : public FileSystemPort {
+public:
+    platform::PathKind KindOf(const std::string& path) override {
+        kindQueries.push_back(path);
+        const auto at = entries.find(path);
+        return at == entries.end() ? platform::PathKind::Missing : at->second;
+    }
+    bool CreateFolder(const std::string& path) override {
+        created.push_back(path);
+        if (refuseCreate.count(path) != 0) return false;
+        entries[path] = platform::PathKind::Folder;
+        return true;
+    }
+    bool RemoveFile(const std::string& path) override {
+        removed.push_back(path);
+        return true;
+    }
+    // Every pattern is answered with `listing`, in its order.
+    std::unique_ptr<platform::FindHandle> FindFirst(const std::wstring& pattern,
+                                                    platform::FindData& data) override {
+        patterns.push_back(pattern);
+        if (listing.empty()) return nullptr;
+        data = listing.front();
+        return std::make_unique<Handle>(listing);
+    }
+
+    void AddFolder(const std::string& path) { entries[path] = platform::PathKind::Folder; }
+    void AddFile(const std::wstring& name) { listing.push_back({name, false}); }
+    void AddSubfolder(const std::wstring& name) { listing.push_back({name, true}); }
+
+    std::map<std::string, platform::PathKind> entries;
+    std::set<std::string> refuseCreate;
+    std::vector<platform::FindData> listing;
+
+    std::vector<std::string> kindQueries;
+    std::vector<std::string> created;
+    std::vector<std::string> removed;
+    std::vector<std::wstring> patterns;
+
+private:
+    class Handle : public platform::FindHandle {
+    public:
+        explicit Handle(std::vector<platform::FindData> entries) : entries_(std::move(entries)) {}
+        bool Next(platform::FindData& data) override {
+            if (next_ >= entries_.size()) return false;
+            data = entries_[next_++];
+            return true;
+        }
+
+    private:
+        std::vector<platform::FindData> entries_;
+        std::size_t next_ = 1;
+    };
+};
