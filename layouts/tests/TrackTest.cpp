@@ -204,13 +204,19 @@ TEST(TrackWrite, NewRecordStampsIdentifierAndConstantFields) {
     EXPECT_EQ(TempFolder::Read(path), "P   02 77   \r\nzz  01      \r\n");
 }
 
-TEST(TrackWrite, NewRecordOfAMissingTypeAnswersFalse) {
+TEST(TrackWrite, NewRecordAndSelectTypeOfAMissingTypeAnswerFalse) {
     TempFolder folder;
     auto track = LoadTrack(folder, kNewRecord);
     ASSERT_TRUE(track->NewRecord(0));
     EXPECT_FALSE(track->NewRecord(2));
     EXPECT_FALSE(track->NewRecord(-1));
     EXPECT_EQ(track->FActiveType, 0);
+
+    EXPECT_FALSE(track->SelectType(2));
+    EXPECT_EQ(track->FActiveType, 0);
+    EXPECT_TRUE(track->SelectType(1));
+    EXPECT_EQ(track->FActiveType, 1);
+    EXPECT_EQ(std::string(track->Record()), "    02      ");
 }
 
 TEST(TrackWrite, NewRecordByNameStartsEveryMatchTheLastStaysActive) {
