@@ -185,6 +185,12 @@ bool OrnTrack::ReadLayout(OrnFile& layout) {
         return true;
     };
 
+    // Every type and every field takes at least one line of the file, so a
+    // count beyond its size ends in a truncated layout anyway: it is refused
+    // before its table is allocated.
+    const std::int32_t layoutSize = layout.FileSize();
+    const auto beyondLayout = [layoutSize](std::int32_t count) { return layoutSize >= 0 && count > layoutSize; };
+
     // Track part: ends once all five keys are read, or the four required
     // ones and a section header after them.
     bool seen[tkCount] = {};
@@ -218,7 +224,7 @@ bool OrnTrack::ReadLayout(OrnFile& layout) {
                 break;
             case tkTypes:
                 types = LeadingInteger(value);
-                SetTypeCount(types);
+                SetTypeCount(beyondLayout(types) ? 0 : types);
                 break;
             case tkIdPos:
                 FIdPos = LeadingInteger(value);
@@ -231,7 +237,7 @@ bool OrnTrack::ReadLayout(OrnFile& layout) {
         }
         seen[slot] = true;
     }
-    if (types <= 0 || recordLength <= 0 || recordLength > kMaxRecordLength) {
+    if (types <= 0 || beyondLayout(types) || recordLength <= 0 || recordLength > kMaxRecordLength) {
         return truncated();
     }
     // The header that ended the track part is read again by the section
@@ -281,7 +287,7 @@ bool OrnTrack::ReadLayout(OrnFile& layout) {
             }
             keys[slot] = true;
         }
-        if (fields < 0) {
+        if (fields < 0 || beyondLayout(fields)) {
             return truncated();
         }
         type.SetFieldCount(fields);

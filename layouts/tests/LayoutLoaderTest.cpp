@@ -183,6 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
                                       "REC_NAME=R\nREC_ID=\nFIELDS=0\n"},
         RefusedCase{"RecLenAboveBound", "TRK_NAME=T\nREC_LEN=65537\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
                                         "REC_NAME=R\nREC_ID=\nFIELDS=0\n"},
+        // Counts no layout file of this size can hold, refused before any
+        // table is made for them.
+        RefusedCase{"TypesBeyondTheFile", "TRK_NAME=T\nREC_LEN=40\nTYPES=2147483647\nID_POS=1\nVAR_LEN=1\n"
+                                          "[REC_01]\nREC_NAME=R\nREC_ID=\nFIELDS=0\n"},
+        RefusedCase{"FieldsBeyondTheFile", "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
+                                           "REC_NAME=R\nREC_ID=\nFIELDS=2000000000\n1) 1 1 A\n"},
         RefusedCase{"FieldsNegative", "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
                                       "REC_NAME=R\nREC_ID=\nFIELDS=-2\n"},
         RefusedCase{"IdentifierBeyondRecord", "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=38\nVAR_LEN=1\n"
@@ -249,6 +255,7 @@ TEST(LayoutLoader, KeyLinesFollowTheKeyTable) {
                                                       "trk_name=minuscolo\n"
                                                       "LEN=  0077xyz\n"
                                                       " TYPES=5\n"
+                                                      "TYPES=2147483647\n"
                                                       "TYPES=3\n"
                                                       "TYPES=1\n"
                                                       "ID_POS=2\n"
