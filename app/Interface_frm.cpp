@@ -1,0 +1,171 @@
+#include "app/Interface_frm.h"
+
+#include "vcl/Application.h"
+#include "vcl/SysUtils.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+const TAnchors kLeftTopRight{akLeft, akTop, akRight};
+const TAnchors kTopRight{akTop, akRight};
+
+TLabeledEdit* NewLabeledEdit(TForm* form, const wchar_t* name, const wchar_t* caption, int left,
+                             int top, int width, const TAnchors& anchors, int tabOrder) {
+    auto* edit = new TLabeledEdit(form);
+    edit->Name = name;
+    edit->SetBounds(left, top, width, 23);
+    edit->Anchors = anchors;
+    edit->EditLabel->Caption = caption;
+    edit->LabelPosition = lpBelow;
+    edit->LabelSpacing = 1;
+    edit->TabOrder = tabOrder;
+    return edit;
+}
+
+TSpeedButton* NewSpeedButton(TForm* form, const wchar_t* name, const wchar_t* caption, int left,
+                             int top) {
+    auto* button = new TSpeedButton(form);
+    button->Name = name;
+    button->SetBounds(left, top, 73, 25);
+    button->Anchors = kTopRight;
+    button->Caption = caption;
+    return button;
+}
+}  // namespace
+
+TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
+    Name = L"Form1";
+    Caption = L"Ziroruze";
+    ClientWidth = 965;
+    ClientHeight = 314;
+    Color = clBtnFace;
+    Font->Name = L"Segoe UI";
+    Font->Height = -12;
+    OnActivate = vcl::Bind(this, &TForm1::FormActivate);
+    OnDestroy = vcl::Bind(this, &TForm1::FormDestroy);
+    CreateControls();
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::CreateControls() {
+    lbeFileIn = NewLabeledEdit(this, L"lbeFileIn", L"File da spezzettare in più tronconi", 4, 16,
+                               877, kLeftTopRight, 0);
+
+    spbOpenSource = NewSpeedButton(this, L"spbOpenSource", L"Scegli", 887, 15);
+    spbOpenSource->OnClick = vcl::Bind(this, &TForm1::spbOpenSourceClick);
+
+    lbeOutputFolder = NewLabeledEdit(this, L"lbeOutputFolder",
+                                     L"Cartella di destinazione del risultato", 4, 72, 805,
+                                     kLeftTopRight, 1);
+    lbeOutputFolder->ReadOnly = true;
+    lbeOutputFolder->Color = clBtnFace;
+    lbeOutputFolder->Font->Style = TFontStyles{fsBold};
+    lbeOutputFolder->Font->Color = clBlue;
+
+    spbExecute = NewSpeedButton(this, L"spbExecute", L"Esegui", 887, 73);
+    spbExecute->Enabled = false;
+    spbExecute->OnClick = vcl::Bind(this, &TForm1::spbExecuteClick);
+
+    lbeBlockNum = NewLabeledEdit(this, L"lbeBlockNum", L"Righe per mov.", 815, 72, 48, kTopRight, 2);
+    lbeBlockNum->LabelSpacing = 3;
+    lbeBlockNum->Text = L"198";
+
+    udRowPerBlock = new TUpDown(this);
+    udRowPerBlock->Name = L"udRowPerBlock";
+    udRowPerBlock->SetBounds(863, 72, 16, 23);
+    udRowPerBlock->Anchors = kTopRight;
+    udRowPerBlock->Min = 100;
+    udRowPerBlock->Max = 198;
+    udRowPerBlock->Position = 198;
+    udRowPerBlock->SetAssociate(lbeBlockNum);
+    udRowPerBlock->TabOrder = 3;
+
+    ProgressBar1 = new TProgressBar(this);
+    ProgressBar1->Name = L"ProgressBar1";
+    ProgressBar1->SetBounds(0, 303, 965, 11);
+    ProgressBar1->Align = alBottom;
+    ProgressBar1->TabOrder = 4;
+
+    lbeRowCount = NewLabeledEdit(this, L"lbeRowCount", L"Num.righe elaborate", 412, 128, 105, kTopRight, 5);
+    lbeTotaleP = NewLabeledEdit(this, L"lbeTotaleP", L"Totale Patrimoniale", 524, 128, 175, kTopRight, 6);
+
+    memUser = new TMemo(this);
+    memUser->Name = L"memUser";
+    memUser->SetBounds(0, 173, 965, 130);
+    memUser->Align = alBottom;
+    memUser->ReadOnly = true;
+    memUser->TabOrder = 7;
+
+    OpenDialog = new TOpenDialog(this);
+    OpenDialog->Name = L"OpenDialog";
+
+    cboTrack = new TComboBox(this);
+    cboTrack->Name = L"cboTrack";
+    cboTrack->SetBounds(5, 128, 145, 23);
+    cboTrack->Style = csDropDownList;
+    cboTrack->TabOrder = 8;
+    cboTrack->OnCloseUp = vcl::Bind(this, &TForm1::cboTrackCloseUp);
+
+    Label1 = new TLabel(this);
+    Label1->Name = L"Label1";
+    Label1->SetBounds(8, 152, 122, 15);
+    Label1->Caption = L"Tracciato record del file";
+    Label1->FocusControl = cboTrack;
+
+    spbEnd = NewSpeedButton(this, L"spbEnd", L"Esci", 888, 126);
+    spbEnd->OnClick = vcl::Bind(this, &TForm1::spbEndClick);
+
+    lbeTotaleE = NewLabeledEdit(this, L"lbeTotaleE", L"Totale Economico", 706, 128, 175, kTopRight, 9);
+
+    lbeSicTransit = NewLabeledEdit(this, L"lbeSicTransit", L"Conto di transito", 180, 128, 93, kTopRight, 10);
+    lbeSicTransit->Font->Style = TFontStyles{fsBold};
+    lbeSicTransit->Font->Color = clRed;
+    lbeSicTransit->Text = L"460151051";
+}
+
+void TForm1::FormActivate(TObject*) {
+    if (!FFirstActivate) return;
+    FFileUtils = std::make_unique<OrnFileUtilities>();
+    FFileUtils->SetProgramFolderW(ExtractFilePath(Application->ExeName).c_str());
+    if (!FillTrackList()) {
+        Application->Terminate();
+        return;
+    }
+    Caption = Format(L"%s [Rev. %s]", Caption.Get(), L"1.0.00/25");
+    FFirstActivate = false;
+}
+
+bool TForm1::FillTrackList() {
+    cboTrack->Clear();
+    const auto list = std::make_unique<TStringList>();
+    const int count = FFileUtils->ListFilesW(*list, FFileUtils->GetProgramFolderW(), true, L"trk", L"*");
+    if (count <= 0) {
+        Application->MessageBox(
+            L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'",
+            L"Errore!", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    cboTrack->Items->Assign(*list);
+    cboTrack->ItemIndex = count == 1 ? 0 : -1;
+    return true;
+}
+
+void TForm1::spbOpenSourceClick(TObject*) {}
+
+void TForm1::spbExecuteClick(TObject*) {}
+
+void TForm1::cboTrackCloseUp(TObject*) {}
+
+void TForm1::spbEndClick(TObject*) { Application->Terminate(); }
+
+void TForm1::FormDestroy(TObject*) {
+    FFileUtils.reset();
+    FSourceName.reset();
+    FOutputName.reset();
+    FSourceTrack.reset();
+    FOutputTrack.reset();
+    FTemplateTrack.reset();
+}

@@ -1,0 +1,25 @@
+#include "app/Program.h"
+
+#include "app/Interface_frm.h"
+#include "vcl/Application.h"
+
+int ProgramEntry() {
+    try {
+        Application->Initialize();
+        Application->MainFormOnTaskBar = true;
+        Application->Title = L"Ziroruze";
+        Application->CreateForm(Form1);
+        Application->Run();
+    } catch (const Exception& exception) {
+        Application->ShowException(&exception);
+    } catch (...) {
+        try {
+            throw Exception(L"");
+        } catch (const Exception& exception) {
+            Application->ShowException(&exception);
+        }
+    }
+    // The forms go before the backend that realised them.
+    Application->DestroyForms();
+    return 0;
+}

@@ -1,0 +1,375 @@
+// The window on the real Qt widgets, on Qt's offscreen platform. Message
+// boxes and the open dialog answer through the backend's hooks.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Interface_frm.h"
+#include "platform/Text.h"
+#include "tests/support/TempFolder.h"
+#include "vcl/Application.h"
+#include "vcl/qt/QtBackend.h"
+
+// Readable values in failure messages.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+// One backend (and so one QApplication) for the whole run, gone before the
+// program's exit handlers tear Qt's own statics down.
+class QtEnvironment : public ::testing::Environment {
+public:
+    static vcl::QtBackend& Backend() {
+        static int argc = 1;
+        static char name[] = "app_qt_tests";
+        static char* argv[] = {name, nullptr};
+        if (!backend) {
+            // No desktop theme: Qt's own dialogs and look, as on any machine.
+            qunsetenv("QT_QPA_PLATFORMTHEME");
+            backend = std::make_unique<vcl::QtBackend>(argc, argv);
+        }
+        return *backend;
+    }
+    void TearDown() override { backend.reset(); }
+
+private:
+    static inline std::unique_ptr<vcl::QtBackend> backend;
+};
+[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+vcl::QtBackend& Backend() { return QtEnvironment::Backend(); }
+
+struct Shown {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// The program in a fresh folder with its layouts, its window shown and
+// activated as the message loop would show it.
+struct QtWindow : ::testing::Test {
+    TempFolder folder;
+    std::vector<Shown> boxes;
+
+    QtWindow() {
+        Application->SetBackend(&Backend());
+        Application->Reset();
+        Backend().SetMessageBoxHook([this](QMessageBox& box) {
+            boxes.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons()});
+            return IDOK;
+        });
+    }
+    ~QtWindow() override {
+        Application->Reset();
+        Backend().SetMessageBoxHook(nullptr);
+        Backend().SetOpenDialogHook(nullptr);
+        Application->SetBackend(nullptr);
+    }
+
+    TForm1* Start(const std::vector<std::string>& layouts) {
+        for (const auto& name : layouts) folder.Write(name, "");
+        Backend().SetExeName(platform::PathToWide(folder / "ziroruze"));
+        Application->Title = L"Ziroruze";
+        Application->CreateForm(Form1);
+        Form1->Visible = true;
+        // Activation comes from the platform, as on a desktop.
+        for (int i = 0; i < 100 && Form1->FFirstActivate && !Application->Terminated; ++i) QTest::qWait(20);
+        return Form1;
+    }
+    QWidget* Window() const { return vcl::QtBackend::WidgetOf(*Form1); }
+    template <class W>
+    W* Find(const char* name) const {
+        W* widget = Window()->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+};
+
+TEST_F(QtWindow, StartUpShowsEveryControlWhereTheDescriptionPutsIt) {
+    TForm1* form = Start({"Movimenti.trk"});
+    ASSERT_FALSE(form->FFirstActivate) << "the window was never activated";
+    QWidget* window = Window();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ziroruze [Rev. 1.0.00/25]"));
+    EXPECT_EQ(window->size(), QSize(965, 314));
+
+    const struct {
+        const char* name;
+        QRect geometry;
+    } placed[] = {
+        {"lbeFileIn", {4, 16, 877, 23}},       {"spbOpenSource", {887, 15, 73, 25}},
+        {"lbeOutputFolder", {4, 72, 805, 23}}, {"spbExecute", {887, 73, 73, 25}},
+        {"lbeBlockNum", {815, 72, 48, 23}},    {"udRowPerBlock", {863, 72, 16, 23}},
+        {"ProgressBar1", {0, 303, 965, 11}},   {"lbeRowCount", {412, 128, 105, 23}},
+        {"lbeTotaleP", {524, 128, 175, 23}},   {"memUser", {0, 173, 965, 130}},
+        {"cboTrack", {5, 128, 145, 23}},       {"Label1", {8, 152, 0, 0}},
+        {"spbEnd", {888, 126, 73, 25}},        {"lbeTotaleE", {706, 128, 175, 23}},
+        {"lbeSicTransit", {180, 128, 93, 23}},
+    };
+    for (const auto& p : placed) {
+        QWidget* widget = Find<QWidget>(p.name);
+        if (widget == nullptr) continue;
+        EXPECT_TRUE(widget->isVisible()) << p.name;
+        if (p.geometry.width() > 0)
+            EXPECT_EQ(widget->geometry(), p.geometry) << p.name;
+        else
+            EXPECT_EQ(widget->pos(), p.geometry.topLeft()) << p.name;
+    }
+
+    // Labels below their edits, wide enough for their whole text.
+    for (const char* name : {"lbeFileIn", "lbeOutputFolder", "lbeBlockNum", "lbeRowCount",
+                             "lbeTotaleP", "lbeTotaleE", "lbeSicTransit"}) {
+        auto* edit = Find<QLineEdit>(name);
+        auto* label = Find<QLabel>((std::string(name) + ".EditLabel").c_str());
+        if (edit == nullptr || label == nullptr) continue;
+        const int spacing = std::string(name) == "lbeBlockNum" ? 3 : 1;
+        EXPECT_EQ(label->pos(), QPoint(edit->x(), edit->geometry().bottom() + 1 + spacing)) << name;
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+        EXPECT_GE(label->height(), label->fontMetrics().height()) << name;
+    }
+    EXPECT_EQ(Find<QLabel>("lbeFileIn.EditLabel")->text(), QStringLiteral("File da spezzettare in più tronconi"));
+
+    EXPECT_FALSE(Find<QPushButton>("spbExecute")->isEnabled());
+    EXPECT_EQ(Find<QPushButton>("spbOpenSource")->text(), QStringLiteral("Scegli"));
+    EXPECT_EQ(Find<QComboBox>("cboTrack")->count(), 1);
+    EXPECT_EQ(Find<QComboBox>("cboTrack")->currentText(), QStringLiteral("Movimenti"));
+    EXPECT_EQ(Find<QLineEdit>("lbeBlockNum")->text(), QStringLiteral("198"));
+    auto* transit = Find<QLineEdit>("lbeSicTransit");
+    EXPECT_EQ(transit->text(), QStringLiteral("460151051"));
+    EXPECT_TRUE(transit->font().bold());
+    EXPECT_EQ(transit->palette().color(QPalette::Text), QColor(Qt::red));
+    auto* output = Find<QLineEdit>("lbeOutputFolder");
+    EXPECT_TRUE(output->isReadOnly());
+    EXPECT_TRUE(output->font().bold());
+    EXPECT_EQ(output->palette().color(QPalette::Text), QColor(Qt::blue));
+    EXPECT_TRUE(Find<QPlainTextEdit>("memUser")->isReadOnly());
+
+    // The labels of one row keep clear of each other.
+    std::vector<QLabel*> row;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->y() == 152) row.push_back(label);
+    std::sort(row.begin(), row.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+    ASSERT_EQ(row.size(), 5u);
+    for (std::size_t i = 1; i < row.size(); ++i)
+        EXPECT_LE(row[i - 1]->x() + row[i - 1]->fontMetrics().horizontalAdvance(row[i - 1]->text()) + 4, row[i]->x())
+            << row[i - 1]->text().toStdString() << " / " << row[i]->text().toStdString();
+
+    // Tab goes through the focusable controls in the description's order.
+    std::vector<QString> chain;
+    QWidget* w = Find<QLineEdit>("lbeFileIn");
+    for (int i = 0; i < 8; ++i) {
+        chain.push_back(w->objectName());
+        do w = w->nextInFocusChain();
+        while ((w->focusPolicy() & Qt::TabFocus) == 0);
+    }
+    EXPECT_EQ(chain, (std::vector<QString>{"lbeFileIn", "lbeOutputFolder", "lbeBlockNum", "lbeRowCount",
+                                           "lbeTotaleP", "memUser", "cboTrack", "lbeTotaleE"}));
+
+    const QString screenshots = QStringLiteral(ZIRORUZE_SCREENSHOTS);
+    ASSERT_TRUE(QDir().mkpath(screenshots));
+    EXPECT_TRUE(window->grab().save(screenshots + QStringLiteral("/main-window.png")));
+}
+
+TEST_F(QtWindow, NoLayoutShowsTheMessageOnceAndEnds) {
+    Start({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("La cartella con il programma non contiene alcun file di tipo 'tracciato record'"));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Errore!"));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_TRUE(Application->Terminated);
+    // The window goes away and comes back: still one message.
+    Window()->hide();
+    Window()->show();
+    QTest::qWait(100);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(QtWindow, RealClicksReachTheHandlersAndErrorsStopAtTheBoundary) {
+    TForm1* form = Start({"Movimenti.trk"});
+    form->spbOpenSource->OnClick = [](TObject*) { throw std::wstring(L"Impossibile aprire il file"); };
+    QTest::mouseClick(Find<QPushButton>("spbOpenSource"), Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Ziroruze"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Impossibile aprire il file."));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_TRUE(Window()->isVisible());
+
+    int executed = 0;
+    form->spbExecute->OnClick = [&](TObject*) { ++executed; };
+    QTest::mouseClick(Find<QPushButton>("spbExecute"), Qt::LeftButton);
+    EXPECT_EQ(executed, 0);  // disabled
+    form->spbExecute->Enabled = true;
+    QTest::mouseClick(Find<QPushButton>("spbExecute"), Qt::LeftButton);
+    EXPECT_EQ(executed, 1);
+
+    EXPECT_FALSE(Application->Terminated);
+    QTest::mouseClick(Find<QPushButton>("spbEnd"), Qt::LeftButton);
+    EXPECT_TRUE(Application->Terminated);
+}
+
+TEST_F(QtWindow, ClosingTheDropDownFiresOnCloseUpAfterTheSelection) {
+    TForm1* form = Start({"Movimenti.trk", "Paghe.trk"});
+    std::vector<int> closeUps;
+    form->cboTrack->OnCloseUp = [&](TObject*) { closeUps.push_back(form->cboTrack->ItemIndex); };
+    auto* combo = Find<QComboBox>("cboTrack");
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentIndex(), -1);
+
+    // Closed without a choice.
+    combo->showPopup();
+    QTest::qWait(50);
+    combo->hidePopup();
+    QTest::qWait(50);
+    EXPECT_EQ(closeUps, std::vector<int>{-1});
+
+    // An item clicked in the list: the handler sees the new selection.
+    combo->showPopup();
+    QTest::qWait(50);
+    QAbstractItemView* view = combo->view();
+    const QRect item = view->visualRect(view->model()->index(1, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    QTest::qWait(100);
+    EXPECT_EQ(closeUps, (std::vector<int>{-1, 1}));
+    EXPECT_EQ(form->cboTrack->Text.Get(), form->cboTrack->Items->Strings(1));
+
+    // Code that selects shows in the widget.
+    form->cboTrack->ItemIndex = 0;
+    EXPECT_EQ(combo->currentIndex(), 0);
+}
+
+TEST_F(QtWindow, BuddyEditAndArrowsMoveTheUpDown) {
+    TForm1* form = Start({"Movimenti.trk"});
+    auto* buddy = Find<QLineEdit>("lbeBlockNum");
+    buddy->setFocus();
+    buddy->selectAll();
+    QTest::keyClicks(buddy, "150");
+    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 150);
+    buddy->selectAll();
+    QTest::keyClicks(buddy, "50");
+    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
+    EXPECT_EQ(buddy->text(), QStringLiteral("50"));
+    buddy->selectAll();
+    QTest::keyClicks(buddy, "xy");
+    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
+
+    auto* upDown = Find<QWidget>("udRowPerBlock");
+    QTest::mouseClick(upDown->findChild<QToolButton*>(QStringLiteral("up")), Qt::LeftButton);
+    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 101);
+    EXPECT_EQ(buddy->text(), QStringLiteral("101"));
+    QTest::mouseClick(upDown->findChild<QToolButton*>(QStringLiteral("down")), Qt::LeftButton);
+    EXPECT_EQ(buddy->text(), QStringLiteral("100"));
+}
+
+TEST_F(QtWindow, ProgressIsPaintedAtOnceWithoutProcessingEvents) {
+    TForm1* form = Start({"Movimenti.trk"});
+    auto* bar = Find<QProgressBar>("ProgressBar1");
+    struct Counter : QObject {
+        int paints = 0;
+        int posted = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+        bool event(QEvent* e) override {
+            posted += e->type() == QEvent::User;
+            return QObject::event(e);
+        }
+    } counter;
+    bar->installEventFilter(&counter);
+    QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
+
+    form->ProgressBar1->Position = 40;
+    EXPECT_EQ(bar->value(), 40);
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_EQ(counter.posted, 0);  // nothing else ran meanwhile
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.posted, 1);
+    bar->removeEventFilter(&counter);
+}
+
+TEST_F(QtWindow, LogLinesAndTextsFromCodeShowInTheWidgets) {
+    TForm1* form = Start({"Movimenti.trk"});
+    form->memUser->Lines->Add(L"Controlli preliminari superati");
+    form->memUser->Lines->Add(L"Esecuzione del programma terminata");
+    EXPECT_EQ(Find<QPlainTextEdit>("memUser")->toPlainText(),
+              QStringLiteral("Controlli preliminari superati\nEsecuzione del programma terminata"));
+    form->lbeTotaleP->Text = L"1234.50";
+    EXPECT_EQ(Find<QLineEdit>("lbeTotaleP")->text(), QStringLiteral("1234.50"));
+    QTest::keyClicks(Find<QLineEdit>("lbeSicTransit"), "9");
+    EXPECT_EQ(form->lbeSicTransit->Text.Get(), L"4601510519");
+}
+
+TEST_F(QtWindow, ResizingKeepsAnchorsAndBottomAlignment) {
+    Start({"Movimenti.trk"});
+    Window()->resize(1165, 414);
+    QTest::qWait(20);
+    EXPECT_EQ(Find<QLineEdit>("lbeFileIn")->geometry(), QRect(4, 16, 1077, 23));
+    EXPECT_EQ(Find<QPushButton>("spbEnd")->geometry(), QRect(1088, 126, 73, 25));
+    EXPECT_EQ(Find<QComboBox>("cboTrack")->geometry(), QRect(5, 128, 145, 23));
+    EXPECT_EQ(Find<QPlainTextEdit>("memUser")->geometry(), QRect(0, 273, 1165, 130));
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->geometry(), QRect(0, 403, 1165, 11));
+    EXPECT_EQ(Find<QLabel>("lbeTotaleE.EditLabel")->pos(), QPoint(906, 152));
+}
+
+TEST_F(QtWindow, OpenDialogIsItalianAndConfiguredAsAsked) {
+    Start({"Movimenti.trk"});
+    folder.Write("a.csv", "");
+    folder.Write("B.CSV", "");
+    folder.Write("c.txt", "");
+    TOpenDialog dialog(nullptr);
+    dialog.InitialDir = platform::PathToWide(folder.path().string());
+    dialog.Title = L"Scegli il file da spezzettare";
+    dialog.Options = TOpenOptions{ofFileMustExist};
+    dialog.Filter = L"File CSV  (*.CSV)|*.CSV|File di testo (*.TXT)|*.TXT|Tutti i file (*.*)|*.*";
+    dialog.FilterIndex = 1;
+
+    QStringList csvMatches;
+    Backend().SetOpenDialogHook([&](QFileDialog& box) -> std::optional<std::wstring> {
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Scegli il file da spezzettare"));
+        EXPECT_EQ(box.directory().absolutePath(), QString::fromStdString(folder.path().string()));
+        EXPECT_EQ(box.fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(box.nameFilters().size(), 3);
+        // The user sees the description (Qt collapses its double blank); the
+        // patterns that match are Qt's, and ignore letter case.
+        EXPECT_EQ(box.selectedNameFilter(), QStringLiteral("File CSV (*.CSV)"));
+        const auto* buttons = box.findChild<QDialogButtonBox*>();
+        EXPECT_NE(buttons, nullptr);
+        if (buttons != nullptr) {
+            EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&')), QStringLiteral("Apri"));
+            EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Annulla"));
+        }
+        // The patterns Qt reads from the first filter, matched as Qt matches.
+        const QString filter = box.nameFilters().value(0);
+        const QString patterns = filter.mid(filter.lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
+        csvMatches = QDir(box.directory()).entryList(patterns.split(QLatin1Char(' ')), QDir::Files, QDir::Name);
+        return platform::PathToWide(folder / "a.csv");
+    });
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName, platform::PathToWide(folder / "a.csv"));
+    EXPECT_EQ(csvMatches, (QStringList{"B.CSV", "a.csv"}));
+
+    Backend().SetOpenDialogHook([](QFileDialog&) { return std::optional<std::wstring>(); });
+    EXPECT_FALSE(dialog.Execute());
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "vcl/qt/QtBackend.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTranslator>
+
+#include "vcl/Application.h"
+#include "vcl/Form.h"
+#include "vcl/OpenDialog.h"
+#include "vcl/qt/QtPeers.h"
+
+namespace vcl {
+
+namespace {
+QString ToQt(const std::wstring& text) { return QString::fromStdWString(text); }
+
+// One pattern of a VCL filter as a Qt wildcard that ignores letter case, as
+// Windows does: "*.CSV" matches "a.csv". "*.*" means every file there.
+QString Caseless(const QString& pattern) {
+    if (pattern == QStringLiteral("*.*")) return QStringLiteral("*");
+    QString result;
+    for (const QChar c : pattern) {
+        if (c.isLetter() && c.toLower() != c.toUpper())
+            result += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        else
+            result += c;
+    }
+    return result;
+}
+
+// Qt's name filters: "description (patterns)". The patterns go after the
+// description, where Qt reads them; the dialog hides them, so the user sees
+// the description as written.
+QStringList NameFilters(const std::wstring& filter) {
+    QStringList filters;
+    for (const FilterEntry& entry : ParseFilter(filter)) {
+        QStringList patterns;
+        for (const QString& p : ToQt(entry.patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            patterns << Caseless(p.trimmed());
+        filters << ToQt(entry.description) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}
+}  // namespace
+
+struct QtBackend::Impl {
+    std::unique_ptr<QApplication> ownApplication;
+    QTranslator translator;
+    MessageBoxHook messageBoxHook;
+    OpenDialogHook openDialogHook;
+    std::optional<std::wstring> exeName;
+    double scale = 1.0;
+
+    QWidget* ActiveWindow() const {
+        QWidget* window = QApplication::activeWindow();
+        if (window == nullptr && Application->MainForm != nullptr) window = WidgetOf(*Application->MainForm);
+        return window;
+    }
+};
+
+QtBackend::QtBackend(int& argc, char** argv) : d(std::make_unique<Impl>()) {
+    if (QApplication::instance() == nullptr) d->ownApplication = std::make_unique<QApplication>(argc, argv);
+    if (d->translator.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),
+                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&d->translator);
+    // The window's geometry is in pixels at 96 dots per inch, VCL's design
+    // resolution; a screen with larger text gets a larger window.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) d->scale = std::max(1.0, screen->logicalDotsPerInchY() / 96.0);
+}
+
+QtBackend::~QtBackend() {
+    QCoreApplication::removeTranslator(&d->translator);
+}
+
+int QtBackend::MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) {
+    QMessageBox box(flags & MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon, ToQt(caption),
+                    ToQt(text), QMessageBox::Ok, d->ActiveWindow());
+    if (d->messageBoxHook) return d->messageBoxHook(box);
+    box.exec();
+    return IDOK;
+}
+
+void QtBackend::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void QtBackend::Realize(TForm& form) {
+    auto formPeer = qt::MakeFormPeer(form, d->scale);
+    QWidget* window = formPeer->Widget();
+    qt::WidgetPeer* formPeerRaw = formPeer.get();
+    form.SetPeer(std::move(formPeer));
+    formPeerRaw->ApplyAll();
+    for (TControl* control : form.Controls()) {
+        auto peer = qt::MakePeer(*control, window, d->scale);
+        if (!peer) continue;
+        qt::WidgetPeer* raw = peer.get();
+        control->SetPeer(std::move(peer));
+        raw->ApplyAll();
+    }
+    qt::ApplyTabOrder(form);
+}
+
+void QtBackend::Run(TForm& mainForm) {
+    mainForm.Visible = true;
+    if (QWidget* window = WidgetOf(mainForm)) {
+        window->raise();
+        window->activateWindow();
+    }
+    if (Application->Terminated) return;
+    QApplication::exec();
+}
+
+void QtBackend::Terminate() { QCoreApplication::exit(0); }
+
+bool QtBackend::ExecuteOpenDialog(TOpenDialog& dialog) {
+    QFileDialog box(d->ActiveWindow(), ToQt(dialog.Title), ToQt(dialog.InitialDir));
+    // Qt's own dialog everywhere: in Italian, with the filters as given.
+    box.setOption(QFileDialog::DontUseNativeDialog);
+    box.setOption(QFileDialog::HideNameFilterDetails);
+    box.setAcceptMode(QFileDialog::AcceptOpen);
+    box.setFileMode(dialog.Options.Contains(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const QStringList filters = NameFilters(dialog.Filter);
+    if (!filters.isEmpty()) {
+        box.setNameFilters(filters);
+        const int index = dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size() ? dialog.FilterIndex - 1 : 0;
+        box.selectNameFilter(filters.at(index));
+    }
+    if (!dialog.FileName.empty()) box.selectFile(ToQt(dialog.FileName));
+
+    std::optional<std::wstring> chosen;
+    if (d->openDialogHook) {
+        chosen = d->openDialogHook(box);
+    } else if (box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty()) {
+        chosen = box.selectedFiles().constFirst().toStdWString();
+    }
+    if (!chosen) return false;
+    dialog.FileName = *chosen;
+    return true;
+}
+
+std::wstring QtBackend::ExeName() const {
+    if (d->exeName) return *d->exeName;
+    return QCoreApplication::applicationFilePath().toStdWString();
+}
+
+void QtBackend::SetMessageBoxHook(MessageBoxHook hook) { d->messageBoxHook = std::move(hook); }
+
+void QtBackend::SetOpenDialogHook(OpenDialogHook hook) { d->openDialogHook = std::move(hook); }
+
+void QtBackend::SetExeName(std::wstring exeName) { d->exeName = std::move(exeName); }
+
+QWidget* QtBackend::WidgetOf(const TControl& control) {
+    const auto* peer = dynamic_cast<const qt::WidgetPeer*>(control.GetPeer());
+    return peer != nullptr ? peer->Widget() : nullptr;
+}
+
+}  // namespace vcl
