@@ -157,6 +157,9 @@ struct RefusedCase {
     const char* text;
 };
 
+// Failures name the case rather than dump its bytes.
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
 class LayoutRefused : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(LayoutRefused, SetsBitNineAndAnswersFalse) {

@@ -56,6 +56,9 @@ struct OpenCase {
     std::vector<std::string> firstFields;  // field A of each record read, in order
 };
 
+// Failures name the case rather than dump its bytes.
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+
 class TrackOpen : public testing::TestWithParam<OpenCase> {};
 
 // The first bytes decide line ends and fixed or line mode; the records then

@@ -90,6 +90,9 @@ struct LineCase {
     Values values;
 };
 
+// Failures name the case rather than dump its bytes.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 class DelimitedRead : public testing::TestWithParam<LineCase> {};
 
 TEST_P(DelimitedRead, FirstLineFillsTheFieldsInOrder) {
@@ -136,6 +139,8 @@ struct SequenceCase {
     std::string data;
     std::vector<Values> records;  // each successful read; then a false read leaves all empty
 };
+
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
 
 class DelimitedSequence : public testing::TestWithParam<SequenceCase> {};
 
