@@ -31,7 +31,8 @@ void TControl::SetPeer(std::unique_ptr<vcl::Peer> peer) { FPeer = std::move(peer
 void TControl::PropertyChanged(int id) { Changed(static_cast<vcl::Prop>(id)); }
 
 void TControl::Changed(vcl::Prop what) {
-    if (what == vcl::Prop::Bounds && !FPlacing) TakeOrigin();
+    // Anchors measure from where code last placed the control, or anchored it.
+    if ((what == vcl::Prop::Bounds && !FPlacing) || what == vcl::Prop::Anchors) TakeOrigin();
     if (FForm != nullptr && (what == vcl::Prop::Bounds || what == vcl::Prop::Align)) FForm->ControlMoved(this);
     NotifyPeer(what);
 }

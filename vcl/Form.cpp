@@ -116,14 +116,12 @@ void TForm::Realign() {
         if (c->Align != alNone) continue;
         const auto& origin = c->Origin();
         const TAnchors anchors = c->Anchors;
-        TRect r;
         int left = 0, width = 0, top = 0, height = 0;
         Anchor(anchors.Contains(akLeft), anchors.Contains(akRight), origin.bounds.Left,
                origin.bounds.Width(), origin.clientWidth, ClientWidth, left, width);
         Anchor(anchors.Contains(akTop), anchors.Contains(akBottom), origin.bounds.Top,
                origin.bounds.Height(), origin.clientHeight, ClientHeight, top, height);
-        r = {left, top, left + width, top + height};
-        c->PlaceByForm(r);
+        c->PlaceByForm({left, top, left + width, top + height});
     }
     FAligning = false;
 }

@@ -83,7 +83,7 @@ protected:
 class FormPeer : public WidgetPeer {
 public:
     FormPeer(TForm& form, double scale) : WidgetPeer(form, new FormWidget, scale), FForm(form) {
-        auto* widget = static_cast<FormWidget*>(FWidget.data());
+        auto* widget = static_cast<FormWidget*>(FWidget);
         widget->onActivate = [this] { FForm.Activate(); };
         widget->onClose = [this] {
             FEchoing = true;
@@ -154,7 +154,7 @@ protected:
     }
 
 private:
-    QLineEdit* LineEdit() const { return static_cast<QLineEdit*>(FWidget.data()); }
+    QLineEdit* LineEdit() const { return static_cast<QLineEdit*>(FWidget); }
     TLabeledEdit& FEdit;
 };
 
@@ -192,7 +192,7 @@ private:
         const int height = std::max(Scaled(FLabel.Height), metrics.height());
         Label()->resize(width, height);
     }
-    QLabel* Label() const { return static_cast<QLabel*>(FWidget.data()); }
+    QLabel* Label() const { return static_cast<QLabel*>(FWidget); }
     TLabel& FLabel;
 };
 
@@ -218,7 +218,7 @@ protected:
     }
 
 private:
-    QPushButton* Button() const { return static_cast<QPushButton*>(FWidget.data()); }
+    QPushButton* Button() const { return static_cast<QPushButton*>(FWidget); }
     TSpeedButton& FButton;
 };
 
@@ -301,7 +301,7 @@ protected:
     }
 
 private:
-    ComboWidget* Combo() const { return static_cast<ComboWidget*>(FWidget.data()); }
+    ComboWidget* Combo() const { return static_cast<ComboWidget*>(FWidget); }
     TComboBox& FCombo;
 };
 
@@ -334,7 +334,7 @@ private:
         }
         for (; FShown < count; ++FShown) Edit()->appendPlainText(ToQt(FMemo.Lines->Strings(FShown)));
     }
-    QPlainTextEdit* Edit() const { return static_cast<QPlainTextEdit*>(FWidget.data()); }
+    QPlainTextEdit* Edit() const { return static_cast<QPlainTextEdit*>(FWidget); }
     TMemo& FMemo;
     int FShown = 0;
 };
@@ -359,7 +359,7 @@ protected:
     }
 
 private:
-    QProgressBar* Bar() const { return static_cast<QProgressBar*>(FWidget.data()); }
+    QProgressBar* Bar() const { return static_cast<QProgressBar*>(FWidget); }
     TProgressBar& FBar;
 };
 
@@ -397,18 +397,20 @@ QFont FontOf(const TFont& font) {
 }
 
 WidgetPeer::WidgetPeer(TControl& control, QWidget* widget, double scale)
-    : FControl(control), FWidget(widget), FScale(scale) {
+    : FControl(control), FWidget(widget), FAlive(widget), FScale(scale) {
     FWidget->setObjectName(ObjectName(control));
 }
 
-WidgetPeer::~WidgetPeer() { delete FWidget.data(); }
+WidgetPeer::~WidgetPeer() {
+    if (FAlive) delete FWidget;
+}
 
 void WidgetPeer::Changed(Prop what) {
-    if (FWidget) Apply(what);
+    if (FAlive) Apply(what);
 }
 
 void WidgetPeer::RepaintNow() {
-    if (FWidget) FWidget->repaint();
+    if (FAlive) FWidget->repaint();
 }
 
 void WidgetPeer::ApplyAll() {

@@ -27,7 +27,8 @@ public:
     void RepaintNow() override;
     // Pushes every property to the widget.
     void ApplyAll();
-    QWidget* Widget() const { return FWidget; }
+    // Null once the widget is gone (deleted with its window).
+    QWidget* Widget() const { return FAlive ? FWidget : nullptr; }
     int Scaled(int pixels) const;
     int Unscaled(int pixels) const;
 
@@ -39,7 +40,9 @@ protected:
     virtual QPalette::ColorRole BackgroundRole() const { return QPalette::Window; }
 
     TControl& FControl;
-    QPointer<QWidget> FWidget;
+    // Used only while FAlive says the widget still exists.
+    QWidget* const FWidget;
+    QPointer<QWidget> FAlive;
     double FScale;
     // Set while the peer writes the user's change into the control, so that
     // the change does not come back into the widget.
