@@ -1,63 +1,36 @@
-// The delimited track on a typical movements row, through the bundled
-// layout: records read, records posted, and one read plus one post as the
-// split run does per row. Figures are records per second.
+// The delimited track on movements rows through the bundled layout: records
+// read, records posted, one read plus one post as the split run does per
+// row, and one row of the checks. Figures are records per second.
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <cstdint>
 #include <string>
 
-#include "records/Hypertrack.h"
-#include "tests/support/TempFolder.h"
+#include "bench/BenchRows.h"
 
 namespace {
 
-const std::string kLayout = std::string(ZIRORUZE_LAYOUTS_DIR) + "/bundled/Movimenti.trk";
-const std::string kRow =
-    "1;1;31/12/2024;6101010001;E;CC01;-1234567,89;Fattura acquisto merci fornitore Rossi del mese di dicembre;\r\n";
-constexpr int kRows = 100000;
-
-std::unique_ptr<OrnHyperTrack> OpenTrack(const std::string& path) {
-    auto track = std::make_unique<OrnHyperTrack>();
-    if (!track->LoadLayout(kLayout.c_str())) {
-        return nullptr;
-    }
-    track->SetFilePath(path.c_str());
-    track->SetActive(true);
-    return track;
-}
-
-std::string WriteSource(const TempFolder& folder) {
-    std::string bytes;
-    bytes.reserve(kRow.size() * kRows);
-    for (int i = 0; i < kRows; ++i) {
-        bytes += kRow;
-    }
-    return folder.Write("source.csv", bytes);
-}
-
 void BM_ReadRecord(benchmark::State& state) {
     TempFolder folder;
-    auto source = OpenTrack(WriteSource(folder));
+    std::int64_t bytes = 0;
+    auto source = bench::OpenTrack(bench::WriteSource(folder, &bytes));
     if (!source) {
         state.SkipWithError("layout not loaded");
         return;
     }
     for (auto _ : state) {
-        if (!source->ReadRecord(-1)) {
-            source->Rewind();
-            source->ReadRecord(-1);
-        }
+        bench::NextRow(*source);
         benchmark::DoNotOptimize(source->Record());
     }
     state.SetItemsProcessed(state.iterations());
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kRow.size()));
+    state.SetBytesProcessed(state.iterations() * bytes / bench::kFileRows);
 }
 BENCHMARK(BM_ReadRecord);
 
 void BM_PostRecord(benchmark::State& state) {
     TempFolder folder;
-    auto output = OpenTrack(folder / "output.csv");
+    auto output = bench::OpenTrack(folder / "output.csv");
     if (!output) {
         state.SkipWithError("layout not loaded");
         return;
@@ -72,7 +45,7 @@ void BM_PostRecord(benchmark::State& state) {
     std::int64_t posted = 0;
     for (auto _ : state) {
         // Start over now and then, so that the file stays small.
-        if (++posted % kRows == 0) {
+        if (++posted % bench::kFileRows == 0) {
             output->Rewind();
         }
         if (!output->PostRecord(-1)) {
@@ -84,12 +57,12 @@ void BM_PostRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_PostRecord);
 
-// One row of the split run: read, copy every value into the output record,
-// post.
+// One row of the split run without the window's numbering: read, copy every
+// value into the output record, post.
 void BM_ReadCopyPost(benchmark::State& state) {
     TempFolder folder;
-    auto source = OpenTrack(WriteSource(folder));
-    auto output = OpenTrack(folder / "output.csv");
+    auto source = bench::OpenTrack(bench::WriteSource(folder));
+    auto output = bench::OpenTrack(folder / "output.csv");
     if (!source || !output) {
         state.SkipWithError("layout not loaded");
         return;
@@ -115,6 +88,26 @@ void BM_ReadCopyPost(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadCopyPost);
 
-}  // namespace
+// One row of the checks: read, the kind by alias, the amount by alias.
+void BM_CheckRow(benchmark::State& state) {
+    TempFolder folder;
+    auto source = bench::OpenTrack(bench::WriteSource(folder));
+    if (!source) {
+        state.SkipWithError("layout not loaded");
+        return;
+    }
+    double economic = 0.0;
+    double patrimonial = 0.0;
+    for (auto _ : state) {
+        bench::NextRow(*source);
+        OrnRecord& record = *source->ActiveRecord();
+        const bool isEconomic = record.FieldByName("TIPO_ACCOUNT")->AsString() == "E";
+        (isEconomic ? economic : patrimonial) += record.FieldByName("IMPORTO_RIGA")->AsFloat();
+    }
+    benchmark::DoNotOptimize(economic);
+    benchmark::DoNotOptimize(patrimonial);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CheckRow);
 
-BENCHMARK_MAIN();
+}  // namespace
