@@ -1,5 +1,14 @@
 #include "app/Interface_frm.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <string_view>
+
+#include "platform/Text.h"
 #include "vcl/Application.h"
 #include "vcl/SysUtils.h"
 
@@ -30,6 +39,77 @@ TSpeedButton* NewSpeedButton(TForm* form, const wchar_t* name, const wchar_t* ca
     button->Anchors = kTopRight;
     button->Caption = caption;
     return button;
+}
+
+// What the window shows when something fails: an error box.
+void ShowError(const std::wstring& text) { Application->MessageBox(text, L"Errore!", MB_OK | MB_ICONERROR); }
+
+// Amounts are shown and written rounded to cents, halves going up.
+double RoundToCents(double value) { return std::floor(value * 100.0 + 0.5) / 100.0; }
+
+// Stops the run; spbExecuteClick shows the message and cleans up.
+struct RunInterrupted {
+    std::wstring message;
+};
+
+std::wstring CannotWrite(const std::wstring& path) {
+    return Format(L"Impossibile scrivere il file %s: esecuzione interrotta", path);
+}
+std::wstring CannotWrite(const OrnFile& file) { return CannotWrite(platform::PathToWide(file.FilePath())); }
+
+// Runs its action when the scope ends, also by an exception.
+class ScopeEnd {
+public:
+    explicit ScopeEnd(std::function<void()> action) : FAction(std::move(action)) {}
+    ScopeEnd(const ScopeEnd&) = delete;
+    ScopeEnd& operator=(const ScopeEnd&) = delete;
+    ~ScopeEnd() { FAction(); }
+
+private:
+    std::function<void()> FAction;
+};
+
+// Field by number, null for an empty slot or a number beyond the record
+// (GetField would show an error box).
+OrnField* FieldAt(const OrnRecord& record, std::int32_t number) {
+    if (number < 0 || number >= record.FFieldCount || static_cast<std::size_t>(number) >= record.FFields.size())
+        return nullptr;
+    return record.FFields[static_cast<std::size_t>(number)].get();
+}
+
+// The numbering goes into the value whole, not cut to the field's length.
+void SetNumber(OrnField* field, int number) {
+    if (field == nullptr) return;
+    std::array<char, 16> digits;
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+    field->FValue.assign(digits.data(), error == std::errc() ? end : digits.data());
+}
+
+// Room for any double written with two decimals.
+constexpr std::size_t kAmountDigits = 330;
+
+// The transit amount: the movement's total negated, rounded to cents, with
+// a decimal comma ("-300,25").
+std::string_view TransitAmount(double total, std::array<char, kAmountDigits>& buffer) {
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), RoundToCents(-total),
+                                            std::chars_format::fixed, 2);
+    if (error != std::errc()) return {};
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    const std::size_t point = text.find('.');
+    if (point != std::string_view::npos) buffer[point] = ',';
+    return text;
+}
+
+// The output and template paths of a source compose within the platform's
+// limit, so that the run never meets a path it cannot name.
+bool OutputPathsFit(OrnFileUtilities& utilities, const std::string& folder, const std::wstring& sourceName) {
+    utilities.SetFolder(folder.c_str());
+    utilities.SetFileNameW((sourceName + L"_BL").c_str());
+    utilities.SetExtension("CSV");
+    if (utilities.GetFullPath() == nullptr) return false;
+    utilities.SetFileName("temp");
+    utilities.SetExtension("csv");
+    return utilities.GetFullPath() != nullptr;
 }
 }  // namespace
 
@@ -153,11 +233,339 @@ bool TForm1::FillTrackList() {
     return true;
 }
 
-void TForm1::spbOpenSourceClick(TObject*) {}
+void TForm1::spbOpenSourceClick(TObject*) {
+    spbExecute->Enabled = false;
+    FSourceChecked = false;
 
-void TForm1::spbExecuteClick(TObject*) {}
+    OpenDialog->InitialDir = FFileUtils->GetProgramFolderW();
+    OpenDialog->Title = L"Scegli il file da spezzettare";
+    OpenDialog->Options = TOpenOptions{ofFileMustExist};
+    OpenDialog->Filter = L"File CSV  (*.CSV)|*.CSV|File di testo (*.TXT)|*.TXT|Tutti i file (*.*)|*.*";
+    OpenDialog->FilterIndex = 1;
+    if (!OpenDialog->Execute()) return;
+    const std::wstring chosen = OpenDialog->FileName;
 
-void TForm1::cboTrackCloseUp(TObject*) {}
+    FFileUtils->SetPathW(chosen.c_str());
+    const wchar_t* name = FFileUtils->GetFileNameW();
+    const std::wstring sourceName = name != nullptr ? name : L"";
+    FFileUtils->AppendFolder("MovimentiDatev");
+    const std::string folder = FFileUtils->GetFolder();
+    const bool whole = FFileUtils->GetFullPath() != nullptr;
+    // Refused before anything is deleted or created: without a folder the
+    // output would go to the root, and a path too long to compose is never
+    // cut, since a cut path could name another folder.
+    if (ExtractFilePath(chosen).empty() || folder.empty() || !whole ||
+        !OutputPathsFit(*FFileUtils, folder, sourceName)) {
+        ShowError(Format(L"Percorso del file non utilizzabile: %s", chosen));
+        return;
+    }
+
+    lbeFileIn->Text = chosen;
+    FSourceName = std::make_unique<std::wstring>(sourceName);
+    if (FFileUtils->FolderExists(folder.c_str()))
+        FFileUtils->DeleteFiles(folder.c_str());
+    else
+        FFileUtils->CreateFolderPath(folder.c_str());
+    lbeOutputFolder->Text = platform::PathToWide(folder);
+
+    if (CheckSourceFile()) {
+        spbExecute->Enabled = true;
+        FSourceChecked = true;
+    }
+}
+
+bool TForm1::OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, std::wstring path, std::int32_t mode) {
+    if (cboTrack->ItemIndex < 0) {
+        ShowError(L"Devi scegliere un tracciato record del file da dividere");
+        return false;
+    }
+    slot.reset();
+    slot = std::make_unique<OrnHyperTrack>();
+    if (!slot->LoadLayout(LayoutPath().c_str())) {
+        ShowError(L"Aprendo il file tracciato record");
+        return false;
+    }
+    slot->SetFilePathW(path.c_str());
+    slot->SetMode(mode);
+    try {
+        slot->SetActive(true);
+    } catch (const std::wstring& text) {
+        ShowError(text);
+        return false;
+    }
+    return true;
+}
+
+std::string TForm1::LayoutPath() {
+    const wchar_t* programFolder = FFileUtils->GetProgramFolderW();
+    const std::wstring folder = programFolder != nullptr ? programFolder : L"";
+    const std::string listed = platform::WideToPath(cboTrack->Text.Get());
+    // Windows finds Name.TRK whatever the letter case of the file; a
+    // case-sensitive file system needs the name as the folder holds it.
+    std::string name = listed;
+    std::string extension = "TRK";
+    const int level = FFileUtils->SearchFirst(platform::WideToPath(folder).c_str(), name, extension);
+    if (level >= 0) {
+        FFileUtils->SearchClose(level);
+    } else {
+        name = listed;
+        extension = "TRK";
+    }
+    FFileUtils->SetFolderW(folder.c_str());
+    FFileUtils->SetFileName(name.c_str());
+    FFileUtils->SetExtension(extension.c_str());
+    const char* path = FFileUtils->GetFullPath();
+    return path != nullptr ? path : "";
+}
+
+bool TForm1::CheckSourceFile() {
+    FFileUtils->SetFolderW(lbeOutputFolder->Text.c_str());
+    FFileUtils->SetFileName("temp");
+    FFileUtils->SetExtension("csv");
+    const wchar_t* templatePath = FFileUtils->GetFullPathW();
+    if (!OpenTrackFile(FTemplateTrack, templatePath != nullptr ? templatePath : L"", omOpenOrCreate)) {
+        ShowError(L"Apertura del file temporaneo fallita");
+        return false;
+    }
+    // The user's file is only ever read.
+    if (!OpenTrackFile(FSourceTrack, lbeFileIn->Text.Get(), omReadOnly)) return false;
+
+    FRowCount = 0;
+    FTotaleE = 0.0;
+    FTotaleP = 0.0;
+    FHasHeader = false;
+    BeginProgress();
+    const ScopeEnd endProgress([this] { EndProgress(); });
+
+    if (!FSourceTrack->ReadRecord(-1)) {
+        ShowError(L"Qualcosa è andato storto leggendo il file");
+        return false;
+    }
+    const OrnRecord& record = *FSourceTrack->ActiveRecord();
+    if (record.FieldByName("MOV_NO")->AsInteger() == 0) {
+        FHasHeader = true;
+        if (!FSourceTrack->ReadRecord(-1)) {
+            ShowError(L"Qualcosa è andato storto leggendo il file");
+            return false;
+        }
+    }
+    CopyRow(FTemplateTrack, FSourceTrack, false);
+
+    const OrnField& kind = *record.FieldByName("TIPO_ACCOUNT");
+    OrnField& amount = *record.FieldByName("IMPORTO_RIGA");
+    // The first data row out of order: a kind other than E or P, or an E
+    // after a P, which the run would leave out of its movements.
+    int wrongRow = 0;
+    std::string wrongKind;
+    bool patrimonialSeen = false;
+    do {
+        ++FRowCount;
+        if (kind.FValue == "E")
+            FTotaleE += amount.AsFloat();
+        else
+            FTotaleP += amount.AsFloat();
+        if (wrongRow == 0) {
+            const char first = kind.FValue.empty() ? '\0' : kind.FValue.front();
+            if (first == 'P') {
+                patrimonialSeen = true;
+            } else if (first != 'E' || patrimonialSeen) {
+                wrongRow = FRowCount;
+                wrongKind = kind.FValue;
+            }
+        }
+        ShowProgress();
+    } while (FSourceTrack->ReadRecord(-1));
+    EndProgress();
+
+    lbeRowCount->Text = Format(L"%i", FRowCount);
+    lbeTotaleP->Text = Format(L"%.2f", RoundToCents(FTotaleP));
+    lbeTotaleE->Text = Format(L"%.2f", RoundToCents(FTotaleE));
+
+    const double difference = std::fabs(std::fabs(FTotaleP) - std::fabs(FTotaleE));
+    if (difference > 0.01 || wrongRow != 0) {
+        ShowError(difference > 0.01
+                      ? std::wstring(L"Il file sottomesso al programma non è bilanciato")
+                      : Format(L"La riga di dati n.%d ha TIPO_ACCOUNT \"%s\": le righe economiche (E) "
+                               L"devono venire prima, seguite dalle righe patrimoniali (P)",
+                               wrongRow, platform::Cp1252ToWide(wrongKind)));
+        spbExecute->Enabled = false;
+        memUser->Lines->Add(L"Controlli preliminari falliti");
+        return false;
+    }
+
+    FSourceTrack->Rewind();
+    if (FHasHeader) FSourceTrack->ReadRecord(-1);
+    memUser->Lines->Add(L"Controlli preliminari superati");
+    return true;
+}
+
+void TForm1::cboTrackCloseUp(TObject*) {
+    if (lbeFileIn->Text.IsEmpty()) return;
+    if (cboTrack->ItemIndex < 0) return;
+    if (!OpenTrackFile(FSourceTrack, lbeFileIn->Text.Get(), omReadOnly)) {
+        // The checked source is gone: "Esegui" asks for a new choice.
+        FSourceChecked = false;
+        return;
+    }
+    // The run reads on from the first data record, as the checks left it.
+    if (FHasHeader) FSourceTrack->ReadRecord(-1);
+}
+
+void TForm1::spbExecuteClick(TObject*) {
+    if (!FSourceChecked) {
+        ShowError(L"Devi prima scegliere il file da spezzettare");
+        return;
+    }
+    FSourceChecked = false;
+    cboTrack->Enabled = false;
+    udRowPerBlock->Enabled = false;
+
+    FOutputName = std::make_unique<std::wstring>(Format(L"%s_BL", *FSourceName));
+    FFileUtils->SetFolderW(lbeOutputFolder->Text.c_str());
+    FFileUtils->SetFileNameW(FOutputName->c_str());
+    FFileUtils->SetExtension("CSV");
+    const wchar_t* composed = FFileUtils->GetFullPathW();
+    const std::wstring outputPath = composed != nullptr ? composed : L"";
+
+    try {
+        BeginProgress();
+        const ScopeEnd endProgress([this] { EndProgress(); });
+        FSourceRow = FSourceTrack->ReadRecord(-1) ? 1 : 0;
+        // Emptied when it exists: a longer file would keep a stale tail.
+        if (!OpenTrackFile(FOutputTrack, outputPath, omCreate)) throw RunInterrupted{CannotWrite(outputPath)};
+        FMovNo = 1;
+        WritePhase("E", L"Scrittura del mov. n. %d (econ.)");
+        WritePhase("P", L"Scrittura del mov. n. %d (patrim.)");
+        // Buffered rows are written when the file closes.
+        FOutputTrack->SetActive(false);
+        if (FOutputTrack->FOptions.Has(feIOError)) throw RunInterrupted{CannotWrite(outputPath)};
+    } catch (const RunInterrupted& stop) {
+        AbandonRun();
+        ShowError(stop.message);
+        memUser->Lines->Add(L"Esecuzione del programma interrotta");
+        return;
+    } catch (...) {
+        AbandonRun();
+        memUser->Lines->Add(L"Esecuzione del programma interrotta");
+        throw;
+    }
+
+    FTemplateTrack->SetActive(false);
+    if (FFileUtils->PathExists(FTemplateTrack->FilePath())) FTemplateTrack->EraseFile();
+    FTemplateTrack.reset();
+    FSourceTrack.reset();
+    FOutputTrack.reset();
+    memUser->Lines->Add(L"Esecuzione del programma terminata");
+}
+
+void TForm1::WritePhase(const char* kind, const wchar_t* logLine) {
+    FAccountType = kind;
+    // A new movement while the last one filled up and the next record is
+    // still of this kind: at the end of the data nothing more is written.
+    bool more = SourceRowOfKind();
+    while (more) {
+        memUser->Lines->Add(Format(logLine, FMovNo));
+        more = WriteMovement() && SourceRowOfKind();
+        ++FMovNo;
+    }
+}
+
+bool TForm1::SourceRowOfKind() const {
+    if (FSourceRow == 0) return false;
+    const std::string& kind = FSourceTrack->ActiveRecord()->FieldByName("TIPO_ACCOUNT")->FValue;
+    return !kind.empty() && kind.front() == FAccountType.front();
+}
+
+bool TForm1::WriteMovement() {
+    const int limit = udRowPerBlock->Position;
+    FBlockTotal = 0.0;
+    FMovPrg = 1;
+    bool continues = false;
+    do {
+        if (!CopyRow(FOutputTrack, FSourceTrack, false)) {
+            if (FOutputTrack->FOptions.Has(feRecOverflow))
+                throw RunInterrupted{Format(L"La riga di dati n.%d non entra nella lunghezza del record "
+                                            L"(%d caratteri): esecuzione interrotta",
+                                            FSourceRow, FOutputTrack->FRecordLength)};
+            throw RunInterrupted{CannotWrite(*FOutputTrack)};
+        }
+        FSourceRow = FSourceTrack->ReadRecord(-1) ? FSourceRow + 1 : 0;
+        ShowProgress();
+        continues = SourceRowOfKind();
+        ++FMovPrg;
+    } while (FMovPrg < limit && continues);
+
+    // The template row, read back from its file for every transit row; a
+    // template that was never written would give transit rows without it.
+    FTemplateTrack->Rewind();
+    if (!FTemplateTrack->ReadRecord(-1)) throw RunInterrupted{CannotWrite(*FTemplateTrack)};
+    if (!CopyRow(FOutputTrack, FTemplateTrack, true)) throw RunInterrupted{CannotWrite(*FOutputTrack)};
+    return FMovPrg == limit;
+}
+
+bool TForm1::CopyRow(std::unique_ptr<OrnHyperTrack>& destination, std::unique_ptr<OrnHyperTrack>& source,
+                     bool transit) {
+    const OrnRecord& from = *source->ActiveRecord();
+    destination->ClearRecord();
+    OrnRecord& to = *destination->ActiveRecord();
+
+    SetNumber(FieldAt(to, 0), FMovNo);
+    SetNumber(FieldAt(to, 1), FMovPrg);
+    // Two tracks opened under different layouts may differ in their fields.
+    const std::int32_t count = std::min(from.FFieldCount, to.FFieldCount);
+    for (std::int32_t i = 2; i < count; ++i) {
+        OrnField* target = FieldAt(to, i);
+        const OrnField* value = FieldAt(from, i);
+        // The 8-bit value as its wide round trip would give it back.
+        if (target != nullptr && value != nullptr) target->SetValue(std::string_view(value->FValue));
+    }
+    SetNumber(to.FieldByName("MOV_NO"), FMovNo);
+    SetNumber(to.FieldByName("MOV_PRG"), FMovPrg);
+
+    if (transit) {
+        to.FieldByName("CONTO")->SetValue(lbeSicTransit->Text.Get());
+        to.FieldByName("TIPO_ACCOUNT")->SetValue(std::string_view("P"));
+        to.FieldByName("CENTRO_COSTO")->SetValue(std::string_view());
+        std::array<char, kAmountDigits> buffer;
+        to.FieldByName("IMPORTO_RIGA")->SetValue(TransitAmount(FBlockTotal, buffer));
+    } else {
+        // Read by the checks' rules; the row keeps its value as copied.
+        FAmount.FValue.assign(to.FieldByName("IMPORTO_RIGA")->FValue);
+        FBlockTotal += FAmount.AsFloat();
+    }
+    return destination->PostRecord(-1);
+}
+
+void TForm1::AbandonRun() {
+    // EraseFile closes first; a file that is not there is left alone.
+    if (FOutputTrack) FOutputTrack->EraseFile();
+    if (FTemplateTrack) FTemplateTrack->EraseFile();
+    FSourceTrack.reset();
+    FOutputTrack.reset();
+    FTemplateTrack.reset();
+    FSourceRow = 0;
+}
+
+void TForm1::BeginProgress() {
+    const platform::Stream* stream = FSourceTrack ? FSourceTrack->FStream.get() : nullptr;
+    FProgressSize = stream != nullptr ? FSourceTrack->FStream->Length() : 0;
+    ShowProgress();
+}
+
+void TForm1::ShowProgress() {
+    if (FProgressSize <= 0 || !FSourceTrack || !FSourceTrack->FStream) return;
+    const std::int64_t at = std::clamp<std::int64_t>(FSourceTrack->FStream->Tell(), 0, FProgressSize);
+    const int low = ProgressBar1->Min;
+    const double span = std::max(ProgressBar1->Max - low, 0);
+    // Assigning an unchanged position repaints nothing.
+    ProgressBar1->Position =
+        low + static_cast<int>(static_cast<double>(at) / static_cast<double>(FProgressSize) * span);
+}
+
+void TForm1::EndProgress() {
+    FProgressSize = 0;
+    ProgressBar1->Position = ProgressBar1->Min.Get();
+}
 
 void TForm1::spbEndClick(TObject*) { Application->Terminate(); }
 

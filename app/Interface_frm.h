@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,22 @@ public:
     // Fills cboTrack with the layouts of the program folder; false when
     // there is none.
     bool FillTrackList();
+    // Puts a new track with the selected layout into the slot and opens the
+    // data file through it in the given mode (an OrnOpenMode); false, with
+    // its message shown, when the layout or the file cannot be opened.
+    bool OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, std::wstring path, std::int32_t mode);
+    // Reads the whole source: count, totals, balance and the order of the
+    // kinds; on success the source stands before its first data record.
+    bool CheckSourceFile();
+    // Writes one movement of the current phase and its transit row; true
+    // when it reached the row limit.
+    bool WriteMovement();
+    // Builds a row in the destination from the source's active record and
+    // posts it: a data row (its amount added to FBlockTotal) or, with
+    // transit, the transit row that closes the movement. Returns whether
+    // the row was written.
+    bool CopyRow(std::unique_ptr<OrnHyperTrack>& destination, std::unique_ptr<OrnHyperTrack>& source,
+                 bool transit);
 
     // State of the splitting workflow.
     bool FFirstActivate = true;
@@ -68,10 +85,35 @@ public:
     std::unique_ptr<OrnHyperTrack> FSourceTrack;
     std::unique_ptr<OrnHyperTrack> FOutputTrack;
     std::unique_ptr<OrnHyperTrack> FTemplateTrack;
+    // A source passed the checks and has not been run since: "Esegui" works.
+    bool FSourceChecked = false;
 
 private:
     // Builds the controls as the form's description places them.
     void CreateControls();
+    // Path of the selected layout's file in the program folder.
+    std::string LayoutPath();
+    // Writes the movements of one kind ("E" or "P") while the source's
+    // current record is a data record of that kind.
+    void WritePhase(const char* kind, const wchar_t* logLine);
+    // Whether the source has a current data record of FAccountType's kind.
+    bool SourceRowOfKind() const;
+    // Removes the output and template files of an interrupted run and
+    // releases the three tracks.
+    void AbandonRun();
+
+    // ProgressBar1 follows the reading of the source by byte position; it
+    // repaints at once and processes no input, so no other handler runs.
+    void BeginProgress();
+    void ShowProgress();
+    void EndProgress();
+    std::int64_t FProgressSize = 0;
+
+    // Number of the source's current data record, counted from 1; 0 when
+    // the source has no current record (before the run, at its end).
+    int FSourceRow = 0;
+    // Reads an amount by the checks' rules without touching the row's value.
+    OrnField FAmount;
 };
 
 extern TForm1* Form1;

@@ -152,16 +152,20 @@ TEST_F(ProgramFolder, ErrorEscapingAHandlerIsShownCaptionedWithTheProgramName) {
     EXPECT_EQ(ui.backend.messageBoxes[0].flags, MB_OK | MB_ICONERROR);
 }
 
-TEST_F(ProgramFolder, LaterHandlersAreWiredAndDoNothingYet) {
+TEST_F(ProgramFolder, HandlersAreWiredToTheirControls) {
     Place({"Movimenti.trk", "Paghe.trk"});
     TForm1* form = Start();
+    // Cancelled: nothing chosen, "Esegui" stays off.
     form->spbOpenSource->Click();
-    form->cboTrack->CloseUp();
-    form->spbExecute->Click();
-    EXPECT_TRUE(ui.backend.messageBoxes.empty());
-    EXPECT_TRUE(ui.backend.openDialogs.empty());
-    EXPECT_FALSE(Application->Terminated);
+    ASSERT_EQ(ui.backend.openDialogs.size(), 1u);
     EXPECT_FALSE(form->spbExecute->Enabled);
+    // Nothing to reload while no file is chosen.
+    form->cboTrack->CloseUp();
+    EXPECT_EQ(form->FSourceTrack, nullptr);
+    form->spbExecute->Click();
+    ASSERT_EQ(ui.backend.messageBoxes.size(), 1u);
+    EXPECT_EQ(ui.backend.messageBoxes[0].text, L"Devi prima scegliere il file da spezzettare");
+    EXPECT_FALSE(Application->Terminated);
 }
 
 struct Placement {

@@ -1,0 +1,72 @@
+#include "app/batch/BatchBackend.h"
+
+#include <memory>
+
+#include "platform/Text.h"
+#include "vcl/Form.h"
+#include "vcl/Peer.h"
+#include "vcl/ProgressBar.h"
+
+namespace {
+
+// The progress bar's stand-in on a terminal: redrawn when it repaints.
+class ProgressLine : public vcl::Peer {
+public:
+    ProgressLine(BatchBackend& backend, TProgressBar& bar) : FBackend(backend), FBar(bar) {}
+
+    void Changed(vcl::Prop) override {}
+    void RepaintNow() override {
+        const int low = FBar.Min;
+        const int span = FBar.Max - low;
+        if (FBar.Position <= low || span <= 0) {
+            FBackend.ClearProgress();
+            return;
+        }
+        FBackend.DrawProgress((FBar.Position - low) * 100 / span);
+    }
+
+private:
+    BatchBackend& FBackend;
+    TProgressBar& FBar;
+};
+
+}  // namespace
+
+BatchBackend::BatchBackend(std::FILE* errors, bool showProgress)
+    : FErrors(errors), FShowProgress(showProgress) {}
+
+int BatchBackend::MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) {
+    ClearProgress();
+    WriteText(FErrors, caption + L": " + text + L"\n");
+    std::fflush(FErrors);
+    return HeadlessBackend::MessageBox(text, caption, flags);
+}
+
+void BatchBackend::Realize(TForm& form) {
+    HeadlessBackend::Realize(form);
+    if (!FShowProgress) return;
+    for (TControl* control : form.Controls())
+        if (auto* bar = dynamic_cast<TProgressBar*>(control)) bar->SetPeer(std::make_unique<ProgressLine>(*this, *bar));
+}
+
+void BatchBackend::WriteText(std::FILE* stream, const std::wstring& text) {
+    std::wstring lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != L'\r' || i + 1 == text.size() || text[i + 1] != L'\n') lines.push_back(text[i]);
+    const std::string bytes = platform::WideToPath(lines);
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+}
+
+void BatchBackend::ClearProgress() {
+    if (!FProgressShown) return;
+    std::fputs("\r\033[K", FErrors);
+    std::fflush(FErrors);
+    FProgressShown = false;
+}
+
+void BatchBackend::DrawProgress(int percent) {
+    std::fprintf(FErrors, "\r%3d%%", percent);
+    std::fflush(FErrors);
+    FProgressShown = true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "vcl/HeadlessBackend.h"
+
+// The headless backend with the batch tool's console: every message box
+// goes to standard error as "caption: text", and the progress bar, when
+// standard error is a terminal, is drawn there as a percentage.
+class BatchBackend : public vcl::HeadlessBackend {
+public:
+    BatchBackend(std::FILE* errors, bool showProgress);
+
+    int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) override;
+    void Realize(TForm& form) override;
+
+    // Writes a wide text as UTF-8 with LF line ends (a CR LF becomes LF).
+    static void WriteText(std::FILE* stream, const std::wstring& text);
+
+    // Called by the progress line before anything else is written below it.
+    void ClearProgress();
+    void DrawProgress(int percent);
+
+private:
+    std::FILE* FErrors;
+    bool FShowProgress;
+    bool FProgressShown = false;
+};

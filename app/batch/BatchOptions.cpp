@@ -1,0 +1,75 @@
+#include "app/batch/BatchOptions.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+constexpr int kMinRows = 100;
+constexpr int kMaxRows = 198;
+
+bool ReadRows(const std::string& text, int& rows) {
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, rows);
+    return !text.empty() && error == std::errc() && stop == end && rows >= kMinRows && rows <= kMaxRows;
+}
+
+}  // namespace
+
+std::variant<BatchOptions, BatchUsageError> ParseBatchOptions(const std::vector<std::string>& args) {
+    BatchOptions options;
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        options.help = true;
+        return options;
+    }
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--check") {
+            options.checkOnly = true;
+            continue;
+        }
+        std::string* target = nullptr;
+        if (arg == "--layouts") target = &options.layoutsFolder;
+        if (arg == "--layout") target = &options.layout;
+        if (arg == "--transit") target = &options.transit;
+        if (target == nullptr && arg != "--rows") return BatchUsageError{"opzione sconosciuta: " + arg};
+        if (i + 1 == args.size()) return BatchUsageError{"manca il valore di " + arg};
+        const std::string& value = args[++i];
+        if (target != nullptr) {
+            *target = value;
+        } else if (!ReadRows(value, options.rows)) {
+            return BatchUsageError{"--rows vuole un numero da 100 a 198, non \"" + value + "\""};
+        }
+    }
+    if (files.empty()) return BatchUsageError{"manca il file da spezzettare"};
+    if (files.size() > 1) return BatchUsageError{"un solo file da spezzettare per volta"};
+    options.file = files.front();
+    return options;
+}
+
+const char* BatchUsage() {
+    return "Uso: ziroruze-batch [--layouts CARTELLA] [--layout NOME] [--rows N] [--transit CONTO] [--check] FILE\n"
+           "     ziroruze-batch --help\n"
+           "\n"
+           "Controlla FILE con il tracciato record scelto e, se i controlli passano, lo riscrive\n"
+           "spezzettato in CARTELLA_DI_FILE/MovimentiDatev/NOME_BL.CSV, come il pulsante \"Esegui\".\n"
+           "\n"
+           "  --layouts CARTELLA  cartella dei tracciati record (*.trk); di norma quella del programma\n"
+           "  --layout NOME       tracciato record da usare, senza estensione; serve se ce n'è più d'uno\n"
+           "  --rows N            righe per movimento, da 100 a 198 (di norma 198)\n"
+           "  --transit CONTO     conto di transito (di norma 460151051)\n"
+           "  --check             solo i controlli preliminari, nessun file scritto\n"
+           "\n"
+           "Lo standard output riceve le righe del registro, lo standard error i messaggi d'errore.\n"
+           "Uscita: 0 lavoro riuscito, 1 controlli o esecuzione falliti, 2 uso sbagliato.\n";
+}
