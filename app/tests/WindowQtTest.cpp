@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,36 @@ TEST_F(QtWindow, StartUpShowsEveryControlWhereTheDescriptionPutsIt) {
     const QString screenshots = QStringLiteral(ZIRORUZE_SCREENSHOTS);
     ASSERT_TRUE(QDir().mkpath(screenshots));
     EXPECT_TRUE(window->grab().save(screenshots + QStringLiteral("/main-window.png")));
+}
+
+TEST_F(QtWindow, AfterACheckAndARunTheWindowShowsTotalsAndLog) {
+    std::filesystem::copy_file(ZIRORUZE_BUNDLED_LAYOUT, folder.path() / "Movimenti.trk");
+    std::filesystem::create_directory(folder.path() / "dati");
+    const std::string source = folder.Write("dati/movimenti.csv", TempFolder::Read(ZIRORUZE_EXAMPLE));
+    Start({});
+    Backend().SetOpenDialogHook([&](QFileDialog&) { return std::optional<std::wstring>(platform::PathToWide(source)); });
+
+    QTest::mouseClick(Find<QPushButton>("spbOpenSource"), Qt::LeftButton);
+    ASSERT_TRUE(Find<QPushButton>("spbExecute")->isEnabled());
+    QTest::mouseClick(Find<QPushButton>("spbExecute"), Qt::LeftButton);
+
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Find<QPlainTextEdit>("memUser")->toPlainText(),
+              QStringLiteral("Controlli preliminari superati\nScrittura del mov. n. 1 (econ.)\n"
+                             "Scrittura del mov. n. 2 (patrim.)\nEsecuzione del programma terminata"));
+    EXPECT_EQ(Find<QLineEdit>("lbeFileIn")->text(), QString::fromStdString(source));
+    EXPECT_EQ(Find<QLineEdit>("lbeOutputFolder")->text(),
+              QString::fromStdString((folder.path() / "dati" / "MovimentiDatev").string() + "/"));
+    EXPECT_EQ(Find<QLineEdit>("lbeRowCount")->text(), QStringLiteral("36"));
+    EXPECT_EQ(Find<QLineEdit>("lbeTotaleE")->text(), QStringLiteral("15999.30"));
+    EXPECT_EQ(Find<QLineEdit>("lbeTotaleP")->text(), QStringLiteral("-15999.30"));
+    EXPECT_FALSE(Find<QComboBox>("cboTrack")->isEnabled());
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->value(), Find<QProgressBar>("ProgressBar1")->minimum());
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "dati" / "MovimentiDatev" / "movimenti_BL.CSV"));
+
+    const QString screenshots = QStringLiteral(ZIRORUZE_SCREENSHOTS);
+    ASSERT_TRUE(QDir().mkpath(screenshots));
+    EXPECT_TRUE(Window()->grab().save(screenshots + QStringLiteral("/main-window-after-run.png")));
 }
 
 TEST_F(QtWindow, NoLayoutShowsTheMessageOnceAndEnds) {

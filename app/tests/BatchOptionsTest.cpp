@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/batch/BatchOptions.h"
+
+namespace {
+
+TEST(BatchOptions, DefaultsAreTheWindowsOwn) {
+    const auto parsed = ParseBatchOptions({"movimenti.csv"});
+    ASSERT_TRUE(std::holds_alternative<BatchOptions>(parsed));
+    const auto& options = std::get<BatchOptions>(parsed);
+    EXPECT_EQ(options.file, "movimenti.csv");
+    EXPECT_EQ(options.rows, 198);
+    EXPECT_EQ(options.transit, "460151051");
+    EXPECT_TRUE(options.layout.empty());
+    EXPECT_TRUE(options.layoutsFolder.empty());
+    EXPECT_FALSE(options.checkOnly);
+    EXPECT_FALSE(options.help);
+}
+
+TEST(BatchOptions, EveryOptionIsTaken) {
+    const auto parsed = ParseBatchOptions({"--layouts", "/opt/tracciati", "--rows", "100", "--check",
+                                           "--layout", "Paghe", "--transit", "", "--", "-strano.csv"});
+    ASSERT_TRUE(std::holds_alternative<BatchOptions>(parsed));
+    const auto& options = std::get<BatchOptions>(parsed);
+    EXPECT_EQ(options.layoutsFolder, "/opt/tracciati");
+    EXPECT_EQ(options.layout, "Paghe");
+    EXPECT_EQ(options.rows, 100);
+    EXPECT_EQ(options.transit, "");
+    EXPECT_TRUE(options.checkOnly);
+    EXPECT_EQ(options.file, "-strano.csv");
+}
+
+TEST(BatchOptions, HelpWinsOverAWrongCommandLine) {
+    const auto parsed = ParseBatchOptions({"--rows", "5", "--help"});
+    ASSERT_TRUE(std::holds_alternative<BatchOptions>(parsed));
+    EXPECT_TRUE(std::get<BatchOptions>(parsed).help);
+}
+
+TEST(BatchOptions, WrongCommandLinesAreRefusedWithTheirReason) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{}, "manca il file da spezzettare"},
+        {{"a.csv", "b.csv"}, "un solo file da spezzettare per volta"},
+        {{"--rows", "99", "a.csv"}, "--rows vuole un numero da 100 a 198, non \"99\""},
+        {{"--rows", "199", "a.csv"}, "--rows vuole un numero da 100 a 198, non \"199\""},
+        {{"--rows", "150x", "a.csv"}, "--rows vuole un numero da 100 a 198, non \"150x\""},
+        {{"--rows", "", "a.csv"}, "--rows vuole un numero da 100 a 198, non \"\""},
+        {{"a.csv", "--rows"}, "manca il valore di --rows"},
+        {{"a.csv", "--layout"}, "manca il valore di --layout"},
+        {{"--dividi", "a.csv"}, "opzione sconosciuta: --dividi"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = ParseBatchOptions(c.args);
+        ASSERT_TRUE(std::holds_alternative<BatchUsageError>(parsed)) << c.message;
+        EXPECT_EQ(std::get<BatchUsageError>(parsed).message, c.message);
+    }
+}
+
+}  // namespace

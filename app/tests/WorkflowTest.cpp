@@ -1,0 +1,843 @@
+// The splitting workflow on the headless backend: "Scegli" answered with
+// fixture files written in a fresh folder, "Esegui", and the whole output
+// compared with the lines the rules give.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Interface_frm.h"
+#include "platform/Text.h"
+#include "tests/support/TempFolder.h"
+#include "vcl/Application.h"
+#include "vcl/HeadlessBackend.h"
+#include "vcl/Peer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const wchar_t* const kPassed = L"Controlli preliminari superati";
+const wchar_t* const kFailed = L"Controlli preliminari falliti";
+const wchar_t* const kDone = L"Esecuzione del programma terminata";
+const wchar_t* const kInterrupted = L"Esecuzione del programma interrotta";
+const wchar_t* const kUnbalanced = L"Il file sottomesso al programma non è bilanciato";
+const wchar_t* const kChooseFirst = L"Devi prima scegliere il file da spezzettare";
+const wchar_t* const kUnreadable = L"Qualcosa è andato storto leggendo il file";
+
+std::wstring Econ(int movement) { return L"Scrittura del mov. n. " + std::to_wstring(movement) + L" (econ.)"; }
+std::wstring Patrim(int movement) { return L"Scrittura del mov. n. " + std::to_wstring(movement) + L" (patrim.)"; }
+std::wstring WrongKind(int row, const std::wstring& kind) {
+    return L"La riga di dati n." + std::to_wstring(row) + L" ha TIPO_ACCOUNT \"" + kind +
+           L"\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)";
+}
+std::wstring CannotWrite(const std::string& path) {
+    return L"Impossibile scrivere il file " + platform::PathToWide(path) + L": esecuzione interrotta";
+}
+
+// A layout of one record type in the .trk format: fields one after the
+// other, each with its alias as description.
+std::string LayoutText(int recordLength, const std::vector<std::pair<std::string, int>>& fields) {
+    std::string text = "[TRACK]\r\nTRK_NAME=PROVA\r\nREC_LEN=" + std::to_string(recordLength) +
+                       "\r\nTYPES=1\r\nID_POS=1\r\nVAR_LEN=1\r\n[REC_01]\r\nREC_NAME=MOVIMENTO\r\nREC_ID=\r\nFIELDS=" +
+                       std::to_string(fields.size()) + "\r\n";
+    int start = 1;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%zu) %04d %04d %s ALIAS=%s TYPE=ftString\r\n", i + 1, start,
+                      fields[i].second, fields[i].first.c_str(), fields[i].first.c_str());
+        text += line;
+        start += fields[i].second;
+    }
+    return text;
+}
+
+const std::vector<std::pair<std::string, int>> kMovimentiFields{
+    {"MOV_NO", 10},      {"MOV_PRG", 8},       {"DATA", 10},          {"CONTO", 16},
+    {"TIPO_ACCOUNT", 12}, {"CENTRO_COSTO", 16}, {"IMPORTO_RIGA", 20}, {"DESCRIZIONE", 120}};
+
+// One data row of a source. Its line, and the line the run writes for it.
+struct Row {
+    std::string kind;
+    std::string amount;
+    std::string description = "Riga";
+
+    std::string SourceLine(int number) const {
+        return "9;" + std::to_string(number) + ";02/01/2025;6000000" + std::to_string(number % 100) + ";" + kind +
+               ";CC1;" + amount + ";" + description + "\r\n";
+    }
+    // The copied values cut to the bundled layout's fields, each followed by
+    // its separator.
+    std::string OutputLine(int movement, int row, int number) const {
+        return std::to_string(movement) + ";" + std::to_string(row) + ";02/01/2025;6000000" +
+               std::to_string(number % 100) + ";" + kind + ";CC1;" + amount + ";" + description + ";\r\n";
+    }
+};
+
+const std::string kHeader = "MOV_NO;MOV_PRG;DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;DESCRIZIONE\r\n";
+
+std::string SourceText(const std::vector<Row>& rows, const std::string& header = kHeader) {
+    std::string text = header;
+    for (std::size_t i = 0; i < rows.size(); ++i) text += rows[i].SourceLine(static_cast<int>(i) + 1);
+    return text;
+}
+
+// A movement: data rows first..last (numbered from 1) and the amount of its
+// transit row.
+struct Movement {
+    int first;
+    int last;
+    std::string transit;
+};
+
+// The output the rules give: every movement renumbered from 1, closed by a
+// transit row built from the first data row.
+std::string ExpectedOutput(const std::vector<Row>& rows, const std::vector<Movement>& movements,
+                           const std::string& account = "460151051") {
+    std::string text;
+    const Row& first = rows.front();
+    int movementNo = 0;
+    for (const Movement& m : movements) {
+        ++movementNo;
+        int row = 0;
+        for (int i = m.first; i <= m.last; ++i)
+            text += rows[static_cast<std::size_t>(i - 1)].OutputLine(movementNo, ++row, i);
+        text += std::to_string(movementNo) + ";" + std::to_string(row + 1) + ";02/01/2025;" + account + ";P;;" +
+                m.transit + ";" + first.description + ";\r\n";
+    }
+    return text;
+}
+
+// An amount in cents written with a decimal comma, as the file has it.
+std::string CentsText(long cents) {
+    const long whole = cents < 0 ? -cents : cents;
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%ld,%02ld", cents < 0 ? "-" : "", whole / 100, whole % 100);
+    return text;
+}
+
+// A headless backend whose open dialog can also hand over a path that does
+// not exist, as one typed into the real dialog's name field would.
+class TestBackend : public vcl::HeadlessBackend {
+public:
+    bool ExecuteOpenDialog(TOpenDialog& dialog) override {
+        if (!anyPath || openDialogAnswers.empty() || !openDialogAnswers.front())
+            return HeadlessBackend::ExecuteOpenDialog(dialog);
+        dialog.FileName = *openDialogAnswers.front();
+        openDialogAnswers.pop_front();
+        return true;
+    }
+    bool anyPath = false;
+};
+
+// The program in a fresh folder with its bundled layout, started; sources
+// in another fresh folder.
+class Workflow : public ::testing::Test {
+protected:
+    Workflow() {
+        Application->Reset();
+        Application->SetBackend(&ui);
+        fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, program.path() / "Movimenti.trk");
+        ui.exeName = platform::PathToWide(program / "ziroruze");
+    }
+    ~Workflow() override {
+        Application->Reset();
+        Application->SetBackend(nullptr);
+    }
+
+    TForm1& Start() {
+        Application->Title = L"Ziroruze";
+        Application->CreateForm(Form1);
+        Form1->Activate();
+        return *Form1;
+    }
+    TForm1& form() { return *Form1; }
+
+    std::string Write(const std::string& name, const std::string& bytes) { return data.Write(name, bytes); }
+    void Choose(const std::string& path) {
+        ui.openDialogAnswers.push_back(platform::PathToWide(path));
+        form().spbOpenSource->Click();
+    }
+    void ChooseAndRun(const std::string& path) {
+        Choose(path);
+        form().spbExecute->Click();
+    }
+    void SetLimit(int rows) { form().lbeBlockNum->Text = std::to_wstring(rows); }
+    void SelectLayout(const std::wstring& name) {
+        form().cboTrack->ItemIndex = form().cboTrack->Items->IndexOf(name);
+    }
+
+    std::vector<std::wstring> Log() {
+        std::vector<std::wstring> lines;
+        for (int i = 0; i < form().memUser->Lines->Count(); ++i) lines.push_back(form().memUser->Lines->Strings(i));
+        return lines;
+    }
+    std::vector<std::wstring> Boxes() const {
+        std::vector<std::wstring> texts;
+        for (const auto& box : ui.messageBoxes) texts.push_back(box.text);
+        return texts;
+    }
+    fs::path OutputFolder() const { return data.path() / "MovimentiDatev"; }
+    std::string OutputPath(const std::string& source) const {
+        return (OutputFolder() / (fs::path(source).stem().string() + "_BL.CSV")).string();
+    }
+    std::string Output(const std::string& source) const { return TempFolder::Read(OutputPath(source)); }
+    std::vector<std::string> OutputFolderFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(OutputFolder()))
+            if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The state every run ends in, whether it succeeded or not.
+    void ExpectAfterARun() {
+        EXPECT_EQ(form().FSourceTrack, nullptr);
+        EXPECT_EQ(form().FOutputTrack, nullptr);
+        EXPECT_EQ(form().FTemplateTrack, nullptr);
+        EXPECT_FALSE(form().cboTrack->Enabled);
+        EXPECT_FALSE(form().udRowPerBlock->Enabled);
+        EXPECT_TRUE(form().spbExecute->Enabled);
+        EXPECT_EQ(form().ProgressBar1->Position.Get(), form().ProgressBar1->Min.Get());
+        EXPECT_FALSE(fs::exists(OutputFolder() / "temp.csv"));
+    }
+
+    TestBackend ui;
+    TempFolder program;
+    TempFolder data;
+};
+
+// 300 economic and 100 patrimonial rows that balance.
+std::vector<Row> WorkedExampleRows() {
+    std::vector<Row> rows;
+    long economic = 0;
+    for (int i = 1; i <= 300; ++i) {
+        rows.push_back({"E", CentsText(1000 + i), "Costo n." + std::to_string(i)});
+        economic += 1000 + i;
+    }
+    for (int i = 1; i <= 99; ++i) rows.push_back({"P", CentsText(-3450), "Debito n." + std::to_string(i)});
+    rows.push_back({"P", CentsText(-(economic - 99 * 3450)), "Debito n.100"});
+    return rows;
+}
+
+std::string TransitOf(const std::vector<Row>& rows, int first, int last) {
+    long cents = 0;
+    for (int i = first; i <= last; ++i) {
+        std::string amount = rows[static_cast<std::size_t>(i - 1)].amount;
+        amount.erase(std::remove(amount.begin(), amount.end(), ','), amount.end());
+        cents += std::stol(amount);
+    }
+    return CentsText(-cents);
+}
+
+TEST_F(Workflow, WorkedExampleIsSplitByteForByte) {
+    Start();
+    const std::vector<Row> rows = WorkedExampleRows();
+    const std::string source = Write("movimenti.csv", SourceText(rows));
+    ChooseAndRun(source);
+
+    // Limit 198: 197 data rows and the transit row; the kind change ends the
+    // second movement; the patrimonial rows make the third.
+    const std::string expected = ExpectedOutput(rows, {{1, 197, TransitOf(rows, 1, 197)},
+                                                       {198, 300, TransitOf(rows, 198, 300)},
+                                                       {301, 400, TransitOf(rows, 301, 400)}});
+    EXPECT_TRUE(Output(source) == expected) << "output differs from the expected lines";
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), Econ(2), Patrim(3), kDone}));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(form().lbeRowCount->Text.Get(), L"400");
+    EXPECT_EQ(form().lbeTotaleE->Text.Get(), L"3451.50");
+    EXPECT_EQ(form().lbeTotaleP->Text.Get(), L"-3451.50");
+    EXPECT_EQ(form().lbeOutputFolder->Text.Get(), platform::PathToWide(OutputFolder().string() + "/"));
+    EXPECT_EQ(form().FMovNo, 4);
+    EXPECT_EQ(*form().FOutputName, L"movimenti_BL");
+    // Only the output is left: the template went at the end.
+    EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"movimenti_BL.CSV"});
+    ExpectAfterARun();
+}
+
+TEST_F(Workflow, WithALimitOf100NoMovementHasMoreThan99DataRows) {
+    Start();
+    SetLimit(100);
+    const std::vector<Row> rows = WorkedExampleRows();
+    const std::string source = Write("movimenti.csv", SourceText(rows));
+    ChooseAndRun(source);
+    const std::string expected =
+        ExpectedOutput(rows, {{1, 99, TransitOf(rows, 1, 99)},
+                              {100, 198, TransitOf(rows, 100, 198)},
+                              {199, 297, TransitOf(rows, 199, 297)},
+                              {298, 300, TransitOf(rows, 298, 300)},
+                              {301, 399, TransitOf(rows, 301, 399)},
+                              {400, 400, TransitOf(rows, 400, 400)}});
+    EXPECT_TRUE(Output(source) == expected) << "output differs from the expected lines";
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), Econ(2), Econ(3), Econ(4), Patrim(5),
+                                                Patrim(6), kDone}));
+}
+
+// ---------------------------------------------------------------------------
+// Transit rows.
+
+struct TransitCase {
+    const char* name;
+    std::vector<Row> rows;
+    std::vector<Movement> movements;
+    std::wstring account = L"460151051";
+    std::string accountWritten = "460151051";
+};
+
+class TransitRows : public Workflow, public ::testing::WithParamInterface<TransitCase> {};
+
+TEST_P(TransitRows, BalanceTheirMovement) {
+    const TransitCase& c = GetParam();
+    Start();
+    form().lbeSicTransit->Text = c.account;
+    const std::string source = Write("movimenti.csv", SourceText(c.rows));
+    ChooseAndRun(source);
+    EXPECT_EQ(Log().back(), kDone);
+    EXPECT_TRUE(Output(source) == ExpectedOutput(c.rows, c.movements, c.accountWritten))
+        << Output(source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, TransitRows,
+    ::testing::Values(
+        TransitCase{"SumOfThreeRows",
+                    {{"E", "100,00"}, {"E", "250,50"}, {"E", "-50,25"}, {"P", "-300,25"}},
+                    {{1, 3, "-300,25"}, {4, 4, "300,25"}}},
+        TransitCase{"ZeroSum",
+                    {{"E", "10,00"}, {"E", "-10,00"}, {"P", "5,00"}, {"P", "-5,00"}},
+                    {{1, 2, "0,00"}, {3, 4, "0,00"}}},
+        // Thousands dots count as the checks count them; the row keeps them.
+        TransitCase{"ThousandsDots",
+                    {{"E", "1.234,56"}, {"E", "2.000.000,00"}, {"P", "-2001234,56"}},
+                    {{1, 2, "-2001234,56"}, {3, 3, "2001234,56"}}},
+        // The account is cut to the 16 characters of CONTO; empty stays empty.
+        TransitCase{"LongAccount",
+                    {{"E", "1,00"}, {"P", "-1,00"}},
+                    {{1, 1, "-1,00"}, {2, 2, "1,00"}},
+                    L"12345678901234567890",
+                    "1234567890123456"},
+        TransitCase{"EmptyAccount", {{"E", "1,00"}, {"P", "-1,00"}}, {{1, 1, "-1,00"}, {2, 2, "1,00"}}, L"", ""}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// ---------------------------------------------------------------------------
+// The checks.
+
+struct HeaderCase {
+    const char* name;
+    std::string header;
+};
+
+class FirstLine : public Workflow, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(FirstLine, IsAHeaderWhenItsMovNoReadsAsZero) {
+    Start();
+    const std::vector<Row> rows{{"E", "120,00"}, {"E", "35,50"}, {"E", "-5,50"}, {"P", "-100,00"}, {"P", "-50,00"}};
+    const std::string source = Write("movimenti.csv", SourceText(rows, GetParam().header));
+    ChooseAndRun(source);
+    // The count is the data rows alone.
+    EXPECT_EQ(form().lbeRowCount->Text.Get(), L"5");
+    EXPECT_EQ(form().lbeTotaleE->Text.Get(), L"150.00");
+    EXPECT_EQ(form().lbeTotaleP->Text.Get(), L"-150.00");
+    EXPECT_EQ(form().FHasHeader, !GetParam().header.empty());
+    EXPECT_TRUE(Output(source) == ExpectedOutput(rows, {{1, 3, "-150,00"}, {4, 5, "150,00"}})) << Output(source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, FirstLine,
+                         ::testing::Values(HeaderCase{"Names", kHeader},
+                                           HeaderCase{"BlankMovNo", " ;;;;;;;\r\n"},
+                                           HeaderCase{"ZeroMovNo", "0;0;;;;;0,00;\r\n"},
+                                           HeaderCase{"NoHeader", ""}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+struct BalanceCase {
+    const char* name;
+    std::string economic;
+    std::string patrimonial;
+    bool balanced;
+    std::wstring shownE;
+    std::wstring shownP;
+};
+
+class Balance : public Workflow, public ::testing::WithParamInterface<BalanceCase> {};
+
+TEST_P(Balance, ComparesTheAbsoluteTotals) {
+    const BalanceCase& c = GetParam();
+    Start();
+    Choose(Write("movimenti.csv", SourceText({{"E", c.economic}, {"P", c.patrimonial}})));
+    EXPECT_EQ(form().lbeTotaleE->Text.Get(), c.shownE);
+    EXPECT_EQ(form().lbeTotaleP->Text.Get(), c.shownP);
+    EXPECT_EQ(form().lbeRowCount->Text.Get(), L"2");
+    EXPECT_EQ(form().spbExecute->Enabled.Get(), c.balanced);
+    EXPECT_EQ(form().FSourceChecked, c.balanced);
+    if (c.balanced) {
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
+        // Present and standing before the first data record.
+        ASSERT_NE(form().FTemplateTrack, nullptr);
+        ASSERT_TRUE(form().FSourceTrack->ReadRecord(-1));
+        EXPECT_EQ(form().FSourceTrack->ActiveRecord()->FieldByName("TIPO_ACCOUNT")->FValue, "E");
+    } else {
+        EXPECT_EQ(Boxes(), std::vector<std::wstring>{kUnbalanced});
+        EXPECT_EQ(ui.messageBoxes[0].caption, L"Errore!");
+        EXPECT_EQ(ui.messageBoxes[0].flags, MB_OK | MB_ICONERROR);
+        EXPECT_EQ(Log(), std::vector<std::wstring>{kFailed});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Totals, Balance,
+    ::testing::Values(BalanceCase{"OppositeSigns", "-1000,00", "1000,00", true, L"-1000.00", L"1000.00"},
+                      BalanceCase{"SameSigns", "1000,00", "1000,00", true, L"1000.00", L"1000.00"},
+                      BalanceCase{"OffByOneCent", "999,99", "1000,00", true, L"999.99", L"1000.00"},
+                      BalanceCase{"OffByTwoCents", "999,98", "1000,00", false, L"999.98", L"1000.00"},
+                      BalanceCase{"RoundedForShowOnly", "0,004", "0,005", true, L"0.00", L"0.01"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+struct KindCase {
+    const char* name;
+    std::vector<Row> rows;
+    std::optional<std::wstring> refusal;
+};
+
+class Kinds : public Workflow, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(Kinds, EconomicRowsComeFirstThenPatrimonialOnes) {
+    const KindCase& c = GetParam();
+    Start();
+    Choose(Write("movimenti.csv", SourceText(c.rows)));
+    if (c.refusal) {
+        EXPECT_EQ(Boxes(), std::vector<std::wstring>{*c.refusal});
+        EXPECT_EQ(Log(), std::vector<std::wstring>{kFailed});
+        EXPECT_FALSE(form().spbExecute->Enabled);
+        // The count and totals are shown before the refusal.
+        EXPECT_EQ(form().lbeRowCount->Text.Get(), std::to_wstring(c.rows.size()));
+    } else {
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Kinds,
+    ::testing::Values(
+        KindCase{"EconomicAfterPatrimonial", {{"E", "1,00"}, {"P", "-2,00"}, {"E", "1,00"}}, WrongKind(3, L"E")},
+        KindCase{"LowerCase", {{"E", "1,00"}, {"e", "-1,00"}}, WrongKind(2, L"e")},
+        KindCase{"Empty", {{"E", "1,00"}, {"", "0,00"}, {"P", "-1,00"}}, WrongKind(2, L"")},
+        KindCase{"OtherLetter", {{"X", "1,00"}, {"P", "-1,00"}}, WrongKind(1, L"X")},
+        // Only the first offending row is named.
+        KindCase{"FirstOfSeveral", {{"P", "1,00"}, {"Z", "0,00"}, {"E", "-1,00"}}, WrongKind(2, L"Z")},
+        // Economic by its first character: the totals count it as
+        // patrimonial, the run as economic.
+        KindCase{"FirstCharacterCounts", {{"Econ", "1,00"}, {"P", "-1,00"}}, std::nullopt},
+        KindCase{"OnlyPatrimonial", {{"P", "1,00"}, {"P", "-1,00"}}, std::nullopt}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST_F(Workflow, AnUnbalancedFileIsRefusedForThatBeforeItsOrder) {
+    Start();
+    Choose(Write("movimenti.csv", SourceText({{"P", "1,00"}, {"E", "5,00"}})));
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{kUnbalanced});
+    EXPECT_EQ(Log(), std::vector<std::wstring>{kFailed});
+}
+
+TEST_F(Workflow, EmptySourceOrHeaderAloneIsRefusedAndKept) {
+    Start();
+    const std::string empty = Write("vuoto.csv", "");
+    const std::string headerOnly = Write("intestazione.csv", kHeader);
+    Choose(empty);
+    Choose(headerOnly);
+    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{kUnreadable, kUnreadable}));
+    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(form().lbeRowCount->Text.IsEmpty());
+    EXPECT_FALSE(form().spbExecute->Enabled);
+    Application->DestroyForms();
+    // The user's file is only read: not even an empty one goes.
+    EXPECT_TRUE(fs::exists(empty));
+    EXPECT_EQ(TempFolder::Read(headerOnly), kHeader);
+}
+
+TEST_F(Workflow, ReadOnlySourceIsAcceptedAndNeverWritten) {
+    Start();
+    const std::vector<Row> rows{{"E", "10,00"}, {"P", "-10,00"}};
+    const std::string source = Write("movimenti.csv", SourceText(rows));
+    fs::permissions(source, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto modified = fs::last_write_time(source);
+    Choose(source);
+    ASSERT_NE(form().FSourceTrack, nullptr);
+    EXPECT_EQ(form().FSourceTrack->FMode, omReadOnly);
+    form().spbExecute->Click();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Output(source) == ExpectedOutput(rows, {{1, 1, "-10,00"}, {2, 2, "10,00"}}));
+    EXPECT_EQ(TempFolder::Read(source), SourceText(rows));
+    EXPECT_EQ(fs::last_write_time(source), modified);
+    EXPECT_EQ(fs::status(source).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(Workflow, ScegliEmptiesTheOutputFolderOfItsFilesOnly) {
+    Start();
+    const std::string source = Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
+    fs::create_directories(OutputFolder() / "archivio");
+    std::ofstream(OutputFolder() / "vecchio.CSV") << "1;1;\r\n";
+    std::ofstream(OutputPath(source)) << "una riga di un'altra esecuzione\r\n";
+    std::ofstream(OutputFolder() / "archivio" / "tenere.CSV") << "1;1;\r\n";
+    Choose(source);
+    // Only the new template, opened by the checks.
+    EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"temp.csv"});
+    EXPECT_TRUE(fs::exists(OutputFolder() / "archivio" / "tenere.CSV"));
+    form().spbExecute->Click();
+    EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"movimenti_BL.CSV"});
+}
+
+TEST_F(Workflow, CancellingTheDialogLeavesEseguiOff) {
+    Start();
+    Choose(Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}})));
+    ASSERT_TRUE(form().spbExecute->Enabled);
+    ui.openDialogAnswers.push_back(std::nullopt);
+    form().spbOpenSource->Click();
+    EXPECT_FALSE(form().spbExecute->Enabled);
+    form().spbExecute->Click();
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{kChooseFirst});
+    EXPECT_FALSE(fs::exists(OutputPath("movimenti.csv")));
+}
+
+TEST_F(Workflow, TheDialogIsConfiguredAsTheWindowAsks) {
+    Start();
+    form().OpenDialog->Options = TOpenOptions{ofAllowMultiSelect, ofHideReadOnly};
+    ui.openDialogAnswers.push_back(std::nullopt);
+    form().spbOpenSource->Click();
+    ASSERT_EQ(ui.openDialogs.size(), 1u);
+    const vcl::OpenDialogCall& call = ui.openDialogs[0];
+    EXPECT_EQ(call.title, L"Scegli il file da spezzettare");
+    EXPECT_EQ(call.initialDir, platform::PathToWide(program.path().string() + "/"));
+    EXPECT_EQ(call.filter, L"File CSV  (*.CSV)|*.CSV|File di testo (*.TXT)|*.TXT|Tutti i file (*.*)|*.*");
+    EXPECT_EQ(call.filterIndex, 1);
+    EXPECT_TRUE(call.options == TOpenOptions{ofFileMustExist});
+}
+
+// ---------------------------------------------------------------------------
+// Phases.
+
+struct PhaseCase {
+    const char* name;
+    int limit;
+    std::vector<std::pair<std::string, int>> kinds;  // kind and how many rows of it
+    std::vector<std::pair<int, int>> movements;      // first and last data row
+    std::vector<std::wstring> log;
+    std::string trailer;                             // bytes after the last row
+};
+
+class Phases : public Workflow, public ::testing::WithParamInterface<PhaseCase> {};
+
+TEST_P(Phases, WriteOnlyDataRowsOfTheirKind) {
+    const PhaseCase& c = GetParam();
+    Start();
+    SetLimit(c.limit);
+    std::vector<Row> rows;
+    for (const auto& [kind, count] : c.kinds)
+        for (int i = 0; i < count; ++i) rows.push_back({kind, "0,00"});
+    const std::string source = Write("movimenti.csv", SourceText(rows) + c.trailer);
+    ChooseAndRun(source);
+    std::vector<Movement> movements;
+    for (const auto& [first, last] : c.movements) movements.push_back({first, last, "0,00"});
+    EXPECT_EQ(Log(), c.log);
+    EXPECT_TRUE(Output(source) == ExpectedOutput(rows, movements)) << Output(source);
+    ExpectAfterARun();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, Phases,
+    ::testing::Values(
+        PhaseCase{"NoEconomicRows", 198, {{"P", 3}}, {{1, 3}}, {kPassed, Patrim(1), kDone}, ""},
+        PhaseCase{"NoPatrimonialRows", 198, {{"E", 3}}, {{1, 3}}, {kPassed, Econ(1), kDone}, ""},
+        // The economic rows fill the first movement exactly: the patrimonial
+        // phase starts with the first patrimonial row.
+        PhaseCase{"EconomicRowsEndAtTheLimit", 100, {{"E", 99}, {"P", 2}}, {{1, 99}, {100, 101}},
+                  {kPassed, Econ(1), Patrim(2), kDone}, ""},
+        // The file ends as a movement fills: no movement of an empty row.
+        PhaseCase{"FileEndsAtTheLimit", 100, {{"E", 99}, {"P", 99}}, {{1, 99}, {100, 198}},
+                  {kPassed, Econ(1), Patrim(2), kDone}, ""},
+        PhaseCase{"EconomicFileEndsAtTheLimit", 100, {{"E", 99}}, {{1, 99}}, {kPassed, Econ(1), kDone}, ""},
+        PhaseCase{"EndOfFileByte", 198, {{"E", 2}, {"P", 1}}, {{1, 2}, {3, 3}},
+                  {kPassed, Econ(1), Patrim(2), kDone}, "\x1A"},
+        PhaseCase{"FullMovementsThenMore", 100, {{"E", 199}, {"P", 1}}, {{1, 99}, {100, 198}, {199, 199}, {200, 200}},
+                  {kPassed, Econ(1), Econ(2), Econ(3), Patrim(4), kDone}, ""}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// ---------------------------------------------------------------------------
+// Failures of the run.
+
+TEST_F(Workflow, EseguiWithoutACheckedSourceChangesNothing) {
+    Start();
+    form().spbExecute->Click();
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{kChooseFirst});
+    EXPECT_EQ(ui.messageBoxes[0].caption, L"Errore!");
+    EXPECT_TRUE(form().cboTrack->Enabled);
+
+    // Failed checks, the button pressed all the same.
+    Choose(Write("sbilanciato.csv", SourceText({{"E", "1,00"}, {"P", "5,00"}})));
+    form().spbExecute->Click();
+    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{kChooseFirst, kUnbalanced, kChooseFirst}));
+    EXPECT_TRUE(form().udRowPerBlock->Enabled);
+    EXPECT_FALSE(fs::exists(OutputPath("sbilanciato.csv")));
+
+    // After a run: the second press writes nothing.
+    const std::string source = Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
+    ChooseAndRun(source);
+    const std::string written = Output(source);
+    const std::vector<std::wstring> log = Log();
+    form().spbExecute->Click();
+    EXPECT_EQ(Boxes().back(), kChooseFirst);
+    EXPECT_EQ(Boxes().size(), 4u);
+    EXPECT_EQ(Log(), log);
+    EXPECT_EQ(Output(source), written);
+    ExpectAfterARun();
+}
+
+TEST_F(Workflow, OutputThatCannotBeOpenedInterruptsTheRun) {
+    Start();
+    const std::string source = Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
+    // A folder where the output goes: "Scegli" deletes files, not folders.
+    fs::create_directories(OutputPath(source));
+    ChooseAndRun(source);
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0], L"Apertura di " + platform::PathToWide(OutputPath(source)) + L"\r\n non riuscita");
+    EXPECT_EQ(Boxes()[1], CannotWrite(OutputPath(source)));
+    EXPECT_EQ(ui.messageBoxes[1].caption, L"Errore!");
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kInterrupted}));
+    EXPECT_TRUE(fs::is_directory(OutputPath(source)));
+    ExpectAfterARun();
+}
+
+// Restores the file size limit and SIGXFSZ however the test ends.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &FSaved);
+        FSavedSignal = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = FSaved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &FSaved);
+        signal(SIGXFSZ, FSavedSignal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit FSaved{};
+    sighandler_t FSavedSignal;
+};
+
+TEST_F(Workflow, FailedWriteInterruptsTheRunAndRemovesItsFiles) {
+    Start();
+    const std::string source = Write("movimenti.csv", SourceText(WorkedExampleRows()));
+    Choose(source);
+    ASSERT_TRUE(form().spbExecute->Enabled);
+    {
+        const FileSizeLimit limit(8192);
+        form().spbExecute->Click();
+    }
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{CannotWrite(OutputPath(source))});
+    const std::vector<std::wstring> log = Log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[1], Econ(1));
+    EXPECT_EQ(log.back(), kInterrupted);
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::wstring(kDone)), 0);
+    EXPECT_FALSE(fs::exists(OutputPath(source)));
+    EXPECT_EQ(TempFolder::Read(source), SourceText(WorkedExampleRows()));
+    ExpectAfterARun();
+}
+
+TEST_F(Workflow, RowLongerThanTheRecordStopsTheRunUncut) {
+    program.Write("Corto.trk", LayoutText(40, {{"MOV_NO", 4}, {"MOV_PRG", 4}, {"DATA", 10}, {"CONTO", 10},
+                                               {"TIPO_ACCOUNT", 1}, {"CENTRO_COSTO", 4}, {"IMPORTO_RIGA", 10},
+                                               {"DESCRIZIONE", 20}}));
+    Start();
+    SelectLayout(L"Corto");
+    // The second data row needs 41 characters with its separators.
+    const std::string source = Write("corti.csv",
+                                     "1;1;;6101;E;;10,00;\r\n"
+                                     "1;2;01/01/2025;6101000002;E;CC01;10,00;Descr\r\n"
+                                     "1;3;;2401;P;;-20,00;\r\n");
+    ChooseAndRun(source);
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"La riga di dati n.2 non entra nella lunghezza del record "
+                                                 L"(40 caratteri): esecuzione interrotta"});
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), kInterrupted}));
+    EXPECT_FALSE(fs::exists(OutputPath(source)));
+    ExpectAfterARun();
+}
+
+TEST_F(Workflow, TextThrownDuringTheRunLeavesNoOutputBehind) {
+    // The checks never touch CONTO; the first transit row does.
+    auto fields = kMovimentiFields;
+    fields[3].first = "CONTO_CLIENTE";
+    program.Write("Senza.trk", LayoutText(512, fields));
+    Start();
+    SelectLayout(L"Senza");
+    const std::string source = Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
+    ChooseAndRun(source);
+    ASSERT_EQ(ui.messageBoxes.size(), 1u);
+    EXPECT_EQ(ui.messageBoxes[0].text, L"Campo CONTO non previsto sul record MOVIMENTO.");
+    EXPECT_EQ(ui.messageBoxes[0].caption, L"Ziroruze");
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), kInterrupted}));
+    EXPECT_FALSE(fs::exists(OutputPath(source)));
+    ExpectAfterARun();
+}
+
+struct PathCase {
+    const char* name;
+    std::string path;
+};
+
+class UnusablePath : public Workflow, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(UnusablePath, IsRefusedBeforeAnythingIsTouched) {
+    Start();
+    ui.anyPath = true;
+    const std::string& path = GetParam().path;
+    Choose(path);
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"Percorso del file non utilizzabile: " + platform::PathToWide(path)});
+    EXPECT_TRUE(form().lbeFileIn->Text.IsEmpty());
+    EXPECT_TRUE(form().lbeOutputFolder->Text.IsEmpty());
+    EXPECT_FALSE(form().spbExecute->Enabled);
+    EXPECT_EQ(form().FSourceTrack, nullptr);
+    EXPECT_EQ(form().FTemplateTrack, nullptr);
+    EXPECT_FALSE(fs::exists("/MovimentiDatev"));
+    EXPECT_TRUE(Log().empty());
+}
+
+// Lengths around the platform's limit of 4095 characters: the source's own
+// path, its output folder, and its output name (3 longer than the source's).
+std::string PathOfLength(std::size_t length) {
+    const std::string tail = "/m.csv";
+    return "/tmp/" + std::string(length - 5 - tail.size(), 'd') + tail;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, UnusablePath,
+                         ::testing::Values(PathCase{"NoFolder", "movimenti.csv"},
+                                           PathCase{"TooLong", PathOfLength(4100)},
+                                           PathCase{"OutputFolderTooLong", PathOfLength(4090)},
+                                           PathCase{"OutputNameTooLong", PathOfLength(4079)}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+// ---------------------------------------------------------------------------
+// Reloading through the drop-down.
+
+TEST_F(Workflow, ClosingTheDropDownReloadsTheSourceWhereTheRunExpectsIt) {
+    Start();
+    const std::vector<Row> rows{{"E", "3,00"}, {"E", "4,00"}, {"P", "-7,00"}};
+    const std::string source = Write("movimenti.csv", SourceText(rows));
+    Choose(source);
+    form().FSourceTrack->SetObjectName("controllato");
+    form().cboTrack->CloseUp();
+    EXPECT_STRNE(form().FSourceTrack->ObjectName(), "controllato") << "not reloaded";
+    EXPECT_EQ(form().FSourceTrack->FMode, omReadOnly);
+    EXPECT_TRUE(form().spbExecute->Enabled);
+    form().spbExecute->Click();
+    // The header line is not taken for a data row.
+    EXPECT_TRUE(Output(source) == ExpectedOutput(rows, {{1, 2, "-7,00"}, {3, 3, "7,00"}})) << Output(source);
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), Patrim(2), kDone}));
+}
+
+TEST_F(Workflow, ClosingTheDropDownWithoutFileOrSelectionLoadsNothing) {
+    program.Write("Paghe.trk", LayoutText(512, kMovimentiFields));
+    Start();
+    ASSERT_EQ(form().cboTrack->ItemIndex.Get(), -1);
+    SelectLayout(L"Movimenti");
+    form().cboTrack->CloseUp();
+    EXPECT_EQ(form().FSourceTrack, nullptr);
+
+    Choose(Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}})));
+    form().FSourceTrack->SetObjectName("controllato");
+    form().cboTrack->ItemIndex = -1;
+    form().cboTrack->CloseUp();
+    ASSERT_NE(form().FSourceTrack, nullptr);
+    EXPECT_STREQ(form().FSourceTrack->ObjectName(), "controllato");
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(Workflow, AReloadThatFailsAsksForANewChoice) {
+    program.Write("Rotto.trk", "[TRACK]\r\nREC_LEN=0\r\n");
+    Start();
+    SelectLayout(L"Movimenti");
+    const std::string source = Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
+    Choose(source);
+    SelectLayout(L"Rotto");
+    form().cboTrack->CloseUp();
+    form().spbExecute->Click();
+    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{L"Aprendo il file tracciato record", kChooseFirst}));
+    EXPECT_FALSE(fs::exists(OutputPath(source)));
+}
+
+// A layout chosen between "Scegli" and "Esegui" with fewer fields than the
+// template row: fields are copied as far as both records have them.
+TEST_F(Workflow, ALayoutWithFewerFieldsChosenBeforeTheRunIsWrittenThrough) {
+    auto fields = kMovimentiFields;
+    fields.pop_back();
+    program.Write("Breve.trk", LayoutText(512, fields));
+    Start();
+    SelectLayout(L"Movimenti");
+    const std::string source = Write("movimenti.csv", SourceText({{"E", "2,00"}, {"P", "-2,00"}}));
+    Choose(source);
+    SelectLayout(L"Breve");
+    form().cboTrack->CloseUp();
+    form().spbExecute->Click();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Output(source),
+              "1;1;02/01/2025;60000001;E;CC1;2,00;\r\n"
+              "1;2;02/01/2025;460151051;P;;-2,00;\r\n"
+              "2;1;02/01/2025;60000002;P;CC1;-2,00;\r\n"
+              "2;2;02/01/2025;460151051;P;;2,00;\r\n");
+}
+
+// ---------------------------------------------------------------------------
+// Progress.
+
+// Records the positions the progress bar is painted at.
+class PaintedPositions : public vcl::Peer {
+public:
+    PaintedPositions(TProgressBar& bar, std::vector<int>& positions) : FBar(bar), FPositions(positions) {}
+    void Changed(vcl::Prop) override {}
+    void RepaintNow() override { FPositions.push_back(FBar.Position); }
+
+private:
+    TProgressBar& FBar;
+    std::vector<int>& FPositions;
+};
+
+TEST_F(Workflow, ProgressFollowsTheSourceWithoutProcessingInput) {
+    Start();
+    std::vector<int> painted;
+    form().ProgressBar1->SetPeer(std::make_unique<PaintedPositions>(*form().ProgressBar1, painted));
+    const std::string source = Write("movimenti.csv", SourceText(WorkedExampleRows()));
+    Choose(source);
+    std::vector<int> checks = painted;
+    painted.clear();
+    int processed = 0;
+    ui.onProcessMessages = [&] { ++processed; };
+    form().spbExecute->Click();
+    EXPECT_EQ(processed, 0);
+
+    for (const std::vector<int>* pass : {&checks, &painted}) {
+        ASSERT_GE(pass->size(), 50u);
+        // Up to the end of the file, painted only when the value changes,
+        // then back to the minimum.
+        EXPECT_EQ(pass->back(), 0);
+        EXPECT_EQ(*std::max_element(pass->begin(), pass->end()), 100);
+        EXPECT_TRUE(std::is_sorted(pass->begin(), pass->end() - 1));
+        EXPECT_EQ(std::adjacent_find(pass->begin(), pass->end()), pass->end());
+    }
+    form().ProgressBar1->SetPeer(nullptr);
+}
+
+}  // namespace
