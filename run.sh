@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Opens the window: installs what is missing, builds the release preset and
-# starts the program beside its bundled layouts.
+# Without arguments: installs what is missing, builds the release preset and
+# opens the window beside its bundled layouts. With a file (and options):
+# builds the batch tool and runs the same check and split on that file.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 if [ $# -gt 0 ]; then
-    echo "run.sh: the window takes no arguments (given: $*)" >&2
-    exit 2
+    ./scripts/install-deps.sh
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target ziroruze-batch >/dev/null
+    exec ./build/release/bin/ziroruze-batch "$@"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are empty): the window cannot open here" >&2
+    echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are empty): the window cannot open here; give a file to split it without the window, e.g. ./run.sh examples/movimenti.csv" >&2
     exit 1
 fi
 
