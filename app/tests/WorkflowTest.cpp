@@ -6,9 +6,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +25,19 @@
 #include "vcl/Peer.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+// Heap allocations made by this program, counted to check the per-row path.
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* memory = std::malloc(size != 0 ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -798,6 +814,28 @@ TEST_F(Workflow, ALayoutWithFewerFieldsChosenBeforeTheRunIsWrittenThrough) {
               "1;2;02/01/2025;460151051;P;;-2,00;\r\n"
               "2;1;02/01/2025;60000002;P;CC1;-2,00;\r\n"
               "2;2;02/01/2025;460151051;P;;2,00;\r\n");
+}
+
+TEST_F(Workflow, RowsAreCheckedAndWrittenWithoutAllocating) {
+    Start();
+    const std::string description(40, 'x');
+    const auto allocationsFor = [&](int economic) {
+        std::vector<Row> rows(static_cast<std::size_t>(economic), Row{"E", "1,00", description});
+        rows.push_back({"P", CentsText(-100L * economic), description});
+        const std::string source = Write("movimenti.csv", SourceText(rows));
+        // The window's and the backend's lists keep their room.
+        form().memUser->Lines->Clear();
+        ui.openDialogs.clear();
+        const long before = gAllocations.load();
+        ChooseAndRun(source);
+        return gAllocations.load() - before;
+    };
+    allocationsFor(150);
+    // One movement of each kind either way: only the number of rows differs.
+    const long few = allocationsFor(150);
+    const long many = allocationsFor(190);
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), Patrim(2), kDone}));
+    EXPECT_EQ(many, few);
 }
 
 // ---------------------------------------------------------------------------
