@@ -2,23 +2,48 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform {
 namespace {
-constexpr std::size_t kBufferSize = 256 * 1024;
+
+// Large enough that reading and writing cost few system calls, small enough
+// that three open tracks stay well inside the cache and the memory budget.
+constexpr std::size_t kBufferSize = 128 * 1024;
+
+std::int64_t FileTell(std::FILE* file) {
+#if defined(_WIN32)
+    return _ftelli64(file);
+#else
+    return ftello(file);
+#endif
 }
+
+bool FileSeek(std::FILE* file, std::int64_t offset, int origin) {
+#if defined(_WIN32)
+    return _fseeki64(file, offset, origin) == 0;
+#else
+    return fseeko(file, static_cast<off_t>(offset), origin) == 0;
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<Stream> Stream::Open(const std::string& path, const char* mode) {
     std::FILE* file = std::fopen(path.c_str(), mode);
     if (file == nullptr) {
         return nullptr;
     }
-    auto buffer = std::make_unique<char[]>(kBufferSize);
-    std::setvbuf(file, buffer.get(), _IOFBF, kBufferSize);
-    return std::unique_ptr<Stream>(new Stream(file, std::move(buffer)));
+    // The stream buffers; the FILE passes every call straight to the system.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    auto stream = std::unique_ptr<Stream>(new Stream(file, std::make_unique<char[]>(kBufferSize)));
+    stream->base_ = FileTell(file);
+    return stream;
 }
 
 Stream::Stream(std::FILE* file, std::unique_ptr<char[]> buffer)
-    : file_(file), buffer_(std::move(buffer)) {}
+    : file_(file), buffer_(std::move(buffer)), next_(buffer_.get()), end_(buffer_.get()) {}
 
 Stream::~Stream() { Close(); }
 
@@ -26,42 +51,171 @@ bool Stream::Close() {
     if (file_ == nullptr) {
         return true;
     }
-    const bool ok = std::fclose(file_) == 0;
+    const bool flushed = Flush();
+    const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
+    return flushed && closed;
+}
+
+int Stream::Underflow() {
+    if (!Fill()) {
+        return EOF;
+    }
+    return static_cast<unsigned char>(*next_++);
+}
+
+bool Stream::Fill() {
+    if (atEnd_ || file_ == nullptr) {
+        return false;
+    }
+    if (mode_ == Mode::Writing && !Settle()) {
+        return false;
+    }
+    if (mode_ == Mode::Reading && base_ >= 0) {
+        base_ += end_ - buffer_.get();
+    }
+    mode_ = Mode::Reading;
+    const std::size_t got = std::fread(buffer_.get(), 1, kBufferSize, file_);
+    next_ = buffer_.get();
+    end_ = next_ + got;
+    if (got == 0) {
+        atEnd_ = std::feof(file_) != 0;
+        std::clearerr(file_);
+        return false;
+    }
+    return true;
+}
+
+std::size_t Stream::Read(void* data, std::size_t size) {
+    auto* out = static_cast<char*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        if (next_ == end_ && !Fill()) {
+            break;
+        }
+        const std::size_t count = std::min(static_cast<std::size_t>(end_ - next_), size - done);
+        std::memcpy(out + done, next_, count);
+        next_ += count;
+        done += count;
+    }
+    return done;
+}
+
+bool Stream::Flush() {
+    if (mode_ != Mode::Writing || pending_ == 0) {
+        return true;
+    }
+    const std::size_t written = std::fwrite(buffer_.get(), 1, pending_, file_);
+    const bool ok = written == pending_;
+    // A failed flush drops what it could not write, as the C library does.
+    pending_ = 0;
+    if (ok) {
+        base_ += static_cast<std::int64_t>(written);
+    } else {
+        std::clearerr(file_);
+        base_ = FileTell(file_);
+    }
     return ok;
 }
 
-std::size_t Stream::Read(void* data, std::size_t size) { return std::fread(data, 1, size, file_); }
-
-bool Stream::Write(const void* data, std::size_t size) {
-    return std::fwrite(data, 1, size, file_) == size;
+bool Stream::Settle() {
+    // The C library wants a positioning between reading and writing on the
+    // FILE too, so one is made at every change of direction.
+    bool ok = true;
+    if (mode_ == Mode::Writing) {
+        ok = Flush();
+    } else if (mode_ == Mode::Reading && base_ >= 0) {
+        base_ += next_ - buffer_.get();
+    }
+    if (mode_ != Mode::Idle && (base_ < 0 || !FileSeek(file_, base_, SEEK_SET))) {
+        base_ = -1;
+    }
+    next_ = end_ = buffer_.get();
+    mode_ = Mode::Idle;
+    return ok;
 }
 
-bool Stream::AtEnd() const { return std::feof(file_) != 0; }
+bool Stream::Write(const void* data, std::size_t size) {
+    if (file_ == nullptr) {
+        return false;
+    }
+    if (mode_ != Mode::Writing) {
+        Settle();
+        mode_ = Mode::Writing;
+        pending_ = 0;
+    }
+    if (pending_ + size > kBufferSize && !Flush()) {
+        return false;
+    }
+    if (size >= kBufferSize) {
+        const std::size_t written = std::fwrite(data, 1, size, file_);
+        if (written != size) {
+            std::clearerr(file_);
+            base_ = FileTell(file_);
+            return false;
+        }
+        base_ += static_cast<std::int64_t>(written);
+        return true;
+    }
+    std::memcpy(buffer_.get() + pending_, data, size);
+    pending_ += size;
+    return true;
+}
 
 std::int64_t Stream::Tell() const {
-#if defined(_WIN32)
-    return _ftelli64(file_);
-#else
-    return ftello(file_);
-#endif
+    if (base_ < 0) {
+        return -1;
+    }
+    switch (mode_) {
+        case Mode::Reading: return base_ + (next_ - buffer_.get());
+        case Mode::Writing: return base_ + static_cast<std::int64_t>(pending_);
+        case Mode::Idle: break;
+    }
+    return base_;
 }
 
 bool Stream::Seek(std::int64_t offset, int origin) {
-#if defined(_WIN32)
-    return _fseeki64(file_, offset, origin) == 0;
-#else
-    return fseeko(file_, static_cast<off_t>(offset), origin) == 0;
-#endif
+    if (file_ == nullptr) {
+        return false;
+    }
+    if (origin == SEEK_CUR) {
+        const std::int64_t here = Tell();
+        if (here < 0) {
+            return false;
+        }
+        offset += here;
+        origin = SEEK_SET;
+    }
+    // Within the bytes read ahead the buffer stays, as the C library keeps it.
+    if (mode_ == Mode::Reading && origin == SEEK_SET && base_ >= 0 && offset >= base_ &&
+        offset <= base_ + (end_ - buffer_.get())) {
+        next_ = buffer_.get() + (offset - base_);
+        atEnd_ = false;
+        std::clearerr(file_);
+        return true;
+    }
+    // Buffered writes that cannot be written make the positioning fail, and
+    // the stream stays where it was.
+    if (!Settle() || (origin == SEEK_SET && offset < 0) || !FileSeek(file_, offset, origin)) {
+        return false;
+    }
+    base_ = origin == SEEK_SET ? offset : FileTell(file_);
+    atEnd_ = false;
+    return true;
 }
 
 std::int64_t Stream::Length() {
-    const std::int64_t here = Tell();
-    if (here < 0 || !Seek(0, SEEK_END)) {
+    if (file_ == nullptr) {
         return -1;
     }
-    const std::int64_t length = Tell();
-    Seek(here, SEEK_SET);
+    Flush();
+    // The FILE stands at the end of what is buffered; it is put back there.
+    const std::int64_t here = FileTell(file_);
+    if (here < 0 || !FileSeek(file_, 0, SEEK_END)) {
+        return -1;
+    }
+    const std::int64_t length = FileTell(file_);
+    FileSeek(file_, here, SEEK_SET);
     return length;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
-// A buffered file stream with 64-bit positions, over the C library's FILE.
-// The per-byte read is inline so that line readers stay cheap.
+// A buffered file stream with 64-bit positions. The stream keeps its own
+// buffer over an unbuffered C library FILE, so that line readers can scan
+// the buffered bytes in bulk instead of one call per byte, and so that
+// switching between reading and writing needs no positioning by the caller.
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -18,33 +21,69 @@ public:
     Stream& operator=(const Stream&) = delete;
     ~Stream();
 
-    // The next byte, or EOF at the end of the stream or on an error.
+    // The next byte, or EOF at the end of the stream or on an error. The end
+    // is sticky until the next positioning, as in the C library.
     int GetByte() {
-#if defined(_WIN32)
-        return _getc_nolock(file_);
-#else
-        return getc_unlocked(file_);
-#endif
+        if (next_ != end_) {
+            return static_cast<unsigned char>(*next_++);
+        }
+        return Underflow();
     }
+    // The bytes buffered ahead of the read position, filling the buffer when
+    // none are left; empty where GetByte would answer EOF. Valid until the
+    // next call that reads, writes or positions.
+    std::string_view Peek() {
+        if (next_ == end_ && !Fill()) {
+            return {};
+        }
+        return {next_, static_cast<std::size_t>(end_ - next_)};
+    }
+    // Takes count bytes of those Peek returned.
+    void Skip(std::size_t count) { next_ += count; }
+
     std::size_t Read(void* data, std::size_t size);
     bool Write(const void* data, std::size_t size);
-    bool AtEnd() const;
+    // Whether a read met the end of the file.
+    bool AtEnd() const { return atEnd_; }
 
     // -1 when the position is unknown.
     std::int64_t Tell() const;
-    // origin is SEEK_SET, SEEK_CUR or SEEK_END.
+    // origin is SEEK_SET, SEEK_CUR or SEEK_END. Writes still buffered are
+    // written first; false when that fails or the position is refused.
     bool Seek(std::int64_t offset, int origin);
-    // Length of the stream; the position is kept. -1 when unknown.
+    // Length of the stream with the bytes still buffered for writing; the
+    // position is kept. -1 when unknown.
     std::int64_t Length();
 
-    // Flushes and closes; false when buffered data could not be written.
+    // Writes what is buffered and closes; false when buffered data could
+    // not be written.
     bool Close();
 
 private:
+    enum class Mode : std::uint8_t { Idle, Reading, Writing };
+
     Stream(std::FILE* file, std::unique_ptr<char[]> buffer);
+
+    int Underflow();
+    // Reads ahead into the empty buffer; false at the end or on an error.
+    bool Fill();
+    // Leaves reading or writing: buffered writes go to the file, read-ahead
+    // is dropped and the file placed at the stream's position.
+    bool Settle();
+    bool Flush();
 
     std::FILE* file_;
     std::unique_ptr<char[]> buffer_;
+    // Reading: [next_, end_) are the bytes read ahead. Otherwise both stand
+    // at the buffer's start, so that GetByte always goes to Underflow.
+    char* next_;
+    char* end_;
+    // Writing: the bytes buffered and not yet written.
+    std::size_t pending_ = 0;
+    // File position of the buffer's first byte; -1 when unknown.
+    std::int64_t base_ = 0;
+    Mode mode_ = Mode::Idle;
+    bool atEnd_ = false;
 };
 
 }  // namespace platform

@@ -2,11 +2,68 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A byte a value keeps as it is; every other byte that reaches a value is
+// read as a blank. A CR stays: only the one before LF is dropped.
+bool IsKept(int c) { return c == '\r' || (c >= 0x20 && c <= 0x7E); }
+
+// Finds the first byte of a run that is not plain: sixteen bytes at a time
+// where SSE2 is there, through the table for the rest.
+class PlainScanner {
+public:
+    PlainScanner(const std::array<bool, 256>& plain, char separator, char skip)
+        : plain_(plain)
+#if defined(__SSE2__)
+          ,
+          separator_(_mm_set1_epi8(separator)),
+          skip_(_mm_set1_epi8(skip))
+#endif
+    {
+#if !defined(__SSE2__)
+        static_cast<void>(separator);
+        static_cast<void>(skip);
+#endif
+    }
+
+    const char* Find(const char* p, const char* stop) const {
+#if defined(__SSE2__)
+        for (; stop - p >= 16; p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            // 0x20..0x7E moved to the bottom of the signed range, where one
+            // comparison finds them.
+            const __m128i printable =
+                _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x60)), _mm_set1_epi8(-33));
+            const __m128i kept = _mm_or_si128(printable, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+            const __m128i own = _mm_or_si128(_mm_cmpeq_epi8(bytes, separator_), _mm_cmpeq_epi8(bytes, skip_));
+            const int special = ~_mm_movemask_epi8(_mm_andnot_si128(own, kept)) & 0xFFFF;
+            if (special != 0) {
+                return p + __builtin_ctz(static_cast<unsigned>(special));
+            }
+        }
+#endif
+        while (p != stop && plain_[static_cast<unsigned char>(*p)]) {
+            ++p;
+        }
+        return p;
+    }
+
+private:
+    const std::array<bool, 256>& plain_;
+#if defined(__SSE2__)
+    __m128i separator_;
+    __m128i skip_;
+#endif
+};
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
@@ -64,59 +121,109 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
     }
     FActiveType = 0;
     char* const work = FWork.data();
+    const OrnRecord& type = *Type(0);
     const int separator = static_cast<unsigned char>(FSeparator);
     const int skip = static_cast<unsigned char>(FSkipChar);
+    const PlainScanner scanner(PlainBytes(), FSeparator, FSkipChar);
     std::int32_t column = 0;
     std::int32_t gathered = 0;
     bool anyRead = false;
-    // Values beyond the type's fields are dropped.
-    const auto store = [&] {
-        StoreValue(column, std::string_view(work, static_cast<std::size_t>(gathered)));
+    // StoreValue's rules; values beyond the type's fields are dropped.
+    const auto store = [&](const char* text, std::size_t length) {
+        if (column < type.FFieldCount) {
+            if (OrnField* field = type.FFields[static_cast<std::size_t>(column)].get()) {
+                field->SetValue(std::string_view(text, length));
+            }
+        }
         ++column;
     };
+    const auto storeGathered = [&] { store(work, static_cast<std::size_t>(gathered)); };
 
+    // The bytes are taken as they stand in the stream's buffer: a run of
+    // plain bytes at once, then the one byte that ends it.
     while (gathered < limit) {
-        const int c = stream.GetByte();
-        if (c == EOF) {
+        const std::string_view ahead = stream.Peek();
+        if (ahead.empty()) {
             FEof = true;
             if (!anyRead) {
                 return false;
             }
-            store();
+            storeGathered();
             return true;
         }
+        const char* const first = ahead.data();
+        const char* const stop = first + std::min(ahead.size(), static_cast<std::size_t>(limit - gathered));
+        const char* const run = scanner.Find(first, stop);
+        const auto taken = static_cast<std::size_t>(run - first);
+        if (run == stop) {
+            std::memcpy(work + gathered, first, taken);
+            gathered += static_cast<std::int32_t>(taken);
+            anyRead = anyRead || taken > 0;
+            stream.Skip(taken);
+            continue;
+        }
+        stream.Skip(taken + 1);
+        const int c = static_cast<unsigned char>(*run);
         // A skipped byte does not count as read: the zero byte after the
         // last LF of a UTF-16 file makes no empty record of its own.
         if (c == skip) {
+            std::memcpy(work + gathered, first, taken);
+            gathered += static_cast<std::int32_t>(taken);
+            anyRead = anyRead || taken > 0;
             continue;
         }
         anyRead = true;
         if (c == 0x1A) {
             return false;
         }
+        // A value that lies whole in the buffer is stored from there.
+        const char* value = first;
+        std::size_t length = taken;
+        if (gathered > 0) {
+            std::memcpy(work + gathered, first, taken);
+            gathered += static_cast<std::int32_t>(taken);
+            value = work;
+            length = static_cast<std::size_t>(gathered);
+        }
         if (c == separator) {
-            store();
+            store(value, length);
             gathered = 0;
             continue;
         }
         if (c == '\n') {
-            if (gathered > 0 && work[gathered - 1] == '\r') {
-                --gathered;
+            if (length > 0 && value[length - 1] == '\r') {
+                --length;
             }
-            if (gathered > 0) {
-                store();
+            if (length > 0) {
+                store(value, length);
             }
             BuildLine(0);
             return true;
         }
-        work[gathered++] = (c == '\r' || (c >= 0x20 && c <= 0x7E)) ? static_cast<char>(c) : ' ';
+        if (gathered == 0) {
+            std::memcpy(work, first, taken);
+            gathered = static_cast<std::int32_t>(taken);
+        }
+        work[gathered++] = IsKept(c) ? static_cast<char>(c) : ' ';
     }
     // The limit cut the value: the rest of the line is the next record.
     if (gathered > 0) {
-        store();
+        storeGathered();
     }
     BuildLine(0);
     return true;
+}
+
+const std::array<bool, 256>& OrnHyperTrack::PlainBytes() {
+    if (FPlainFor != std::pair(FSeparator, FSkipChar)) {
+        for (int c = 0; c < 256; ++c) {
+            FPlain[static_cast<std::size_t>(c)] = IsKept(c) && c != '\n' && c != 0x1A &&
+                                                  c != static_cast<unsigned char>(FSeparator) &&
+                                                  c != static_cast<unsigned char>(FSkipChar);
+        }
+        FPlainFor = std::pair(FSeparator, FSkipChar);
+    }
+    return FPlain;
 }
 
 void OrnHyperTrack::BuildLine(std::int32_t type) {
@@ -134,11 +241,15 @@ void OrnHyperTrack::BuildLine(std::int32_t type) {
     if (active == nullptr) {
         return;
     }
-    const auto append = [this](const char* text, std::size_t length) {
-        if (FWritePos + static_cast<std::int64_t>(length) > FRecordLength) {
-            FLineCut = true;
-        }
-        AppendText(text, static_cast<std::int32_t>(length), false);
+    // AppendText's rules, without a call per piece: each piece is cut at
+    // the record length, and the text stays NUL-terminated.
+    const std::size_t capacity = static_cast<std::size_t>(std::max<std::int32_t>(FRecordLength, 0));
+    std::size_t used = 0;
+    const auto append = [&](const char* text, std::size_t length) {
+        const std::size_t fits = std::min(length, capacity - used);
+        FLineCut = FLineCut || fits < length;
+        std::memcpy(record + used, text, fits);
+        used += fits;
     };
     for (const std::unique_ptr<OrnField>& field : active->FFields) {
         if (field != nullptr) {
@@ -155,6 +266,8 @@ void OrnHyperTrack::BuildLine(std::int32_t type) {
         }
         append(";", 1);
     }
+    FWritePos = static_cast<std::int32_t>(used);
+    record[used] = '\0';
 }
 
 void OrnHyperTrack::BuildLineByName(const char* name) {

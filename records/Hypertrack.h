@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "layouts/Track.h"
@@ -43,7 +46,13 @@ private:
     enum class Direction : std::uint8_t { None, Read, Write };
     void Turn(Direction direction);
 
+    // Bytes a value takes as they are, with no meaning of their own: the
+    // table of the current separator and skip byte.
+    const std::array<bool, 256>& PlainBytes();
+
     Direction FDirection = Direction::None;
+    std::array<bool, 256> FPlain{};
+    std::optional<std::pair<char, char>> FPlainFor;
     // Whether the last BuildLine had to cut its line at FRecordLength.
     bool FLineCut = false;
     // The value being gathered by ReadRecord; grown once, then reused.

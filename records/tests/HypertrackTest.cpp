@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,100 @@ TEST(DelimitedRead, RefusedWithoutOpenFileOrLayout) {
     bare->SetRecordLength(20);
     Activate(*bare, folder.Write("data.csv", "1;2\r\n"));
     EXPECT_FALSE(bare->ReadRecord(-1));
+}
+
+// The delimited line reader stated one byte at a time, as the reference
+// for the track's reader, which takes the bytes in bulk.
+struct ByteReader {
+    std::string data;
+    std::size_t next = 0;
+    std::vector<std::int32_t> lengths;
+    std::int32_t recordLength = 0;
+    std::int32_t limit = 0;
+    Values values;
+    std::string record;  // the line image, as BuildLine leaves it
+    bool eof = false;
+
+    void Store(std::size_t column, const std::string& value) {
+        if (column < lengths.size()) {
+            values[column] = value.substr(0, static_cast<std::size_t>(lengths[column]));
+        }
+    }
+    void BuildLine() {
+        record.clear();
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            std::string value = values[i];
+            while (!value.empty() && static_cast<unsigned char>(value.back()) <= 0x20) value.pop_back();
+            record += value.substr(0, static_cast<std::size_t>(lengths[i])) + ";";
+        }
+        record.resize(std::min(record.size(), static_cast<std::size_t>(recordLength)));
+    }
+    bool Read() {
+        values.assign(lengths.size(), "");
+        std::size_t column = 0;
+        std::string value;
+        bool anyRead = false;
+        while (static_cast<std::int32_t>(value.size()) < limit) {
+            if (next == data.size()) {
+                eof = true;
+                if (!anyRead) return false;
+                Store(column, value);
+                return true;
+            }
+            const auto c = static_cast<unsigned char>(data[next++]);
+            if (c == 0x00) continue;
+            anyRead = true;
+            if (c == 0x1A) return false;
+            if (c == ';') {
+                Store(column++, value);
+                value.clear();
+            } else if (c == '\n') {
+                if (!value.empty() && value.back() == '\r') value.pop_back();
+                if (!value.empty()) Store(column, value);
+                BuildLine();
+                return true;
+            } else {
+                value.push_back(c == '\r' || (c >= 0x20 && c <= 0x7E) ? static_cast<char>(c) : ' ');
+            }
+        }
+        if (!value.empty()) Store(column, value);
+        BuildLine();
+        return true;
+    }
+};
+
+// Random lines of plain bytes, separators, CR, LF, control and high bytes,
+// zero bytes and now and then a 0x1A, over several fills of the stream's
+// buffer: every read gives the same result, values, line image and end flag
+// as the byte-at-a-time reference, through short and long value limits.
+TEST(DelimitedRead, BulkReadingMatchesTheByteAtATimeReading) {
+    for (const std::int32_t recordLength : {6, 40}) {
+        SCOPED_TRACE("record length " + std::to_string(recordLength));
+        std::mt19937 random(static_cast<unsigned>(recordLength));
+        const std::string alphabet = std::string("abcdefghijklmnopqrstuvwxyz0123456789 ,.-/", 41) +
+                                     std::string(";;;;;;\n\n\n\r\r\t\xE8\x7F\x01", 15) + std::string(1, '\0');
+        std::string data = "a;b\r\n";
+        while (data.size() < 400 * 1024) {
+            const std::size_t pick = random() % (alphabet.size() + 1);
+            data += pick == alphabet.size() ? (random() % 50 == 0 ? '\x1A' : 'q') : alphabet[pick];
+        }
+        TempFolder folder;
+        const std::vector<std::int32_t> lengths = {3, 8, 1, 20};
+        auto track = LoadTrack(folder, recordLength, lengths);
+        Activate(*track, folder.Write("data.csv", data));
+        ASSERT_TRUE(track->FCrLf);
+
+        ByteReader reference{data, 0, lengths, recordLength, recordLength + 2, {}, track->Record(), false};
+        for (int call = 0;; ++call) {
+            SCOPED_TRACE("call " + std::to_string(call) + " at byte " + std::to_string(reference.next));
+            const bool expected = reference.Read();
+            ASSERT_EQ(track->ReadRecord(-1), expected);
+            ASSERT_EQ(ValuesOf(*track), reference.values);
+            ASSERT_EQ(std::string(track->Record()), reference.record);
+            ASSERT_EQ(track->FEof, reference.eof);
+            if (reference.eof && !expected) break;
+        }
+    }
 }
 
 // The record buffer holds the line image of the record read.

@@ -1,0 +1,211 @@
+#include "platform/Stream.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+// A file's bytes and a position: what every operation of the stream must
+// agree with, whatever it keeps buffered.
+struct Model {
+    std::string bytes;
+    std::size_t position = 0;
+
+    std::string Read(std::size_t count) {
+        const std::size_t taken = std::min(count, bytes.size() - position);
+        std::string out = bytes.substr(position, taken);
+        position += taken;
+        return out;
+    }
+    void Write(const std::string& data) {
+        bytes.replace(position, std::min(data.size(), bytes.size() - position), data);
+        position += data.size();
+    }
+};
+
+std::string Pattern(std::mt19937& random, std::size_t count) {
+    std::string out(count, '\0');
+    for (char& c : out) c = static_cast<char>('a' + random() % 26);
+    return out;
+}
+
+// Random reads (byte by byte, in blocks, by Peek and Skip), writes, seeks
+// from every origin and length queries, with sizes around the buffer's, on
+// a file opened for update; every result and the final file match the model.
+TEST(Stream, MixedOperationsMatchAPlainByteModel) {
+    TempFolder dir;
+    std::mt19937 random(20251);
+    Model model;
+    model.bytes = Pattern(random, 300 * 1024);
+    const std::string path = dir.Write("dati.bin", model.bytes);
+    auto stream = platform::Stream::Open(path, "rb+");
+    ASSERT_TRUE(stream);
+
+    const std::size_t sizes[] = {1, 7, 4096, 128 * 1024 - 1, 128 * 1024, 128 * 1024 + 1, 200 * 1024};
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const std::size_t count = sizes[random() % std::size(sizes)] % (step % 5 == 0 ? ~0u : 300u);
+        switch (random() % 7) {
+            case 0: {
+                std::string got;
+                for (std::size_t i = 0; i < count; ++i) {
+                    const int c = stream->GetByte();
+                    if (c == EOF) break;
+                    got.push_back(static_cast<char>(c));
+                }
+                ASSERT_EQ(got, model.Read(count));
+                break;
+            }
+            case 1: {
+                std::string got(count, '\0');
+                got.resize(stream->Read(got.data(), count));
+                ASSERT_EQ(got, model.Read(count));
+                break;
+            }
+            case 2: {
+                const std::string_view ahead = stream->Peek();
+                ASSERT_EQ(ahead.empty(), model.position == model.bytes.size());
+                const std::size_t taken = std::min(count, ahead.size());
+                ASSERT_EQ(std::string(ahead.substr(0, taken)), model.Read(taken));
+                stream->Skip(taken);
+                break;
+            }
+            case 3: {
+                const std::string data = Pattern(random, count);
+                ASSERT_TRUE(stream->Write(data.data(), data.size()));
+                model.Write(data);
+                break;
+            }
+            case 4: {
+                const std::size_t target = random() % (model.bytes.size() + 1);
+                ASSERT_TRUE(stream->Seek(static_cast<std::int64_t>(target), SEEK_SET));
+                model.position = target;
+                break;
+            }
+            case 5: {
+                const auto back = -static_cast<std::int64_t>(random() % (model.position + 1));
+                if (random() % 2 == 0) {
+                    ASSERT_TRUE(stream->Seek(back, SEEK_CUR));
+                    model.position = static_cast<std::size_t>(static_cast<std::int64_t>(model.position) + back);
+                } else {
+                    const auto fromEnd = -static_cast<std::int64_t>(random() % (model.bytes.size() + 1));
+                    ASSERT_TRUE(stream->Seek(fromEnd, SEEK_END));
+                    model.position = static_cast<std::size_t>(static_cast<std::int64_t>(model.bytes.size()) + fromEnd);
+                }
+                break;
+            }
+            default:
+                ASSERT_EQ(stream->Length(), static_cast<std::int64_t>(model.bytes.size()));
+                break;
+        }
+        ASSERT_EQ(stream->Tell(), static_cast<std::int64_t>(model.position));
+    }
+    ASSERT_TRUE(stream->Close());
+    EXPECT_EQ(TempFolder::Read(path), model.bytes);
+}
+
+// Positions just inside, at and just past the end of the bytes read ahead.
+TEST(Stream, SeeksAroundTheReadAheadLandOnTheRightByte) {
+    TempFolder dir;
+    std::mt19937 random(7);
+    const std::string bytes = Pattern(random, 300 * 1024);
+    auto stream = platform::Stream::Open(dir.Write("dati.bin", bytes), "rb");
+    ASSERT_TRUE(stream);
+    ASSERT_EQ(stream->GetByte(), static_cast<unsigned char>(bytes[0]));
+    const std::int64_t ahead = static_cast<std::int64_t>(stream->Peek().size()) + 1;
+    for (const std::int64_t target : {ahead - 1, ahead, ahead + 1, std::int64_t{0}, ahead + 1}) {
+        ASSERT_TRUE(stream->Seek(target, SEEK_SET));
+        EXPECT_EQ(stream->GetByte(), static_cast<unsigned char>(bytes[static_cast<std::size_t>(target)])) << target;
+        EXPECT_EQ(stream->Tell(), target + 1);
+    }
+}
+
+TEST(Stream, TheEndIsStickyUntilTheNextPositioning) {
+    TempFolder dir;
+    const std::string path = dir.Write("dati.txt", "ab");
+    auto reader = platform::Stream::Open(path, "rb");
+    auto writer = platform::Stream::Open(path, "rb+");
+    ASSERT_TRUE(reader && writer);
+
+    EXPECT_EQ(reader->GetByte(), 'a');
+    EXPECT_EQ(reader->GetByte(), 'b');
+    EXPECT_FALSE(reader->AtEnd());
+    EXPECT_EQ(reader->GetByte(), EOF);
+    EXPECT_TRUE(reader->AtEnd());
+
+    // Bytes added by someone else are seen only after a positioning.
+    ASSERT_TRUE(writer->Seek(0, SEEK_END));
+    ASSERT_TRUE(writer->Write("c", 1));
+    ASSERT_TRUE(writer->Close());
+    EXPECT_EQ(reader->GetByte(), EOF);
+    EXPECT_TRUE(reader->Peek().empty());
+    ASSERT_TRUE(reader->Seek(0, SEEK_CUR));
+    EXPECT_FALSE(reader->AtEnd());
+    EXPECT_EQ(reader->GetByte(), 'c');
+}
+
+TEST(Stream, ARefusedPositioningKeepsThePosition) {
+    TempFolder dir;
+    auto stream = platform::Stream::Open(dir.Write("dati.txt", "abcdef"), "rb");
+    ASSERT_TRUE(stream);
+    ASSERT_EQ(stream->GetByte(), 'a');
+    EXPECT_FALSE(stream->Seek(-5, SEEK_CUR));
+    EXPECT_FALSE(stream->Seek(-1, SEEK_SET));
+    EXPECT_EQ(stream->Tell(), 1);
+    EXPECT_EQ(stream->GetByte(), 'b');
+}
+
+// Lowers the largest file the process may write; writes past it fail.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    sighandler_t previousHandler_;
+};
+
+// Buffered bytes that cannot be written fail the next positioning or the
+// close, never silently; a write larger than the buffer fails at once.
+TEST(Stream, WritesThatCannotReachTheFileAreReported) {
+    TempFolder dir;
+    const std::string small(1000, 'x');
+    const std::string large(300 * 1024, 'y');
+    {
+        auto stream = platform::Stream::Open(dir / "uno.txt", "wb+");
+        FileSizeLimit limit(500);
+        ASSERT_TRUE(stream->Write(small.data(), small.size()));
+        EXPECT_FALSE(stream->Seek(0, SEEK_CUR));
+        EXPECT_TRUE(stream->Seek(0, SEEK_SET));  // the failed bytes were dropped
+        EXPECT_FALSE(stream->Write(large.data(), large.size()));
+    }
+    {
+        auto stream = platform::Stream::Open(dir / "due.txt", "wb+");
+        FileSizeLimit limit(500);
+        ASSERT_TRUE(stream->Write(small.data(), small.size()));
+        EXPECT_FALSE(stream->Close());
+    }
+    EXPECT_EQ(TempFolder::Read(dir / "due.txt"), small.substr(0, 500));
+}
+
+}  // namespace
