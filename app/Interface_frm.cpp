@@ -349,6 +349,11 @@ bool TForm1::CheckSourceFile() {
             return false;
         }
     }
+    // The template's numbering is never used: with the first row's own, the
+    // template fits the record whenever that row does, whatever an earlier
+    // run left in FMovNo and FMovPrg.
+    FMovNo = 1;
+    FMovPrg = 1;
     CopyRow(FTemplateTrack, FSourceTrack, false);
 
     const OrnField& kind = *record.FieldByName("TIPO_ACCOUNT");
@@ -430,6 +435,10 @@ void TForm1::spbExecuteClick(TObject*) {
     try {
         BeginProgress();
         const ScopeEnd endProgress([this] { EndProgress(); });
+        // The template row was left in the stream's buffer by the checks; a
+        // write that fails now would give transit rows without its values.
+        if (FTemplateTrack->FileSize() <= 0 || FTemplateTrack->FOptions.Has(feIOError))
+            throw RunInterrupted{CannotWrite(*FTemplateTrack)};
         FSourceRow = FSourceTrack->ReadRecord(-1) ? 1 : 0;
         // Emptied when it exists: a longer file would keep a stale tail.
         if (!OpenTrackFile(FOutputTrack, outputPath, omCreate)) throw RunInterrupted{CannotWrite(outputPath)};
@@ -495,8 +504,7 @@ bool TForm1::WriteMovement() {
         ++FMovPrg;
     } while (FMovPrg < limit && continues);
 
-    // The template row, read back from its file for every transit row; a
-    // template that was never written would give transit rows without it.
+    // The template row, read back from its file for every transit row.
     FTemplateTrack->Rewind();
     if (!FTemplateTrack->ReadRecord(-1)) throw RunInterrupted{CannotWrite(*FTemplateTrack)};
     if (!CopyRow(FOutputTrack, FTemplateTrack, true)) throw RunInterrupted{CannotWrite(*FOutputTrack)};

@@ -698,6 +698,60 @@ TEST_F(Workflow, RowLongerThanTheRecordStopsTheRunUncut) {
     ExpectAfterARun();
 }
 
+const std::vector<std::pair<std::string, int>> kShortFields{
+    {"MOV_NO", 4},       {"MOV_PRG", 4},      {"DATA", 10},          {"CONTO", 10},
+    {"TIPO_ACCOUNT", 1}, {"CENTRO_COSTO", 4}, {"IMPORTO_RIGA", 10}, {"DESCRIZIONE", 20}};
+const char* const kShortRows = "1;1;;1;E;;1,00;\r\n2;1;;1;P;;-1,00;\r\n";
+
+// Data rows of 16 and 17 characters fit 24; the transit row, with the
+// account, needs 25.
+TEST_F(Workflow, TransitRowLongerThanTheRecordStopsTheRun) {
+    program.Write("Corto.trk", LayoutText(24, kShortFields));
+    Start();
+    SelectLayout(L"Corto");
+    const std::string source = Write("corti.csv", kShortRows);
+    ChooseAndRun(source);
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{CannotWrite(OutputPath(source))});
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), kInterrupted}));
+    EXPECT_FALSE(fs::exists(OutputPath(source)));
+    ExpectAfterARun();
+}
+
+// Rows of 16 and 17 characters in a record of 18: numbered as after a long
+// run ("10;100;"), the template row would not fit.
+TEST_F(Workflow, TemplateRowFitsWhereTheFirstRowFits) {
+    program.Write("Corto.trk", LayoutText(18, kShortFields));
+    Start();
+    SelectLayout(L"Corto");
+    form().lbeSicTransit->Text = L"";
+    form().FMovNo = 10;
+    form().FMovPrg = 100;
+    const std::string source = Write("corti.csv", kShortRows);
+    ChooseAndRun(source);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Output(source),
+              "1;1;;1;E;;1,00;;\r\n"
+              "1;2;;;P;;-1,00;;\r\n"
+              "2;1;;1;P;;-1,00;;\r\n"
+              "2;2;;;P;;1,00;;\r\n");
+}
+
+// A template that could not be written would give transit rows without its
+// values: the run stops and names it.
+TEST_F(Workflow, TemplateThatCannotBeWrittenStopsTheRun) {
+    Start();
+    const std::string source = Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
+    {
+        // The template's line is written in part when the run starts.
+        const FileSizeLimit limit(8);
+        ChooseAndRun(source);
+    }
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{CannotWrite((OutputFolder() / "temp.csv").string())});
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kInterrupted}));
+    EXPECT_FALSE(fs::exists(OutputPath(source)));
+    ExpectAfterARun();
+}
+
 TEST_F(Workflow, TextThrownDuringTheRunLeavesNoOutputBehind) {
     // The checks never touch CONTO; the first transit row does.
     auto fields = kMovimentiFields;
