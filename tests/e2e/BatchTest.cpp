@@ -1,0 +1,375 @@
+// Black-box tests of ziroruze-batch: each case copies a source file into a
+// fresh folder, runs the tool on it and compares the log, the error boxes and
+// the whole output file with the expected ones.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/Process.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBatch = ZIRORUZE_BATCH;
+const fs::path kFixtures = ZIRORUZE_E2E_FIXTURES;
+
+const std::string kPassed = "Controlli preliminari superati";
+const std::string kFailed = "Controlli preliminari falliti";
+const std::string kDone = "Esecuzione del programma terminata";
+const std::string kInterrupted = "Esecuzione del programma interrotta";
+const std::string kEcon1 = "Scrittura del mov. n. 1 (econ.)";
+const std::string kPatrim2 = "Scrittura del mov. n. 2 (patrim.)";
+const std::string kUnbalanced = "Errore!: Il file sottomesso al programma non \xC3\xA8 bilanciato\n";
+const std::string kUnreadable = "Errore!: Qualcosa \xC3\xA8 andato storto leggendo il file\n";
+
+std::string WrongKind(int row, const std::string& kind) {
+    return "Errore!: La riga di dati n." + std::to_string(row) + " ha TIPO_ACCOUNT \"" + kind +
+           "\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)\n";
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// Where two files first differ, by line, both lines shown with their bytes.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+    const auto at = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+    const auto offset = static_cast<std::size_t>(at.first - expected.begin());
+    const std::size_t lineStart = expected.rfind('\n', offset == 0 ? 0 : offset - 1);
+    const std::size_t from = offset == 0 || lineStart == std::string::npos ? 0 : lineStart + 1;
+    const auto lineAt = [from](const std::string& text) {
+        if (from >= text.size()) return std::string("(end of file)");
+        std::string line;
+        for (std::size_t i = from; i < text.size() && text[i] != '\n'; ++i) {
+            line += text[i] == '\r' ? std::string("\\r") : std::string(1, text[i]);
+        }
+        return line;
+    };
+    return "sizes " + std::to_string(expected.size()) + " (expected) and " +
+           std::to_string(actual.size()) + " (actual); first difference at byte " +
+           std::to_string(offset) + ", line " +
+           std::to_string(std::count(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(from), '\n') + 1) +
+           "\n  expected: " + lineAt(expected) + "\n  actual:   " + lineAt(actual);
+}
+
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& tested) {
+    return tested.param.name;
+}
+
+// One run of the tool on a copy of a source file in a fresh folder.
+class BatchRun {
+public:
+    BatchRun(const std::string& sourceName, const std::string& sourceBytes)
+        : source_(folder_.Write(sourceName, sourceBytes)), sourceBytes_(sourceBytes) {}
+
+    static std::unique_ptr<BatchRun> OfFixture(const std::string& name) {
+        return std::make_unique<BatchRun>(name, TempFolder::Read((kFixtures / "sources" / name).string()));
+    }
+
+    void Run(std::vector<std::string> options, const ProcessOptions& process = {}) {
+        options.push_back(source_);
+        result_ = RunProcess(kBatch, options, process);
+    }
+
+    const ProcessResult& Result() const { return result_; }
+    const std::string& Source() const { return source_; }
+    const std::string& SourceBytes() const { return sourceBytes_; }
+    fs::path OutputFolder() const { return folder_.path() / "MovimentiDatev"; }
+    std::string OutputPath() const {
+        return (OutputFolder() / (fs::path(source_).stem().string() + "_BL.CSV")).string();
+    }
+
+    // The folder with every file in it and what the tool printed: the
+    // context of any failed assertion.
+    std::string Context() const {
+        std::string text = "work folder " + folder_.path().string() + ":\n";
+        std::error_code ignored;
+        for (auto it = fs::recursive_directory_iterator(folder_.path(), ignored);
+             it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+            text += "  " + fs::relative(it->path(), folder_.path()).string();
+            text += it->is_directory() ? "/\n" : " (" + std::to_string(it->file_size(ignored)) + " bytes)\n";
+        }
+        return text + result_.Describe();
+    }
+
+private:
+    TempFolder folder_;
+    std::string source_;
+    std::string sourceBytes_;
+    ProcessResult result_;
+};
+
+// ---------------------------------------------------------------------------
+// Whole runs: checks, then split or refusal.
+
+struct SplitCase {
+    std::string name;
+    std::string source;  // in fixtures/sources
+    std::vector<std::string> options;
+    int exitStatus;
+    std::vector<std::string> log;
+    std::string errors;    // standard error, exactly
+    std::string expected;  // in fixtures/expected; empty: no output file
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
+class SplitTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTest, LogErrorsAndOutputAreTheExpectedOnes) {
+    const SplitCase& c = GetParam();
+    const auto run = BatchRun::OfFixture(c.source);
+    run->Run(c.options);
+    SCOPED_TRACE(run->Context());
+
+    EXPECT_EQ(run->Result().exitStatus, c.exitStatus);
+    EXPECT_EQ(run->Result().out, Lines(c.log));
+    EXPECT_EQ(run->Result().err, c.errors);
+    EXPECT_TRUE(fs::exists(run->Source())) << "the source file was removed";
+    EXPECT_TRUE(TempFolder::Read(run->Source()) == run->SourceBytes()) << "the source file was changed";
+
+    if (c.expected.empty()) {
+        EXPECT_FALSE(fs::exists(run->OutputPath())) << "an output file was left";
+    } else {
+        ASSERT_TRUE(fs::exists(run->OutputPath())) << "no output file";
+        const std::string expected = TempFolder::Read((kFixtures / "expected" / c.expected).string());
+        const std::string actual = TempFolder::Read(run->OutputPath());
+        EXPECT_TRUE(actual == expected) << FirstDifference(expected, actual);
+    }
+    const bool ran = std::find(c.options.begin(), c.options.end(), "--check") == c.options.end() &&
+                     !c.log.empty() && c.log.front() == kPassed;
+    if (ran) {
+        EXPECT_FALSE(fs::exists(run->OutputFolder() / "temp.csv")) << "the template file was left";
+    }
+}
+
+const std::vector<std::string> kTwoMovements{kPassed, kEcon1, kPatrim2, kDone};
+
+// 300 economic and 100 patrimonial rows: with 198 rows a movement, 197 data
+// rows and the transit row fill the first; with 100, 99 and the transit row.
+INSTANTIATE_TEST_SUITE_P(WorkedExample, SplitTest, ::testing::Values(
+    SplitCase{"Limit198", "worked_example.csv", {}, 0,
+              {kPassed, kEcon1, "Scrittura del mov. n. 2 (econ.)", "Scrittura del mov. n. 3 (patrim.)", kDone},
+              "", "worked_example.CSV"},
+    SplitCase{"Limit100", "worked_example.csv", {"--rows", "100"}, 0,
+              {kPassed, kEcon1, "Scrittura del mov. n. 2 (econ.)", "Scrittura del mov. n. 3 (econ.)",
+               "Scrittura del mov. n. 4 (econ.)", "Scrittura del mov. n. 5 (patrim.)",
+               "Scrittura del mov. n. 6 (patrim.)", kDone},
+              "", "worked_example_rows100.CSV"}),
+    CaseName<SplitCase>);
+
+// The same five data rows framed in different ways split to the same output:
+// a header is recognised by a first MOV_NO that reads as 0.
+INSTANTIATE_TEST_SUITE_P(Framing, SplitTest, ::testing::Values(
+    SplitCase{"HeaderOfNames", "header_text.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
+    SplitCase{"HeaderOfBlanks", "header_blank.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
+    SplitCase{"HeaderWithZero", "header_zero.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
+    SplitCase{"NoHeader", "no_header.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
+    SplitCase{"LfLineEnds", "lf_only.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
+    SplitCase{"NoFinalLineEnd", "no_final_eol.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
+    SplitCase{"EndOfFileByte", "eof_byte.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
+    SplitCase{"Utf8ByteOrderMark", "utf8_bom.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
+    SplitCase{"Utf16LittleEndian", "utf16le.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"}),
+    CaseName<SplitCase>);
+
+INSTANTIATE_TEST_SUITE_P(Movements, SplitTest, ::testing::Values(
+    // 100,00 + 250,50 - 50,25: transit -300,25; the patrimonial -300,25: transit 300,25.
+    SplitCase{"TransitAmounts", "transit_amounts.csv", {}, 0, kTwoMovements, "", "transit_amounts.CSV"},
+    SplitCase{"TransitOfAZeroSum", "zero_sum.csv", {}, 0, kTwoMovements, "", "zero_sum.CSV"},
+    // 1.234,56 and 2.000.000,00 add as 1234.56 and 2000000.
+    SplitCase{"ThousandsDots", "thousands.csv", {}, 0, kTwoMovements, "", "thousands.CSV"},
+    // The account is cut to the 16 characters of CONTO.
+    SplitCase{"CustomTransitAccount", "transit_amounts.csv", {"--transit", "12345678901234567890"}, 0,
+              kTwoMovements, "", "transit_long_account.CSV"},
+    // Values cut to their fields, TAB and 0xE8 as blanks, NUL dropped,
+    // trailing blanks and values beyond the last field not written.
+    SplitCase{"ValuesAsReadAndWritten", "values.csv", {}, 0, kTwoMovements, "", "values.CSV"},
+    // 99 economic rows fill a movement of 100: the patrimonial phase follows
+    // directly, and the file ending at the limit adds no empty movement.
+    SplitCase{"KindChangesAtTheLimit", "econ_at_limit.csv", {"--rows", "100"}, 0, kTwoMovements, "",
+              "econ_at_limit.CSV"},
+    SplitCase{"OnlyPatrimonialRows", "only_patrimonial.csv", {}, 0,
+              {kPassed, "Scrittura del mov. n. 1 (patrim.)", kDone}, "", "only_patrimonial.CSV"},
+    SplitCase{"OnlyEconomicRows", "only_economic.csv", {}, 0, {kPassed, kEcon1, kDone}, "",
+              "only_economic.CSV"},
+    // Econ is economic in the run (first character) and patrimonial in the totals.
+    SplitCase{"KindByFirstCharacter", "kind_first_char.csv", {}, 0, kTwoMovements, "",
+              "kind_first_char.CSV"}),
+    CaseName<SplitCase>);
+
+INSTANTIATE_TEST_SUITE_P(Checks, SplitTest, ::testing::Values(
+    SplitCase{"BalancedCheckOnly", "header_text.csv", {"--check"}, 0, {kPassed}, "", ""},
+    // Absolute values are compared: 1000,00 and 1000,00 balance.
+    SplitCase{"SameSignBalances", "same_sign.csv", {"--check"}, 0, {kPassed}, "", ""},
+    SplitCase{"UnbalancedCheckOnly", "unbalanced.csv", {"--check"}, 1, {kFailed}, kUnbalanced, ""},
+    SplitCase{"UnbalancedIsNotSplit", "unbalanced.csv", {}, 1, {kFailed}, kUnbalanced, ""},
+    SplitCase{"EconomicAfterPatrimonial", "economic_after_patrimonial.csv", {}, 1, {kFailed},
+              WrongKind(3, "E"), ""},
+    SplitCase{"LowerCaseKind", "lower_case_kind.csv", {}, 1, {kFailed}, WrongKind(2, "e"), ""},
+    // An empty last line is a data row with every value empty.
+    SplitCase{"BlankLastLine", "blank_last_line.csv", {}, 1, {kFailed}, WrongKind(3, ""), ""},
+    // The empty source stays where it was.
+    SplitCase{"EmptySource", "empty.csv", {}, 1, {}, kUnreadable, ""},
+    SplitCase{"HeaderAlone", "header_only.csv", {}, 1, {}, kUnreadable, ""}),
+    CaseName<SplitCase>);
+
+INSTANTIATE_TEST_SUITE_P(RecordLength, SplitTest, ::testing::Values(
+    // The second data row does not fit the 40 characters of the layout.
+    SplitCase{"LineLongerThanTheRecordIsNotCut", "line_too_long.csv",
+              {"--layouts", (kFixtures / "layouts").string()}, 1, {kPassed, kEcon1, kInterrupted},
+              "Errore!: La riga di dati n.2 non entra nella lunghezza del record (40 caratteri): "
+              "esecuzione interrotta\n",
+              ""}),
+    CaseName<SplitCase>);
+
+// ---------------------------------------------------------------------------
+// Runs that need more than a source file.
+
+std::string Expected(const std::string& name) {
+    return TempFolder::Read((kFixtures / "expected" / name).string());
+}
+
+TEST(BatchTest, ReadOnlySourceIsSplit) {
+    const auto run = BatchRun::OfFixture("header_text.csv");
+    fs::permissions(run->Source(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    run->Run({});
+    SCOPED_TRACE(run->Context());
+    EXPECT_EQ(run->Result().exitStatus, 0);
+    EXPECT_EQ(run->Result().out, Lines(kTwoMovements));
+    EXPECT_EQ(run->Result().err, "");
+    EXPECT_TRUE(TempFolder::Read(run->OutputPath()) == Expected("five_rows.CSV"));
+}
+
+TEST(BatchTest, FilesOfAnEarlierRunAreDeletedAndSubfoldersKept) {
+    const auto run = BatchRun::OfFixture("header_text.csv");
+    fs::create_directories(run->OutputFolder() / "archivio");
+    std::ofstream(run->OutputFolder() / "vecchio.CSV") << "1;1;\r\n";
+    std::ofstream(run->OutputPath()) << "una riga di troppo\r\n";
+    std::ofstream(run->OutputFolder() / "archivio" / "tenere.CSV") << "1;1;\r\n";
+    run->Run({});
+    SCOPED_TRACE(run->Context());
+    EXPECT_EQ(run->Result().exitStatus, 0);
+    EXPECT_FALSE(fs::exists(run->OutputFolder() / "vecchio.CSV"));
+    EXPECT_TRUE(fs::exists(run->OutputFolder() / "archivio" / "tenere.CSV"));
+    EXPECT_TRUE(TempFolder::Read(run->OutputPath()) == Expected("five_rows.CSV"));
+}
+
+// A row that cannot be written stops the run, names the output file and
+// leaves no output that looks complete.
+void ExpectWriteInterrupted(const BatchRun& run) {
+    EXPECT_EQ(run.Result().exitStatus, 1);
+    EXPECT_EQ(run.Result().err,
+              "Errore!: Impossibile scrivere il file " + run.OutputPath() + ": esecuzione interrotta\n");
+    const std::string& out = run.Result().out;
+    EXPECT_EQ(out.rfind(kPassed + "\n" + kEcon1 + "\n", 0), 0u);
+    EXPECT_TRUE(out.ends_with("\n" + kInterrupted + "\n"));
+    EXPECT_EQ(out.find(kDone), std::string::npos);
+    EXPECT_FALSE(fs::exists(run.OutputPath()));
+    EXPECT_FALSE(fs::exists(run.OutputFolder() / "temp.csv"));
+    EXPECT_TRUE(TempFolder::Read(run.Source()) == run.SourceBytes()) << "the source file was changed";
+}
+
+TEST(BatchTest, WriteBeyondTheFileSizeLimitInterruptsTheRun) {
+    const auto run = BatchRun::OfFixture("worked_example.csv");
+    const std::size_t limit = 8192;
+    ASSERT_GT(Expected("worked_example.CSV").size(), 2 * limit);
+    run->Run({}, ProcessOptions{limit});
+    SCOPED_TRACE(run->Context());
+    ExpectWriteInterrupted(*run);
+}
+
+// The data rows fit the 40 characters of the layout, the transit row with
+// its longer account does not.
+TEST(BatchTest, TransitRowLongerThanTheRecordInterruptsTheRun) {
+    const auto run = BatchRun::OfFixture("transit_too_long.csv");
+    run->Run({"--layouts", (kFixtures / "layouts").string()});
+    SCOPED_TRACE(run->Context());
+    ExpectWriteInterrupted(*run);
+    EXPECT_EQ(run->Result().out, Lines({kPassed, kEcon1, kInterrupted}));
+}
+
+TEST(BatchTest, MissingSourceIsReportedWithoutOutput) {
+    const auto run = BatchRun::OfFixture("header_text.csv");
+    fs::remove(run->Source());
+    run->Run({});
+    SCOPED_TRACE(run->Context());
+    EXPECT_EQ(run->Result().exitStatus, 1);
+    EXPECT_EQ(run->Result().out, "");
+    EXPECT_EQ(run->Result().err.rfind("Errore!: ", 0), 0u);
+    EXPECT_FALSE(fs::exists(run->OutputPath()));
+}
+
+TEST(BatchTest, LayoutIsChosenByNameAmongSeveral) {
+    TempFolder layouts;
+    fs::copy_file(kFixtures / "layouts" / "Corto.trk", layouts.path() / "Corto.trk");
+    fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, layouts.path() / "Movimenti.trk");
+
+    const auto ambiguous = BatchRun::OfFixture("header_text.csv");
+    ambiguous->Run({"--layouts", layouts.path().string()});
+    {
+        SCOPED_TRACE(ambiguous->Context());
+        EXPECT_EQ(ambiguous->Result().exitStatus, 2);
+        EXPECT_EQ(ambiguous->Result().out, "");
+        EXPECT_FALSE(fs::exists(ambiguous->OutputFolder()));
+    }
+
+    const auto chosen = BatchRun::OfFixture("header_text.csv");
+    chosen->Run({"--layouts", layouts.path().string(), "--layout", "Movimenti"});
+    SCOPED_TRACE(chosen->Context());
+    EXPECT_EQ(chosen->Result().exitStatus, 0);
+    EXPECT_EQ(chosen->Result().out, Lines(kTwoMovements));
+    EXPECT_TRUE(TempFolder::Read(chosen->OutputPath()) == Expected("five_rows.CSV"));
+}
+
+// ---------------------------------------------------------------------------
+// Wrong usage: status 2, one line on standard error, nothing touched.
+
+struct UsageCase {
+    std::string name;
+    std::vector<std::string> options;
+    bool withFile;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class UsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageTest, IsRefusedWithStatus2) {
+    const UsageCase& c = GetParam();
+    TempFolder folder;
+    const std::string source = folder.Write("movimenti.csv", TempFolder::Read((kFixtures / "sources" / "header_text.csv").string()));
+    std::vector<std::string> args = c.options;
+    if (c.withFile) args.push_back(source);
+    const ProcessResult result = RunProcess(kBatch, args);
+    SCOPED_TRACE(result.Describe());
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(result.err.empty());
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    EXPECT_TRUE(result.err.ends_with("\n"));
+    EXPECT_FALSE(fs::exists(folder.path() / "MovimentiDatev"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BatchUsage, UsageTest, ::testing::Values(
+    UsageCase{"NoFile", {}, false},
+    UsageCase{"RowsBelow100", {"--rows", "99"}, true},
+    UsageCase{"RowsAbove198", {"--rows", "199"}, true},
+    UsageCase{"RowsNotANumber", {"--rows", "cento"}, true},
+    UsageCase{"RowsMissing", {"--rows"}, false},
+    UsageCase{"UnknownOption", {"--dividi"}, true}),
+    CaseName<UsageCase>);
+
+}  // namespace

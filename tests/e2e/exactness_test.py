@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Splits generated files of a few thousand rows with ziroruze-batch and with
+split_model.py and requires the same log, errors, status and output bytes.
+
+    exactness_test.py --batch PATH --generator PATH [--layout TRK]
+
+On a difference the work folder is kept and named, with both streams.
+"""
+import argparse
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import split_model  # noqa: E402
+
+# rows, generator seed, options of the tool
+RUNS = (
+    (3000, 20251, []),
+    (2501, 7, ["--rows", "100", "--transit", "C/TRANSITO"]),
+    (4000, 99, ["--rows", "150"]),
+)
+
+
+def first_difference(expected, actual):
+    exp_lines, act_lines = expected.split(b"\n"), actual.split(b"\n")
+    for number, (exp, act) in enumerate(zip(exp_lines, act_lines), 1):
+        if exp != act:
+            return f"line {number}\n  model:   {exp!r}\n  program: {act!r}"
+    return f"line counts {len(exp_lines)} (model) and {len(act_lines)} (program)"
+
+
+def check(args, layout, rows, seed, options):
+    """Returns a list of differences; empty when the program agrees with the model."""
+    folder = Path(tempfile.mkdtemp(prefix="ziroruze-exact-"))
+    source = folder / "movimenti.csv"
+    subprocess.run([sys.executable, args.generator, str(rows), str(source), "--seed", str(seed)],
+                   check=True)
+    source_bytes = source.read_bytes()
+    done = subprocess.run([args.batch, *options, str(source)], capture_output=True)
+
+    settings = dict(zip(options[::2], options[1::2]))
+    model = split_model.split(source_bytes, layout, int(settings.get("--rows", 198)),
+                              settings.get("--transit", "460151051").encode("cp1252"),
+                              path=str(source))
+    differences = []
+    if done.returncode != model.exit_code:
+        differences.append(f"exit status {done.returncode}, model {model.exit_code}")
+    if done.stdout != "".join(line + "\n" for line in model.log).encode():
+        differences.append("log lines differ")
+    if done.stderr != "".join(map(split_model.shown, model.errors)).encode():
+        differences.append("standard error differs")
+    output = folder / "MovimentiDatev" / "movimenti_BL.CSV"
+    produced = output.read_bytes() if output.exists() else None
+    if produced != model.output:
+        if produced is None or model.output is None:
+            differences.append(f"output file present: program {produced is not None}, "
+                               f"model {model.output is not None}")
+        else:
+            differences.append("output differs at " + first_difference(model.output, produced))
+    if (folder / "MovimentiDatev" / "temp.csv").exists():
+        differences.append("temp.csv was left")
+    if source.read_bytes() != source_bytes:
+        differences.append("the source file was changed")
+
+    if differences:
+        print(f"{rows} rows, seed {seed}, options {options}: work folder {folder} kept")
+        for difference in differences:
+            print("  " + difference)
+        print("--- program stdout ---\n" + done.stdout.decode(errors="replace"))
+        print("--- program stderr ---\n" + done.stderr.decode(errors="replace"))
+        if "log lines differ" in differences or "standard error differs" in differences:
+            print("--- model log ---\n" + "\n".join(model.log))
+            print("--- model errors ---\n" + "\n".join(model.errors))
+    else:
+        shutil.rmtree(folder)
+    return differences
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--batch", required=True)
+    parser.add_argument("--generator", required=True)
+    parser.add_argument("--layout", default=str(split_model.DEFAULT_LAYOUT))
+    args = parser.parse_args()
+    layout = split_model.Layout(args.layout)
+    failed = [run for run in RUNS if check(args, layout, *run)]
+    if not failed:
+        print(f"{len(RUNS)} generated files split exactly as the model splits them")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,290 @@
+#!/usr/bin/env python3
+"""Expected result of ziroruze-batch on one source file: log lines, error
+boxes, exit status and the bytes of the split output. An oracle for the
+end-to-end tests, written from the rules of the workflow, not from the program.
+
+    split_model.py [--layout TRK] [--rows N] [--transit ACCOUNT] [--check]
+                   [--output FILE] SOURCE
+
+Prints the log lines on stdout and the error boxes ("Errore!: ...") on
+stderr, exits as the tool would, and writes the split output to FILE when
+the run completes. Usage errors of the tool are not modelled.
+"""
+import argparse
+import math
+import re
+import sys
+from pathlib import Path
+
+DEFAULT_LAYOUT = Path(__file__).resolve().parents[2] / "layouts" / "bundled" / "Movimenti.trk"
+CONTROL_OR_BLANK = bytes(range(0x21))
+INTEGER = re.compile(rb"\s*([+-]?\d+)")
+FLOAT = re.compile(rb"\s*([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)")
+
+UNBALANCED = "Il file sottomesso al programma non è bilanciato"
+UNREADABLE = "Qualcosa è andato storto leggendo il file"
+NOT_OPENED = "Apertura di {}\r\n non riuscita"
+NOT_WRITTEN = "Impossibile scrivere il file {}: esecuzione interrotta"
+WRONG_KIND = ('La riga di dati n.{} ha TIPO_ACCOUNT "{}": le righe economiche (E) devono '
+              "venire prima, seguite dalle righe patrimoniali (P)")
+PASSED, FAILED = "Controlli preliminari superati", "Controlli preliminari falliti"
+DONE, INTERRUPTED = "Esecuzione del programma terminata", "Esecuzione del programma interrotta"
+TOO_LONG = ("La riga di dati n.{} non entra nella lunghezza del record ({} caratteri): "
+            "esecuzione interrotta")
+
+
+class ModelLimit(Exception):
+    """The input needs a rule this model does not cover."""
+
+
+class Layout:
+    """The record length and the fields (length, alias) of a single-type layout."""
+
+    def __init__(self, path):
+        lines = Path(path).read_bytes().decode("latin-1").splitlines()
+        keys = {}
+        self.lengths, self.aliases = [], []
+        field_count = None
+        for line in lines:
+            if line.startswith("[REC_02"):
+                raise ModelLimit("more than one record type")
+            if field_count is None:
+                key, _, value = line.rpartition("=")
+                if key in ("REC_LEN", "TYPES", "FIELDS"):
+                    keys[key] = int(INTEGER.match(value.encode()).group(1))
+                    field_count = keys.get("FIELDS")
+            elif line[:1].isdigit() and len(self.lengths) < field_count:
+                words = line.split()
+                alias = line.split("ALIAS=", 1)[1].split(" ")[0] if "ALIAS=" in line else None
+                self.lengths.append(int(words[2]))
+                self.aliases.append(alias)
+        if keys.get("TYPES") != 1 or len(self.lengths) != field_count:
+            raise ModelLimit("layout not of one record type with every field defined")
+        self.record_length = keys["REC_LEN"]
+
+    def field(self, alias):
+        return self.aliases.index(alias)
+
+
+def line_ends(data, layout):
+    """How opening the file judges its first bytes: CR LF, LF alone, or None
+    when they hold no line end at all (a file it refuses)."""
+    head = data[:2 * layout.record_length + 4]
+    if len(head) < layout.record_length:
+        return b"\r\n"  # too short to judge: the marks stay as they were made
+    lf = head.find(b"\n")
+    if lf < 0:
+        return None
+    return b"\r\n" if lf > 0 and head[lf - 1] == 0x0D else b"\n"
+
+
+def read_records(data, layout):
+    """The records of a delimited file, as the reader stores them: a value
+    cut to its field, non-printable bytes as blanks, NUL dropped. Ends at
+    the end of the data or at a 0x1A byte."""
+    # Marks: UTF-8 is skipped; UTF-16 LE is skipped and its zero bytes are
+    # dropped like any NUL. A file of whole records is never examined for one.
+    start = 0
+    if data[:3] == b"\xef\xbb\xbf" and data[3:4] not in (b"\x00", b"\xbf", b"\xfe", b"\xff"):
+        start = 3
+    elif data[:2] == b"\xff\xfe" and data[2:4] != b"\x00\x00":
+        start = 2
+    elif len(data) > 1 and data[0] in b"\x00\xfe\xff" and data[1] in b"\x00\xbb\xfe\xff":
+        raise ModelLimit("byte-order mark other than UTF-8 and UTF-16 LE")
+    if len(data) % layout.record_length == 0:
+        start = 0
+    # The line end of the file's first line decides how long a value may grow.
+    limit = layout.record_length + (2 if line_ends(data, layout) == b"\r\n" else 0)
+
+    pos = start
+    while True:
+        values = [b""] * len(layout.lengths)
+        stored = 0
+        value = bytearray()
+        read_any = False
+
+        def store():
+            nonlocal stored
+            if stored < len(values):
+                values[stored] = bytes(value[:max(layout.lengths[stored], 0)])
+                stored += 1
+
+        while len(value) < limit:
+            if pos == len(data):
+                if not read_any:
+                    return
+                store()
+                yield values
+                return
+            byte = data[pos]
+            pos += 1
+            # A dropped NUL is not a byte read: the zero after the last LF
+            # of a UTF-16 file makes no empty record.
+            if byte == 0x00:
+                continue
+            read_any = True
+            if byte == 0x1A:
+                return
+            if byte == ord(";"):
+                store()
+                value.clear()
+            elif byte == 0x0A:
+                if value.endswith(b"\r"):
+                    value.pop()
+                break
+            else:
+                value.append(byte if byte == 0x0D or 0x20 <= byte <= 0x7E else 0x20)
+        if value:
+            store()
+        yield values
+
+
+def as_integer(value):
+    match = INTEGER.match(value.lstrip(b" "))
+    return int(match.group(1)) if match else 0
+
+
+def as_float(value):
+    """Decimal comma; dots before it are thousands separators."""
+    comma = value.find(b",")
+    if comma >= 0:
+        value = value[:comma] + b"." + value[comma + 1:]
+        while (dot := value.find(b".")) < comma:
+            value = value[:dot] + value[dot + 1:]
+            comma -= 1
+    match = FLOAT.match(value)
+    return float(match.group(1)) if match else 0.0
+
+
+def transit_amount(block_total):
+    rounded = math.floor(-block_total * 100 + 0.5) / 100
+    return ("%.2f" % rounded).replace(".", ",", 1).encode()
+
+
+def build_line(values, layout):
+    """A record as one delimited line: each value without its trailing blanks
+    and control bytes, cut to its field, followed by ';'."""
+    return b"".join(v.rstrip(CONTROL_OR_BLANK)[:max(n, 0)] + b";"
+                    for v, n in zip(values, layout.lengths))
+
+
+class Outcome:
+    def __init__(self):
+        self.log, self.errors, self.exit_code, self.output = [], [], 0, None
+
+    def fail(self, text, log_line=None):
+        self.errors.append(text)
+        if log_line:
+            self.log.append(log_line)
+        self.exit_code = 1
+        return self
+
+
+def split(source, layout, rows=198, transit=b"460151051", check_only=False, path="SOURCE"):
+    """What the tool does with the source bytes, read from path; returns an Outcome."""
+    out = Outcome()
+    if line_ends(source, layout) is None:
+        return out.fail(NOT_OPENED.format(path))
+    mov_no, mov_prg = layout.field("MOV_NO"), layout.field("MOV_PRG")
+    kind_of, amount_of = layout.field("TIPO_ACCOUNT"), layout.field("IMPORTO_RIGA")
+    account_of, centre_of = layout.field("CONTO"), layout.field("CENTRO_COSTO")
+
+    records = list(read_records(source, layout))
+    if records and as_integer(records[0][mov_no]) == 0:
+        records = records[1:]  # a header line
+    if not records:
+        return out.fail(UNREADABLE)
+
+    # Checks: totals on the exact value "E", then the order of the kinds.
+    total_e = total_p = 0.0
+    for record in records:
+        if record[kind_of] == b"E":
+            total_e += as_float(record[amount_of])
+        else:
+            total_p += as_float(record[amount_of])
+    if abs(abs(total_p) - abs(total_e)) > 0.01:
+        return out.fail(UNBALANCED, FAILED)
+    seen_p = False
+    for number, record in enumerate(records, 1):
+        kind = record[kind_of][:1]
+        seen_p = seen_p or kind == b"P"
+        if kind not in (b"E", b"P") or (kind == b"E" and seen_p):
+            text = WRONG_KIND.format(number, record[kind_of].decode("cp1252"))
+            return out.fail(text, FAILED)
+    out.log.append(PASSED)
+    if check_only:
+        return out
+
+    # The template row goes through temp.csv and is read back for each transit row.
+    template = next(read_records(build_line(records[0], layout) + b"\r\n", layout))
+    lines = []
+
+    def numbered(values, movement, row):
+        values = list(values)
+        for field in (0, mov_no):
+            values[field] = b"%d" % movement
+        for field in (1, mov_prg):
+            values[field] = b"%d" % row
+        return values
+
+    def post(values):
+        line = build_line(values, layout)
+        lines.append(line + b"\r\n")
+        return len(line) <= layout.record_length
+
+    movement, current = 1, 0
+    for kind, label in ((b"E", "econ."), (b"P", "patrim.")):
+        while current < len(records) and records[current][kind_of][:1] == kind:
+            out.log.append(f"Scrittura del mov. n. {movement} ({label})")
+            block_total, row = 0.0, 1
+            while True:
+                if not post(numbered(records[current], movement, row)):
+                    text = TOO_LONG.format(current + 1, layout.record_length)
+                    return out.fail(text, INTERRUPTED)
+                block_total += as_float(records[current][amount_of])
+                current += 1
+                row += 1
+                continues = current < len(records) and records[current][kind_of][:1] == kind
+                if row >= rows or not continues:
+                    break
+            closing = numbered(template, movement, row)
+            closing[account_of] = transit
+            closing[kind_of] = b"P"
+            closing[centre_of] = b""
+            closing[amount_of] = transit_amount(block_total)
+            if not post(closing):
+                output = Path(path).absolute().parent / "MovimentiDatev" / f"{Path(path).stem}_BL.CSV"
+                return out.fail(NOT_WRITTEN.format(output), INTERRUPTED)
+            movement += 1
+    out.log.append(DONE)
+    out.output = b"".join(lines)
+    return out
+
+
+def shown(text):
+    """An error box as the tool prints it on standard error."""
+    return "Errore!: " + text.replace("\r\n", "\n") + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("source")
+    parser.add_argument("--layout", default=str(DEFAULT_LAYOUT))
+    parser.add_argument("--rows", type=int, default=198)
+    parser.add_argument("--transit", default="460151051")
+    parser.add_argument("--check", action="store_true")
+    parser.add_argument("--output")
+    args = parser.parse_args()
+    outcome = split(Path(args.source).read_bytes(), Layout(args.layout), args.rows,
+                    args.transit.encode("cp1252"), args.check, args.source)
+    for line in outcome.log:
+        sys.stdout.write(line + "\n")
+    for text in outcome.errors:
+        sys.stderr.write(shown(text))
+    if outcome.output is not None and args.output:
+        Path(args.output).write_bytes(outcome.output)
+    return outcome.exit_code
+
+
+if __name__ == "__main__":
+    sys.exit(main())
