@@ -464,6 +464,7 @@ void TForm1::spbExecuteClick(TObject*) {
     FTemplateTrack.reset();
     FSourceTrack.reset();
     FOutputTrack.reset();
+    FSourceRow = 0;
     memUser->Lines->Add(L"Esecuzione del programma terminata");
 }
 
