@@ -1,17 +1,16 @@
-// The record-layer calls the window's CopyRow makes for one data row, in two
-// forms: as the workflow's algorithm states them (values through wide text,
-// fields found by alias on every row, the amount parsed from wide text), and
-// a lean form with the same output (8-bit copies, aliases resolved once per
-// track, the amount parsed from the 8-bit value). The gap between the two
-// is what the window's own per-row work costs beyond the record layer.
+// The record-layer calls the window makes for one row of the split run, in
+// two forms with the same output: as the workflow makes them now (the
+// fields reached by alias on every row, the amount read through a scratch
+// field), and a lean form that finds each alias once per track. The gap
+// between the two is the window's own per-row cost beyond the record layer.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
-#include <cwchar>
 #include <string>
-#include <string_view>
 
 #include "bench/BenchRows.h"
 
@@ -23,35 +22,45 @@ struct Counters {
     double blockTotal = 0.0;
 };
 
-// Ordinary form, step by step as the workflow describes it.
-void CopyRowAsWindow(OrnHyperTrack& destination, OrnHyperTrack& source, Counters& counters) {
-    OrnRecord& in = *source.ActiveRecord();
-    const std::int32_t count = in.FFieldCount;
+void SetNumber(OrnField* field, std::int32_t number) {
+    if (field == nullptr) return;
+    std::array<char, 16> digits;
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+    field->FValue.assign(digits.data(), result.ptr);
+}
+
+OrnField* FieldAt(const OrnRecord& record, std::int32_t number) {
+    if (number < 0 || number >= record.FFieldCount) return nullptr;
+    return record.FFields[static_cast<std::size_t>(number)].get();
+}
+
+// The data row of CopyRow, ordinary form, as the window writes it.
+bool CopyRowAsWindow(OrnHyperTrack& destination, OrnHyperTrack& source, Counters& counters, OrnField& scratch) {
+    const OrnRecord& from = *source.ActiveRecord();
     destination.ClearRecord();
-    OrnRecord& out = *destination.ActiveRecord();
-    out.GetField(0)->FValue = std::to_string(counters.movNo);
-    out.GetField(1)->FValue = std::to_string(counters.movPrg);
+    OrnRecord& to = *destination.ActiveRecord();
+    SetNumber(FieldAt(to, 0), counters.movNo);
+    SetNumber(FieldAt(to, 1), counters.movPrg);
+    const std::int32_t count = std::min(from.FFieldCount, to.FFieldCount);
     for (std::int32_t i = 2; i < count; ++i) {
-        out.GetField(i)->SetValue(in.GetField(i)->AsUnicodeString());
+        OrnField* target = FieldAt(to, i);
+        const OrnField* value = FieldAt(from, i);
+        if (target != nullptr && value != nullptr) target->SetValue(std::string_view(value->FValue));
     }
-    out.FieldByName("MOV_NO")->FValue = std::to_string(counters.movNo);
-    out.FieldByName("MOV_PRG")->FValue = std::to_string(counters.movPrg);
-    std::wstring amount = out.FieldByName("IMPORTO_RIGA")->AsUnicodeString();
-    const std::size_t comma = amount.find(L',');
-    if (comma != std::wstring::npos) {
-        amount[comma] = L'.';
-    }
-    counters.blockTotal += std::wcstod(amount.c_str(), nullptr);
-    destination.PostRecord(-1);
+    SetNumber(to.FieldByName("MOV_NO"), counters.movNo);
+    SetNumber(to.FieldByName("MOV_PRG"), counters.movPrg);
+    scratch.FValue.assign(to.FieldByName("IMPORTO_RIGA")->FValue);
+    counters.blockTotal += scratch.AsFloat();
+    return destination.PostRecord(-1);
 }
 
 // The fields the window reaches by alias, looked up on first use and kept
 // for the life of the track's layout.
 struct AliasFields {
-    OrnField* movNo = nullptr;
-    OrnField* movPrg = nullptr;
-    OrnField* amount = nullptr;
-    OrnField* kind = nullptr;
+    OrnField* movNo;
+    OrnField* movPrg;
+    OrnField* amount;
+    OrnField* kind;
 
     explicit AliasFields(const OrnRecord& record)
         : movNo(record.FieldByName("MOV_NO")),
@@ -60,51 +69,22 @@ struct AliasFields {
           kind(record.FieldByName("TIPO_ACCOUNT")) {}
 };
 
-void AssignNumber(std::string& target, std::int32_t number) {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, number);
-    target.assign(digits, result.ptr);
-}
-
-// The leading decimal number of an 8-bit amount whose first comma reads as
-// the decimal point; text after the number is ignored.
-double LeadingAmount(std::string_view text, std::string& scratch) {
-    scratch.assign(text);
-    const std::size_t comma = scratch.find(',');
-    if (comma != std::string::npos) {
-        scratch[comma] = '.';
-    }
-    const char* p = scratch.data();
-    const char* const end = p + scratch.size();
-    while (p != end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) {
-        ++p;
-    }
-    const bool negative = p != end && *p == '-';
-    if (p != end && (*p == '+' || *p == '-')) {
-        ++p;
-    }
-    if (p == end || !((*p >= '0' && *p <= '9') || *p == '.')) {
-        return 0.0;
-    }
-    double value = 0.0;
-    std::from_chars(p, end, value, std::chars_format::general);
-    return negative ? -value : value;
-}
-
-void CopyRowLean(OrnHyperTrack& destination, const AliasFields& out, OrnHyperTrack& source, Counters& counters,
-                 std::string& scratch) {
-    const OrnRecord& in = *source.ActiveRecord();
+bool CopyRowLean(OrnHyperTrack& destination, const AliasFields& out, OrnHyperTrack& source, Counters& counters,
+                 OrnField& scratch) {
+    const OrnRecord& from = *source.ActiveRecord();
     destination.ClearRecord();
-    const OrnRecord& record = *destination.ActiveRecord();
-    AssignNumber(record.FFields[0]->FValue, counters.movNo);
-    AssignNumber(record.FFields[1]->FValue, counters.movPrg);
-    for (std::int32_t i = 2; i < in.FFieldCount; ++i) {
-        record.FFields[static_cast<std::size_t>(i)]->SetValue(in.FFields[static_cast<std::size_t>(i)]->FValue);
+    const OrnRecord& to = *destination.ActiveRecord();
+    SetNumber(FieldAt(to, 0), counters.movNo);
+    SetNumber(FieldAt(to, 1), counters.movPrg);
+    const std::int32_t count = std::min(from.FFieldCount, to.FFieldCount);
+    for (std::int32_t i = 2; i < count; ++i) {
+        to.FFields[static_cast<std::size_t>(i)]->SetValue(std::string_view(from.FFields[static_cast<std::size_t>(i)]->FValue));
     }
-    AssignNumber(out.movNo->FValue, counters.movNo);
-    AssignNumber(out.movPrg->FValue, counters.movPrg);
-    counters.blockTotal += LeadingAmount(out.amount->FValue, scratch);
-    destination.PostRecord(-1);
+    SetNumber(out.movNo, counters.movNo);
+    SetNumber(out.movPrg, counters.movPrg);
+    scratch.FValue.assign(out.amount->FValue);
+    counters.blockTotal += scratch.AsFloat();
+    return destination.PostRecord(-1);
 }
 
 struct Tracks {
@@ -132,12 +112,13 @@ void BM_CopyRow_AsWindow(benchmark::State& state) {
     }
     tracks.Next();
     Counters counters;
+    OrnField scratch;
     std::int64_t posted = 0;
     for (auto _ : state) {
         if (++posted % bench::kFileRows == 0) {
             tracks.output->Rewind();
         }
-        CopyRowAsWindow(*tracks.output, *tracks.source, counters);
+        CopyRowAsWindow(*tracks.output, *tracks.source, counters, scratch);
     }
     benchmark::DoNotOptimize(counters.blockTotal);
     state.SetItemsProcessed(state.iterations());
@@ -154,7 +135,7 @@ void BM_CopyRow_Lean(benchmark::State& state) {
     tracks.output->ClearRecord();
     const AliasFields out(*tracks.output->ActiveRecord());
     Counters counters;
-    std::string scratch;
+    OrnField scratch;
     std::int64_t posted = 0;
     for (auto _ : state) {
         if (++posted % bench::kFileRows == 0) {
@@ -177,11 +158,13 @@ void BM_SplitRow_AsWindow(benchmark::State& state) {
     }
     tracks.Next();
     Counters counters;
+    OrnField scratch;
     std::int64_t continues = 0;
     for (auto _ : state) {
-        CopyRowAsWindow(*tracks.output, *tracks.source, counters);
+        CopyRowAsWindow(*tracks.output, *tracks.source, counters, scratch);
         tracks.Next();
-        continues += tracks.source->ActiveRecord()->FieldByName("TIPO_ACCOUNT")->AsString().at(0) == 'E';
+        const std::string& kind = tracks.source->ActiveRecord()->FieldByName("TIPO_ACCOUNT")->FValue;
+        continues += !kind.empty() && kind.front() == 'E';
         counters.movPrg = counters.movPrg % 197 + 1;
     }
     benchmark::DoNotOptimize(continues);
@@ -200,12 +183,13 @@ void BM_SplitRow_Lean(benchmark::State& state) {
     const AliasFields out(*tracks.output->ActiveRecord());
     const AliasFields in(*tracks.source->ActiveRecord());
     Counters counters;
-    std::string scratch;
+    OrnField scratch;
     std::int64_t continues = 0;
     for (auto _ : state) {
         CopyRowLean(*tracks.output, out, *tracks.source, counters, scratch);
         tracks.Next();
-        continues += in.kind->FValue.at(0) == 'E';
+        const std::string& kind = in.kind->FValue;
+        continues += !kind.empty() && kind.front() == 'E';
         counters.movPrg = counters.movPrg % 197 + 1;
     }
     benchmark::DoNotOptimize(continues);

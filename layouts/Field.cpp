@@ -13,6 +13,8 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // A fresh owned copy of the first `length` characters of `text`.
 std::unique_ptr<char[]> CopyText(const char* text, std::size_t length) {
     auto copy = std::make_unique<char[]>(length + 1);
@@ -59,6 +61,37 @@ bool MagnitudeAtLeastOne(const char* first, const char* last) {
     return scale > 0;
 }
 
+// The common amount: digits with at most one point, no exponent, at most 15
+// digits. Both the digits as an integer and the power of ten are exact
+// doubles, so their quotient is the correctly rounded value, the one
+// from_chars gives as well. False leaves the text to from_chars.
+bool ParseShortDecimal(const char* p, const char* end, double& value) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+        if (IsDigit(*p)) {
+            if (++count > 15) {
+                return false;
+            }
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+            decimals += point ? 1 : 0;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (count == 0 || (p != end && (*p == 'e' || *p == 'E'))) {
+        return false;
+    }
+    value = static_cast<double>(digits) / kPowers[decimals];
+    return true;
+}
+
 }  // namespace
 
 OrnField::OrnField() : FType(std::make_unique<OrnFieldType>()) {}
@@ -80,10 +113,41 @@ void OrnField::SetDescription(const char* text) {
 void OrnField::SetAlias(const char* text) {
     if (text == nullptr) {
         FAlias.reset();
+        FAliasLength = 0;
+        FAliasHead = 0;
         return;
     }
     const char* blank = std::strchr(text, ' ');
-    FAlias = CopyText(text, blank != nullptr ? static_cast<std::size_t>(blank - text) : std::strlen(text));
+    FAliasLength = blank != nullptr ? static_cast<std::size_t>(blank - text) : std::strlen(text);
+    FAlias = CopyText(text, FAliasLength);
+    FAliasHead = AliasHead(std::string_view(text, FAliasLength));
+}
+
+std::uint64_t OrnField::AliasHead(std::string_view text) {
+    std::uint64_t head = 0;
+    std::memcpy(&head, text.data(), std::min<std::size_t>(text.size(), sizeof head));
+    // Every byte from a to z loses 0x20, eight bytes at once; bytes from
+    // 0x80 up are left alone.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    const std::uint64_t low7 = head & ~kHigh;
+    const std::uint64_t fromA = low7 + kOnes * (0x80 - 'a');
+    const std::uint64_t beyondZ = low7 + kOnes * (0x80 - 'z' - 1);
+    const std::uint64_t lower = fromA & ~beyondZ & ~head & kHigh;
+    return head ^ (lower >> 2);
+}
+
+bool OrnField::SameAliasTail(std::string_view text, bool caseSensitive) const {
+    const char* alias = FAlias.get();
+    if (caseSensitive) {
+        return std::memcmp(alias, text.data(), text.size()) == 0;
+    }
+    for (std::size_t i = 8; i < text.size(); ++i) {
+        if (FoldAscii(alias[i]) != FoldAscii(text[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void OrnField::SetValue(std::string_view text) {
@@ -142,6 +206,9 @@ double OrnField::AsFloat() {
         return 0.0;
     }
     double value = 0.0;
+    if (ParseShortDecimal(p, end, value)) {
+        return negative ? -value : value;
+    }
     const auto [stop, error] = std::from_chars(p, end, value, std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
         // Too large saturates at the largest finite value, too small is zero.

@@ -41,6 +41,15 @@ public:
     // Null until set.
     const char* Description() const { return FDescription.get(); }
     const char* Alias() const { return FAlias.get(); }
+    // Whether the alias is the text, the letters A to Z compared without
+    // regard to case unless caseSensitive. foldedHead is AliasHead(text).
+    bool HasAlias(std::string_view text, std::uint64_t foldedHead, bool caseSensitive) const {
+        return FAlias != nullptr && FAliasLength == text.size() && FAliasHead == foldedHead &&
+               SameAliasTail(text, caseSensitive);
+    }
+    // The first eight bytes of an alias with a-z read as A-Z, as one
+    // number: most aliases that differ are told apart by it alone.
+    static std::uint64_t AliasHead(std::string_view text);
 
     std::string FValue;
     std::wstring FWideValue;
@@ -50,7 +59,11 @@ public:
 
 private:
     void AssignWide(std::wstring_view text);
+    // The comparison beyond what the length and the head have settled.
+    bool SameAliasTail(std::string_view text, bool caseSensitive) const;
 
     std::unique_ptr<char[]> FDescription;
     std::unique_ptr<char[]> FAlias;
+    std::size_t FAliasLength = 0;
+    std::uint64_t FAliasHead = 0;
 };

@@ -18,20 +18,6 @@ const wchar_t* const kErrorTextsW[] = {
 };
 constexpr std::uint32_t kErrorTextCount = 2;
 
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameAlias(const char* a, const char* b, bool caseSensitive) {
-    if (caseSensitive) {
-        return std::strcmp(a, b) == 0;
-    }
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (FoldAscii(*a) != FoldAscii(*b)) {
-            return false;
-        }
-    }
-    return *a == *b;
-}
-
 }  // namespace
 
 OrnRecord::OrnRecord() = default;
@@ -106,9 +92,11 @@ std::int32_t OrnRecord::IndexOfField(const char* alias) const {
     if (alias == nullptr) {
         return -1;
     }
+    const std::string_view wanted(alias);
+    const std::uint64_t head = OrnField::AliasHead(wanted);
     for (std::int32_t i = 0; i < FFieldCount; ++i) {
         const OrnField* field = FFields[static_cast<std::size_t>(i)].get();
-        if (field != nullptr && field->Alias() != nullptr && SameAlias(field->Alias(), alias, FCaseSensitive)) {
+        if (field != nullptr && field->HasAlias(wanted, head, FCaseSensitive)) {
             return i;
         }
     }

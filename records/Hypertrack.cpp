@@ -245,12 +245,6 @@ void OrnHyperTrack::BuildLine(std::int32_t type) {
     // the record length, and the text stays NUL-terminated.
     const std::size_t capacity = static_cast<std::size_t>(std::max<std::int32_t>(FRecordLength, 0));
     std::size_t used = 0;
-    const auto append = [&](const char* text, std::size_t length) {
-        const std::size_t fits = std::min(length, capacity - used);
-        FLineCut = FLineCut || fits < length;
-        std::memcpy(record + used, text, fits);
-        used += fits;
-    };
     for (const std::unique_ptr<OrnField>& field : active->FFields) {
         if (field != nullptr) {
             // Without its trailing blanks and control bytes, cut to the field.
@@ -260,11 +254,16 @@ void OrnHyperTrack::BuildLine(std::int32_t type) {
                 --length;
             }
             length = std::min(length, static_cast<std::size_t>(std::max<std::int32_t>(field->FLength, 0)));
-            if (length > 0) {
-                append(value.data(), length);
-            }
+            const std::size_t fits = std::min(length, capacity - used);
+            FLineCut = FLineCut || fits < length;
+            std::memcpy(record + used, value.data(), fits);
+            used += fits;
         }
-        append(";", 1);
+        if (used == capacity) {
+            FLineCut = true;
+            continue;
+        }
+        record[used++] = ';';
     }
     FWritePos = static_cast<std::int32_t>(used);
     record[used] = '\0';

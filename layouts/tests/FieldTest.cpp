@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "layouts/Field.h"
@@ -171,6 +173,24 @@ TEST(FieldTest, DescriptionLosesTrailingQuotesOnly) {
     }
 }
 
+// The head folds a to z alone, whatever the byte's place among the eight:
+// a byte and the byte that differs from it in 0x20 give the same head only
+// when one of them is a letter from a to z.
+TEST(FieldTest, AliasHeadFoldsOnlyTheLettersAToZ) {
+    const auto isLower = [](int b) { return b >= 'a' && b <= 'z'; };
+    for (int b = 0; b < 256; ++b) {
+        const int other = b ^ 0x20;
+        for (std::size_t place = 0; place < 8; ++place) {
+            std::string text(8, '_');
+            std::string twin = text;
+            text[place] = static_cast<char>(b);
+            twin[place] = static_cast<char>(other);
+            EXPECT_EQ(OrnField::AliasHead(text) == OrnField::AliasHead(twin), isLower(b) || isLower(other))
+                << b << " at " << place;
+        }
+    }
+}
+
 TEST(FieldTest, SettingDescriptionOrAliasAgainReplacesIt) {
     OrnField field;
     field.SetDescription("Prima");
@@ -264,6 +284,27 @@ TEST(FieldTest, AsFloatOfManyDigitsSaturates) {
     EXPECT_EQ(field.AsFloat(), DBL_MAX);
     field.FValue = "0," + std::string(400, '0') + "1";
     EXPECT_EQ(field.AsFloat(), 0.0);
+}
+
+// Short decimals take a quicker road than long ones; both must give the
+// correctly rounded value. Random amounts of up to 17 digits, with and
+// without a point, against from_chars on the same digits.
+TEST(FieldTest, AsFloatIsCorrectlyRoundedForShortAndLongDigits) {
+    std::mt19937_64 random(42);
+    OrnField field;
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 17);
+        std::string text;
+        for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + random() % 10);
+        const std::size_t point = random() % (text.size() + 2);
+        if (point <= text.size()) text.insert(point, 1, '.');
+        double expected = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        field.FValue = text;
+        ASSERT_EQ(field.AsFloat(), expected) << text;
+        field.FValue = "-" + text + ";x";
+        ASSERT_EQ(field.AsFloat(), -expected) << text;
+    }
 }
 
 TEST(FieldTest, AsFloatOfNegativeZeroKeepsSign) {

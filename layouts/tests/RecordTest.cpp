@@ -165,6 +165,26 @@ TEST(RecordTest, IndexOfFieldIgnoresCaseOfAsciiLetters) {
     EXPECT_EQ(record.IndexOfField("conto"), -1);
 }
 
+// Aliases longer than eight characters that differ only after the eighth.
+TEST(RecordTest, IndexOfFieldComparesLongAliasesWhole) {
+    OrnRecord record;
+    record.SetFieldCount(5);
+    record.DefineField(0, "D", "TIPO_ACCOUNT_X", 1, 1);
+    record.DefineField(1, "D", "TIPO_ACCXUNT", 1, 1);
+    record.DefineField(2, "D", "TIPO_ACCOUNT", 1, 1);
+    record.DefineField(3, "D", "TIPO_ACCOUNX", 1, 1);
+    record.DefineField(4, "D", "tipo_accouny", 1, 1);
+    EXPECT_EQ(record.IndexOfField("tipo_account"), 2);
+    EXPECT_EQ(record.IndexOfField("TIPO_ACCOUNx"), 3);
+    EXPECT_EQ(record.IndexOfField("TIPO_ACCOUNY"), 4);
+    EXPECT_EQ(record.IndexOfField("TIPO_ACCOUNZ"), -1);
+    EXPECT_EQ(record.IndexOfField("TIPO_ACCOUN"), -1);
+    record.FCaseSensitive = true;
+    EXPECT_EQ(record.IndexOfField("TIPO_ACCOUNY"), -1);
+    EXPECT_EQ(record.IndexOfField("tipo_accouny"), 4);
+    EXPECT_EQ(record.IndexOfField("TIPO_ACCOUNT"), 2);
+}
+
 TEST(RecordTest, EmptyAliasIsFoundOnlyByEmptyText) {
     OrnRecord record;
     record.SetFieldCount(2);
