@@ -57,6 +57,12 @@ std::wstring CannotWrite(const std::wstring& path) {
 }
 std::wstring CannotWrite(const OrnFile& file) { return CannotWrite(platform::PathToWide(file.FilePath())); }
 
+std::wstring RowTooLong(int row, std::int32_t recordLength) {
+    return Format(L"La riga di dati n.%d non entra nella lunghezza del record (%d caratteri): "
+                  L"esecuzione interrotta",
+                  row, recordLength);
+}
+
 // Runs its action when the scope ends, also by an exception.
 class ScopeEnd {
 public:
@@ -437,6 +443,9 @@ void TForm1::spbExecuteClick(TObject*) {
         const ScopeEnd endProgress([this] { EndProgress(); });
         // The template row was left in the stream's buffer by the checks; a
         // write that fails now would give transit rows without its values.
+        // A template refused as too long is the first data row itself.
+        if (FTemplateTrack->FOptions.Has(feRecOverflow))
+            throw RunInterrupted{RowTooLong(1, FTemplateTrack->FRecordLength)};
         if (FTemplateTrack->FileSize() <= 0 || FTemplateTrack->FOptions.Has(feIOError))
             throw RunInterrupted{CannotWrite(*FTemplateTrack)};
         FSourceRow = FSourceTrack->ReadRecord(-1) ? 1 : 0;
@@ -494,9 +503,7 @@ bool TForm1::WriteMovement() {
     do {
         if (!CopyRow(FOutputTrack, FSourceTrack, false)) {
             if (FOutputTrack->FOptions.Has(feRecOverflow))
-                throw RunInterrupted{Format(L"La riga di dati n.%d non entra nella lunghezza del record "
-                                            L"(%d caratteri): esecuzione interrotta",
-                                            FSourceRow, FOutputTrack->FRecordLength)};
+                throw RunInterrupted{RowTooLong(FSourceRow, FOutputTrack->FRecordLength)};
             throw RunInterrupted{CannotWrite(*FOutputTrack)};
         }
         FSourceRow = FSourceTrack->ReadRecord(-1) ? FSourceRow + 1 : 0;

@@ -232,6 +232,12 @@ INSTANTIATE_TEST_SUITE_P(RecordLength, SplitTest, ::testing::Values(
               {"--layouts", (kFixtures / "layouts").string()}, 1, {kPassed, kEcon1, kInterrupted},
               "Errore!: La riga di dati n.2 non entra nella lunghezza del record (40 caratteri): "
               "esecuzione interrotta\n",
+              ""},
+    // The first data row is also the template of the transit rows.
+    SplitCase{"FirstLineLongerThanTheRecordIsNotCut", "first_line_too_long.csv",
+              {"--layouts", (kFixtures / "layouts").string()}, 1, {kPassed, kInterrupted},
+              "Errore!: La riga di dati n.1 non entra nella lunghezza del record (40 caratteri): "
+              "esecuzione interrotta\n",
               ""}),
     CaseName<SplitCase>);
 
