@@ -1,0 +1,306 @@
+// Bad sources and bad layouts given to ziroruze-batch: each case pins the
+// exit status, the log, the error boxes, that the source keeps its bytes,
+// mode and time, and that no output is left unless the run succeeded.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/reliability/BadRun.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+const std::string kPassed = "Controlli preliminari superati";
+const std::string kFailed = "Controlli preliminari falliti";
+const std::string kDone = "Esecuzione del programma terminata";
+const std::string kInterrupted = "Esecuzione del programma interrotta";
+const std::string kEcon1 = "Scrittura del mov. n. 1 (econ.)";
+const std::string kPatrim2 = "Scrittura del mov. n. 2 (patrim.)";
+const std::vector<std::string> kSplit{kPassed, kEcon1, kPatrim2, kDone};
+
+const std::string kUnreadable = "Errore!: Qualcosa \xC3\xA8 andato storto leggendo il file";
+const std::string kUnbalanced = "Errore!: Il file sottomesso al programma non \xC3\xA8 bilanciato";
+const std::vector<std::string> kLayoutRefused{"Errore!: Aprendo il file tracciato record",
+                                              "Errore!: Apertura del file temporaneo fallita"};
+const std::string kSourceNotOpened = "Errore!: Apertura di {dati}/movimenti.csv\n non riuscita";
+
+std::string WrongKind(int row, const std::string& kind) {
+    return "Errore!: La riga di dati n." + std::to_string(row) + " ha TIPO_ACCOUNT \"" + kind +
+           "\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)";
+}
+std::string MissingAlias(const std::string& alias) {
+    return "Ziroruze: Campo " + alias + " non previsto sul record MOVIMENTO.";
+}
+
+const std::string kHeader = "MOV_NO;MOV_PRG;DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;DESCRIZIONE";
+const std::string kEconRow = "1;1;02/01/2025;610100001;E;CC01;120,00;Fattura";
+const std::string kPatrimRow = "1;2;02/01/2025;240100001;P;;-120,00;Fornitore";
+
+std::string Crlf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// A header, one economic and one patrimonial row: balanced.
+const std::string kGood = Crlf({kHeader, kEconRow, kPatrimRow});
+// kGood split: one movement per kind, each closed by its transit row.
+const std::string kGoodOutput = Crlf({"1;1;02/01/2025;610100001;E;CC01;120,00;Fattura;",
+                                      "1;2;02/01/2025;460151051;P;;-120,00;Fattura;",
+                                      "2;1;02/01/2025;240100001;P;;-120,00;Fornitore;",
+                                      "2;2;02/01/2025;460151051;P;;120,00;Fattura;"});
+
+// Each character of an ASCII text as a unit of `width` bytes behind its mark.
+std::string Wide(const std::string& text, int width, bool bigEndian) {
+    std::string bytes(static_cast<std::size_t>(width), '\0');
+    if (bigEndian) {
+        bytes[static_cast<std::size_t>(width) - 2] = '\xFE';
+        bytes[static_cast<std::size_t>(width) - 1] = '\xFF';
+    } else {
+        bytes[0] = '\xFF';
+        bytes[1] = '\xFE';
+    }
+    for (const char c : text) {
+        std::string unit(static_cast<std::size_t>(width), '\0');
+        unit[bigEndian ? unit.size() - 1 : 0] = c;
+        bytes += unit;
+    }
+    return bytes;
+}
+
+// mt19937 gives the same numbers on every standard library, so the bytes
+// are the same everywhere.
+std::string RandomBytes(std::uint32_t seed, std::size_t count) {
+    std::mt19937 generator(seed);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFFu);
+    return bytes;
+}
+
+// The bundled layout changed by replacing one text; a text that is not
+// there fails the case rather than testing the bundled layout unchanged.
+using LayoutEdit = std::function<std::string(std::string)>;
+
+std::string Replaced(std::string layout, const std::string& from, const std::string& to) {
+    const std::size_t at = layout.find(from);
+    if (at == std::string::npos) throw std::invalid_argument("not in the layout: " + from);
+    return layout.replace(at, from.size(), to);
+}
+LayoutEdit Edit(std::string from, std::string to, std::string appended = "") {
+    return [=](std::string layout) { return Replaced(std::move(layout), from, to) + appended; };
+}
+// The layout up to (not including) a text.
+LayoutEdit CutBefore(std::string at) {
+    return [=](std::string layout) {
+        const std::size_t end = layout.find(at);
+        if (end == std::string::npos) throw std::invalid_argument("not in the layout: " + at);
+        return layout.substr(0, end);
+    };
+}
+
+struct BadInput {
+    std::string name;
+    std::string source;
+    LayoutEdit layout;  // empty: the bundled layout as it is
+    int exitStatus;
+    std::vector<std::string> log;
+    std::vector<std::string> boxes;  // "caption: text", {dati} for the source's folder
+    std::string output;              // the whole output file; empty: none may be left
+    std::string fault;               // a known fault: the case states the sound behaviour and is skipped
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
+
+class BadInputTest : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputTest, IsAnsweredAndLeavesTheSourceAndNoFalseOutput) {
+    const BadInput& c = GetParam();
+    if (!c.fault.empty()) GTEST_SKIP() << c.fault;
+    const std::string bundled = TempFolder::Read(ZIRORUZE_BUNDLED_LAYOUT);
+    ASSERT_FALSE(bundled.empty());
+    BadRun run(c.source, c.layout ? c.layout(bundled) : bundled);
+    run.Run();
+    SCOPED_TRACE(run.Context());
+
+    EXPECT_EQ(run.Result().signal, 0);
+    EXPECT_EQ(run.Result().exitStatus, c.exitStatus);
+    EXPECT_EQ(run.Result().out, Lines(c.log));
+    EXPECT_EQ(run.Result().err, run.Expand(Lines(c.boxes)));
+    EXPECT_TRUE(Kept(run.SourceBefore(), run.SourceNow())) << "the source";
+
+    const std::vector<std::string> files = run.OutputFiles();
+    if (!c.output.empty()) {
+        EXPECT_EQ(files, std::vector<std::string>{"movimenti_BL.CSV"});
+        EXPECT_EQ(TempFolder::Read(run.OutputPath()), c.output);
+        return;
+    }
+    // Failed checks may leave the template beside the source's folder;
+    // a run that started removes it with the output.
+    const bool ran = std::find(c.log.begin(), c.log.end(), kPassed) != c.log.end();
+    const std::vector<std::string> allowed = ran ? std::vector<std::string>{} : std::vector<std::string>{"temp.csv"};
+    for (const std::string& file : files)
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), file), allowed.end()) << file << " was left";
+}
+
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& tested) {
+    return tested.param.name;
+}
+
+// ---------------------------------------------------------------------------
+// Sources that are not plain delimited 8-bit text.
+
+INSTANTIATE_TEST_SUITE_P(Sources, BadInputTest, ::testing::Values(
+    BadInput{"EmptySource", "", {}, 1, {}, {kUnreadable}, "", ""},
+    BadInput{"HeaderLineOnly", Crlf({kHeader}), {}, 1, {}, {kUnreadable}, "", ""},
+    // Read as lines of garbage: the first is a header (MOV_NO is no
+    // number), the next has too few values to reach TIPO_ACCOUNT, and a
+    // 0x1A in the third ends the data.
+    BadInput{"RandomBytes", RandomBytes(20250601u, 4096), {}, 1, {kFailed}, {WrongKind(1, "")}, "", ""},
+    // Here a 0x1A ends the data inside the line after the header.
+    BadInput{"RandomMegabyte", RandomBytes(7u, 1 << 20), {}, 1, {}, {kUnreadable}, "", ""},
+    // NUL bytes are dropped wherever they stand.
+    BadInput{"NulBytesInValues",
+             Crlf({kHeader, "1;1;02/01/2025;6101\0" "00001;E;CC01;120,00;Fatt\0ura"s,
+                   "1;2;02/01/2025;240100001;P;;-120,00;\0Fornitore\0\0"s}),
+             {}, 0, kSplit, {}, kGoodOutput, ""},
+    // No line end within the first two records' worth of bytes: not a file of lines.
+    BadInput{"NulBytesOnly", std::string(1100, '\0'), {}, 1, {}, {kSourceNotOpened}, "", ""},
+    BadInput{"Utf16LeWithMark", Wide(kGood, 2, false), {}, 0, kSplit, {}, kGoodOutput, ""},
+    BadInput{"Utf16BeWithMark", Wide(kGood, 2, true), {}, 0, kSplit, {}, kGoodOutput, ""},
+    BadInput{"Utf32LeWithMark", Wide(kGood, 4, false), {}, 1, {}, {kUnreadable}, "", ""},
+    BadInput{"Utf32BeWithMark", Wide(kGood, 4, true), {}, 1, {}, {kUnreadable}, "", ""},
+    BadInput{"Utf8WithMark", "\xEF\xBB\xBF" + kGood, {}, 0, kSplit, {}, kGoodOutput, ""},
+    // A value longer than the record length (512) ends the record; its last
+    // 88 characters are read as data row 2, which has no TIPO_ACCOUNT.
+    BadInput{"ValueLongerThanTheRecord",
+             Crlf({kHeader, "1;1;02/01/2025;610100001;E;CC01;120,00;" + std::string(602, 'x'), kPatrimRow}),
+             {}, 1, {kFailed}, {WrongKind(2, "")}, "", ""},
+    // With records of 60 characters row 2 is read whole but cannot be
+    // written whole: the run stops rather than cut it.
+    BadInput{"LineLongerThanTheRecord",
+             Crlf({kHeader, kEconRow, "1;2;02/01/2025;240100001;P;;-120,00;Fornitore con una descrizione lunga"}),
+             Edit("REC_LEN=512", "REC_LEN=60"), 1, {kPassed, kEcon1, kPatrim2, kInterrupted},
+             {"Errore!: La riga di dati n.2 non entra nella lunghezza del record (60 caratteri): "
+              "esecuzione interrotta"},
+             "", ""},
+    // A 0x1A inside a row ends the data there: that row's amount is missing.
+    BadInput{"EndOfFileByteInsideARow",
+             Crlf({kHeader, kEconRow, "1;2;02/01/2025;240100001;P;;-120,00;Forn\x1A" "itore",
+                   "1;3;02/01/2025;240100002;P;;-5,00;Erario"}),
+             {}, 1, {kFailed}, {kUnbalanced}, "", ""},
+    // Two balanced blocks joined with the first one's end-of-file byte
+    // between them (as a copy a+b of two exports gives).
+    BadInput{"EndOfFileByteBetweenBalancedBlocks",
+             Crlf({kHeader, kEconRow, kPatrimRow}) + "\x1A" +
+                 Crlf({"2;1;03/01/2025;610100002;E;;50,00;Seconda", "2;2;03/01/2025;240100002;P;;-50,00;Seconda"}),
+             {}, 1, {kFailed}, {kUnreadable}, "",
+             "fault: the rows after a 0x1A in the middle are dropped and the run ends with status 0 "
+             "(app/Interface_frm.cpp CheckSourceFile takes any false ReadRecord as the end of the data)"},
+    // No LF: the whole file is one line, its CRs kept inside the values.
+    BadInput{"CrOnlyLineEnds", kHeader + "\r" + kEconRow + "\r" + kPatrimRow + "\r", {}, 1, {}, {kUnreadable}, "", ""},
+    BadInput{"CrOnlyLineEndsWithoutHeader", kEconRow + "\r" + kPatrimRow + "\r", {}, 1, {kFailed}, {kUnbalanced},
+             "", ""},
+    BadInput{"LastLineWithoutLineEnd", Crlf({kHeader, kEconRow}) + kPatrimRow, {}, 0, kSplit, {}, kGoodOutput, ""},
+    // Values beyond the eighth field are not part of the record.
+    BadInput{"MoreValuesThanFields", Crlf({kHeader, kEconRow + ";extra;12,00", kPatrimRow + ";;x;"}), {}, 0, kSplit,
+             {}, kGoodOutput, ""},
+    BadInput{"FewerValuesThanFields",
+             Crlf({kHeader, "1;1;02/01/2025;610100001;E;CC01;120,00", "1;2;02/01/2025;240100001;P;;-120,00"}),
+             {}, 0, kSplit, {},
+             Crlf({"1;1;02/01/2025;610100001;E;CC01;120,00;;", "1;2;02/01/2025;460151051;P;;-120,00;;",
+                   "2;1;02/01/2025;240100001;P;;-120,00;;", "2;2;02/01/2025;460151051;P;;120,00;;"}),
+             ""},
+    // Missing amounts read as 0: the file balances and is split.
+    BadInput{"FewerValuesWithoutAmounts", Crlf({kHeader, "1;1;02/01/2025;610100001;E", "1;2;02/01/2025;240100001;P"}),
+             {}, 0, kSplit, {},
+             Crlf({"1;1;02/01/2025;610100001;E;;;;", "1;2;02/01/2025;460151051;P;;0,00;;",
+                   "2;1;02/01/2025;240100001;P;;;;", "2;2;02/01/2025;460151051;P;;0,00;;"}),
+             ""}),
+    CaseName<BadInput>);
+
+// ---------------------------------------------------------------------------
+// Layouts that do not describe the file, or nothing at all.
+
+const std::string kSecondType =
+    "[REC_02]\nREC_NAME=ALTRO\nREC_ID=2\nFIELDS=2\n"
+    "1) 0001 0010 Numero ALIAS=MOV_NO\n2) 0011 0010 Altro ALIAS=ALTRO\n";
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BadInputTest, ::testing::Values(
+    // CENTRO_COSTO is written only into transit rows: the checks pass and
+    // the first transit row stops the run.
+    BadInput{"WithoutCentroCosto", kGood, Edit("ALIAS=CENTRO_COSTO", "ALIAS=CENTRO"), 1,
+             {kPassed, kEcon1, kInterrupted}, {MissingAlias("CENTRO_COSTO")}, "", ""},
+    BadInput{"WithoutMovNo", kGood, Edit("ALIAS=MOV_NO", "ALIAS=NUMERO"), 1, {}, {MissingAlias("MOV_NO")}, "", ""},
+    BadInput{"TwoRecordTypes", kGood, Edit("TYPES=1", "TYPES=2", kSecondType), 1, {},
+             {"Ziroruze: Nessun record attivo: operazione non valida."}, "", ""},
+    BadInput{"EndsInsideTheFieldLines", kGood, CutBefore("6) 0057"), 1, {}, kLayoutRefused, "", ""},
+    BadInput{"EndsBeforeItsSection", kGood, CutBefore("[REC_01]"), 1, {}, kLayoutRefused, "", ""},
+    BadInput{"FieldLineOfThreeWordsWithAlias", kGood,
+             Edit("7) 0073 0020 Importo            ALIAS=IMPORTO_RIGA   TYPE=ftFloat", "7) 0073 0020"), 1, {},
+             {MissingAlias("IMPORTO_RIGA")}, "", ""},
+    // DATA has no alias the window needs: the column would vanish from
+    // every row of a run that reports success.
+    BadInput{"FieldLineOfThreeWords", kGood,
+             Edit("3) 0019 0010 Data_registrazione ALIAS=DATA           TYPE=ftDate", "3) 0019 0010"), 1, {},
+             kLayoutRefused, "",
+             "fault: a field line of three words defines an empty field, so the DATA column is dropped "
+             "from every row and the run ends with status 0 (layouts/Track.cpp LoadLayout, field lines)"}),
+    CaseName<BadInput>);
+
+INSTANTIATE_TEST_SUITE_P(LayoutNumbers, BadInputTest, ::testing::Values(
+    BadInput{"RecLenNegative", kGood, Edit("REC_LEN=512", "REC_LEN=-5"), 1, {}, kLayoutRefused, "", ""},
+    BadInput{"RecLenZero", kGood, Edit("REC_LEN=512", "REC_LEN=0"), 1, {}, kLayoutRefused, "", ""},
+    BadInput{"RecLenHuge", kGood, Edit("REC_LEN=512", "REC_LEN=2147483647"), 1, {}, kLayoutRefused, "", ""},
+    BadInput{"RecLenBeyond32Bits", kGood, Edit("REC_LEN=512", "REC_LEN=99999999999"), 1, {}, kLayoutRefused, "",
+             ""},
+    // One character a record: the source has no line end within its first
+    // bytes, so the open itself refuses it.
+    BadInput{"RecLenOne", kGood, Edit("REC_LEN=512", "REC_LEN=1"), 1, {}, {kSourceNotOpened}, "", ""},
+    BadInput{"TypesNegative", kGood, Edit("TYPES=1", "TYPES=-1"), 1, {}, kLayoutRefused, "", ""},
+    BadInput{"TypesHuge", kGood, Edit("TYPES=1", "TYPES=2000000000"), 1, {}, kLayoutRefused, "", ""},
+    BadInput{"FieldsNegative", kGood, Edit("FIELDS=8", "FIELDS=-3"), 1, {}, kLayoutRefused, "", ""},
+    BadInput{"FieldsHuge", kGood, Edit("FIELDS=8", "FIELDS=2000000000"), 1, {}, kLayoutRefused, "", ""},
+    // Positions are not used by delimited lines, and a single record type
+    // needs no identifier: these load and split as the bundled layout does.
+    BadInput{"IdPosNegative", kGood, Edit("ID_POS=1", "ID_POS=-7"), 0, kSplit, {}, kGoodOutput, ""},
+    BadInput{"FieldStartHuge", kGood, Edit("8) 0093 0120", "8) 2147483647 0120"), 0, kSplit, {}, kGoodOutput, ""},
+    BadInput{"FieldLengthHuge", kGood, Edit("7) 0073 0020", "7) 0073 2147483647"), 0, kSplit, {}, kGoodOutput, ""},
+    BadInput{"FieldLengthNegative", kGood, Edit("7) 0073 0020", "7) 0073 -20"), 1, {}, kLayoutRefused, "",
+             "fault: a negative field length is loaded, IMPORTO_RIGA then holds nothing, the empty totals "
+             "balance and every amount is dropped from a run that ends with status 0 "
+             "(layouts/Track.cpp LoadLayout, field lines)"}),
+    CaseName<BadInput>);
+
+// ---------------------------------------------------------------------------
+// Files that read well but fail the checks.
+
+INSTANTIATE_TEST_SUITE_P(Checks, BadInputTest, ::testing::Values(
+    BadInput{"UnbalancedTotals", Crlf({kHeader, kEconRow, "1;2;02/01/2025;240100001;P;;-119,98;Fornitore"}), {}, 1,
+             {kFailed}, {kUnbalanced}, "", ""},
+    BadInput{"EconomicAfterPatrimonial",
+             Crlf({kHeader, kEconRow, "1;2;02/01/2025;240100001;P;;-100,00;Fornitore",
+                   "1;3;02/01/2025;610100002;E;;-20,00;Storno"}),
+             {}, 1, {kFailed}, {WrongKind(3, "E")}, "", ""},
+    BadInput{"EmptyTipoAccount", Crlf({kHeader, kEconRow, "1;2;02/01/2025;240100001;;;-120,00;Fornitore"}), {}, 1,
+             {kFailed}, {WrongKind(2, "")}, "", ""},
+    // A lower-case e counts as patrimonial in the totals, which then balance.
+    BadInput{"LowerCaseE",
+             Crlf({kHeader, "1;1;02/01/2025;610100001;e;CC01;120,00;Fattura", kPatrimRow}), {}, 1, {kFailed},
+             {WrongKind(1, "e")}, "", ""}),
+    CaseName<BadInput>);
+
+}  // namespace
