@@ -128,16 +128,24 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
     std::int32_t column = 0;
     std::int32_t gathered = 0;
     bool anyRead = false;
+    // Whether the line image is the line's own bytes: every value stored
+    // whole from the stream's buffer, as BuildLine would write it back, and
+    // the line in one piece of that buffer.
+    bool verbatim = FSeparator == ';' && type.FFields.size() == static_cast<std::size_t>(type.FFieldCount);
+    const char* lineStart = nullptr;
+    const char* expected = nullptr;
     // StoreValue's rules; values beyond the type's fields are dropped.
-    const auto store = [&](const char* text, std::size_t length) {
-        if (column < type.FFieldCount) {
-            if (OrnField* field = type.FFields[static_cast<std::size_t>(column)].get()) {
-                field->SetValue(std::string_view(text, length));
-            }
+    const auto store = [&](const char* text, std::size_t length, bool direct) {
+        OrnField* field = column < type.FFieldCount ? type.FFields[static_cast<std::size_t>(column)].get() : nullptr;
+        if (field != nullptr) {
+            field->SetValue(std::string_view(text, length));
         }
+        verbatim = verbatim && direct && field != nullptr &&
+                   length <= static_cast<std::size_t>(std::max<std::int32_t>(field->FLength, 0)) &&
+                   (length == 0 || static_cast<unsigned char>(text[length - 1]) > 0x20);
         ++column;
     };
-    const auto storeGathered = [&] { store(work, static_cast<std::size_t>(gathered)); };
+    const auto storeGathered = [&] { store(work, static_cast<std::size_t>(gathered), false); };
 
     // The bytes are taken as they stand in the stream's buffer: a run of
     // plain bytes at once, then the one byte that ends it.
@@ -152,10 +160,17 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
             return true;
         }
         const char* const first = ahead.data();
+        if (first != expected) {
+            // A refilled buffer no longer holds the start of the line.
+            verbatim = verbatim && expected == nullptr;
+            lineStart = lineStart != nullptr ? lineStart : first;
+        }
         const char* const stop = first + std::min(ahead.size(), static_cast<std::size_t>(limit - gathered));
         const char* const run = scanner.Find(first, stop);
         const auto taken = static_cast<std::size_t>(run - first);
+        expected = run + 1;
         if (run == stop) {
+            expected = run;
             std::memcpy(work + gathered, first, taken);
             gathered += static_cast<std::int32_t>(taken);
             anyRead = anyRead || taken > 0;
@@ -167,6 +182,7 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
         // A skipped byte does not count as read: the zero byte after the
         // last LF of a UTF-16 file makes no empty record of its own.
         if (c == skip) {
+            verbatim = false;
             std::memcpy(work + gathered, first, taken);
             gathered += static_cast<std::int32_t>(taken);
             anyRead = anyRead || taken > 0;
@@ -177,27 +193,31 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
             return false;
         }
         // A value that lies whole in the buffer is stored from there.
+        const bool direct = gathered == 0;
         const char* value = first;
         std::size_t length = taken;
-        if (gathered > 0) {
+        if (!direct) {
             std::memcpy(work + gathered, first, taken);
             gathered += static_cast<std::int32_t>(taken);
             value = work;
             length = static_cast<std::size_t>(gathered);
         }
         if (c == separator) {
-            store(value, length);
+            store(value, length, direct);
             gathered = 0;
             continue;
         }
         if (c == '\n') {
-            if (length > 0 && value[length - 1] == '\r') {
-                --length;
-            }
+            const bool crDropped = length > 0 && value[length - 1] == '\r';
+            length -= crDropped ? 1 : 0;
+            const auto lastColumn = static_cast<std::size_t>(column);
             if (length > 0) {
-                store(value, length);
+                store(value, length, direct);
             }
-            BuildLine(0);
+            const char* const lineEnd = run - (crDropped ? 1 : 0);
+            if (!verbatim || !PutLineImage(lineStart, lineEnd, type.FFields.size() - lastColumn)) {
+                BuildLine(0);
+            }
             return true;
         }
         if (gathered == 0) {
@@ -211,6 +231,20 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
         storeGathered();
     }
     BuildLine(0);
+    return true;
+}
+
+bool OrnHyperTrack::PutLineImage(const char* first, const char* last, std::size_t closing) {
+    const auto length = static_cast<std::size_t>(last - first);
+    if (length + closing > static_cast<std::size_t>(std::max<std::int32_t>(FRecordLength, 0))) {
+        return false;
+    }
+    char* const record = Record();
+    std::memcpy(record, first, length);
+    std::memset(record + length, ';', closing);
+    record[length + closing] = '\0';
+    FWritePos = static_cast<std::int32_t>(length + closing);
+    FLineCut = false;
     return true;
 }
 

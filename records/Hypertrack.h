@@ -46,6 +46,10 @@ private:
     enum class Direction : std::uint8_t { None, Read, Write };
     void Turn(Direction direction);
 
+    // BuildLine's result for a line whose values were all stored whole:
+    // the line's bytes, then one ';' for its last value and for every field
+    // it did not reach. False when that would not fit the record.
+    bool PutLineImage(const char* first, const char* last, std::size_t closing);
     // Bytes a value takes as they are, with no meaning of their own: the
     // table of the current separator and skip byte.
     const std::array<bool, 256>& PlainBytes();

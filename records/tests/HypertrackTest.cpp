@@ -264,39 +264,67 @@ struct ByteReader {
     }
 };
 
-// Random lines of plain bytes, separators, CR, LF, control and high bytes,
-// zero bytes and now and then a 0x1A, over several fills of the stream's
-// buffer: every read gives the same result, values, line image and end flag
-// as the byte-at-a-time reference, through short and long value limits.
-TEST(DelimitedRead, BulkReadingMatchesTheByteAtATimeReading) {
-    for (const std::int32_t recordLength : {6, 40}) {
-        SCOPED_TRACE("record length " + std::to_string(recordLength));
-        std::mt19937 random(static_cast<unsigned>(recordLength));
-        const std::string alphabet = std::string("abcdefghijklmnopqrstuvwxyz0123456789 ,.-/", 41) +
-                                     std::string(";;;;;;\n\n\n\r\r\t\xE8\x7F\x01", 15) + std::string(1, '\0');
-        std::string data = "a;b\r\n";
-        while (data.size() < 400 * 1024) {
-            const std::size_t pick = random() % (alphabet.size() + 1);
-            data += pick == alphabet.size() ? (random() % 50 == 0 ? '\x1A' : 'q') : alphabet[pick];
-        }
-        TempFolder folder;
-        const std::vector<std::int32_t> lengths = {3, 8, 1, 20};
-        auto track = LoadTrack(folder, recordLength, lengths);
-        Activate(*track, folder.Write("data.csv", data));
-        ASSERT_TRUE(track->FCrLf);
+struct BulkCase {
+    const char* name;
+    std::int32_t recordLength;
+    std::vector<std::int32_t> lengths;
+    // Drawn from at random, so a byte written twice comes twice as often;
+    // '#' stands for CR LF, '@' for a 0x1A now and then.
+    std::string alphabet;
+};
 
-        ByteReader reference{data, 0, lengths, recordLength, recordLength + 2, {}, track->Record(), false};
-        for (int call = 0;; ++call) {
-            SCOPED_TRACE("call " + std::to_string(call) + " at byte " + std::to_string(reference.next));
-            const bool expected = reference.Read();
-            ASSERT_EQ(track->ReadRecord(-1), expected);
-            ASSERT_EQ(ValuesOf(*track), reference.values);
-            ASSERT_EQ(std::string(track->Record()), reference.record);
-            ASSERT_EQ(track->FEof, reference.eof);
-            if (reference.eof && !expected) break;
+void PrintTo(const BulkCase& c, std::ostream* os) { *os << c.name; }
+
+class DelimitedBulk : public testing::TestWithParam<BulkCase> {};
+
+// Random lines over several fills of the stream's buffer: every read gives
+// the same result, values, line image and end flag as the byte-at-a-time
+// reference.
+TEST_P(DelimitedBulk, ReadsAsOneByteAtATime) {
+    const BulkCase& c = GetParam();
+    std::mt19937 random(static_cast<unsigned>(c.recordLength));
+    std::string data = "a;b\r\n";
+    while (data.size() < 400 * 1024) {
+        const char pick = c.alphabet[random() % c.alphabet.size()];
+        if (pick == '#') {
+            data += "\r\n";
+        } else if (pick == '@') {
+            data += random() % 50 == 0 ? '\x1A' : 'q';
+        } else {
+            data += pick;
         }
     }
+    TempFolder folder;
+    auto track = LoadTrack(folder, c.recordLength, c.lengths);
+    Activate(*track, folder.Write("data.csv", data));
+    ASSERT_TRUE(track->FCrLf);
+
+    ByteReader reference{data, 0, c.lengths, c.recordLength, c.recordLength + 2, {}, track->Record(), false};
+    for (int call = 0;; ++call) {
+        SCOPED_TRACE("call " + std::to_string(call) + " at byte " + std::to_string(reference.next));
+        const bool expected = reference.Read();
+        ASSERT_EQ(track->ReadRecord(-1), expected);
+        ASSERT_EQ(ValuesOf(*track), reference.values);
+        ASSERT_EQ(std::string(track->Record()), reference.record);
+        ASSERT_EQ(track->FWritePos, static_cast<std::int32_t>(reference.record.size()));
+        ASSERT_EQ(track->FEof, reference.eof);
+        if (reference.eof && !expected) break;
+    }
 }
+
+const std::string kNoisy = std::string("abcdefghijklmnopqrstuvwxyz0123456789 ,.-/", 41) +
+                           std::string(";;;;;;\n\n\n\r\r\t\xE8\x7F\x01@", 16) + std::string(1, '\0');
+// Mostly lines that read back as they stand, with now and then a value too
+// long for its field, trailing blanks, fewer or more values, a lone LF.
+const std::string kTidy = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ0123456789,.-/" + std::string(12, ';') + "######  \n\t@";
+
+INSTANTIATE_TEST_SUITE_P(
+    Random, DelimitedBulk,
+    testing::Values(BulkCase{"NoisyShortLimit", 6, {3, 8, 1, 20}, kNoisy},
+                    BulkCase{"NoisyLongLimit", 40, {3, 8, 1, 20}, kNoisy},
+                    BulkCase{"TidyFiveFields", 60, {4, 6, 4, 8, 6}, kTidy},
+                    BulkCase{"TidyLineBeyondRecord", 24, {12, 12, 12, 12}, kTidy}),
+    [](const testing::TestParamInfo<BulkCase>& param) { return std::string(param.param.name); });
 
 // The record buffer holds the line image of the record read.
 TEST(DelimitedRead, RecordBufferHoldsTheLineImage) {
