@@ -106,6 +106,17 @@ std::string_view TransitAmount(double total, std::array<char, kAmountDigits>& bu
     return text;
 }
 
+// A 0x1A ends the data; anything after it but further 0x1A bytes (or the
+// zero bytes of UTF-16 text) would be left out without a word.
+bool DataAfterEndMark(OrnHyperTrack& track) {
+    if (track.FEof || !track.FStream) return false;
+    platform::Stream& stream = *track.FStream;
+    for (int c = stream.GetByte(); c != EOF; c = stream.GetByte()) {
+        if (c != 0x1A && c != static_cast<unsigned char>(track.FSkipChar)) return true;
+    }
+    return false;
+}
+
 // The output and template paths of a source compose within the platform's
 // limit, so that the run never meets a path it cannot name.
 bool OutputPathsFit(OrnFileUtilities& utilities, const std::string& folder, const std::wstring& sourceName) {
@@ -386,23 +397,27 @@ bool TForm1::CheckSourceFile() {
         }
         ShowProgress();
     } while (FSourceTrack->ReadRecord(-1));
+    const bool cutByEndMark = DataAfterEndMark(*FSourceTrack);
     EndProgress();
 
     lbeRowCount->Text = Format(L"%i", FRowCount);
     lbeTotaleP->Text = Format(L"%.2f", RoundToCents(FTotaleP));
     lbeTotaleE->Text = Format(L"%.2f", RoundToCents(FTotaleE));
 
-    const double difference = std::fabs(std::fabs(FTotaleP) - std::fabs(FTotaleE));
-    if (difference > 0.01 || wrongRow != 0) {
-        ShowError(difference > 0.01
-                      ? std::wstring(L"Il file sottomesso al programma non è bilanciato")
-                      : Format(L"La riga di dati n.%d ha TIPO_ACCOUNT \"%s\": le righe economiche (E) "
-                               L"devono venire prima, seguite dalle righe patrimoniali (P)",
-                               wrongRow, platform::Cp1252ToWide(wrongKind)));
+    const auto fail = [this](const std::wstring& message) {
+        ShowError(message);
         spbExecute->Enabled = false;
         memUser->Lines->Add(L"Controlli preliminari falliti");
         return false;
-    }
+    };
+    // The rows after the end mark would never reach the output.
+    if (cutByEndMark) return fail(L"Qualcosa è andato storto leggendo il file");
+    const double difference = std::fabs(std::fabs(FTotaleP) - std::fabs(FTotaleE));
+    if (difference > 0.01) return fail(L"Il file sottomesso al programma non è bilanciato");
+    if (wrongRow != 0)
+        return fail(Format(L"La riga di dati n.%d ha TIPO_ACCOUNT \"%s\": le righe economiche (E) "
+                           L"devono venire prima, seguite dalle righe patrimoniali (P)",
+                           wrongRow, platform::Cp1252ToWide(wrongKind)));
 
     FSourceTrack->Rewind();
     if (FHasHeader) FSourceTrack->ReadRecord(-1);

@@ -316,14 +316,19 @@ bool OrnTrack::ReadLayout(OrnFile& layout) {
                 type.DefineField(i, nullptr, nullptr, 0, 0, nullptr);
                 continue;
             }
+            const std::int32_t length = LeadingInteger(words[2]);
+            // A negative length would hold no value at all: every value of
+            // that column would be lost without a word.
+            if (length < 0) {
+                return truncated();
+            }
             const std::string description(words[3]);
             // Both attributes run to the end of the line, so they end in NUL.
             const std::size_t aliasAt = line.find("ALIAS=");
             const char* alias = aliasAt == std::string_view::npos ? nullptr : line.data() + aliasAt + 6;
             const std::size_t typeAt = line.find("TYPE=");
             const char* typeText = typeAt == std::string_view::npos ? "ftString" : line.data() + typeAt + 5;
-            type.DefineField(i, description.c_str(), alias, LeadingInteger(words[2]), LeadingInteger(words[1]),
-                             typeText);
+            type.DefineField(i, description.c_str(), alias, length, LeadingInteger(words[1]), typeText);
         }
     }
 

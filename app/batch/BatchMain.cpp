@@ -14,6 +14,7 @@
 #include "app/Program.h"
 #include "app/batch/BatchBackend.h"
 #include "app/batch/BatchOptions.h"
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "vcl/Application.h"
 
@@ -67,6 +68,12 @@ int Drive(TForm1& form, BatchBackend& backend, const BatchOptions& options) {
 
     LogPrinter log(*form.memUser->Lines);
     const std::wstring source = AbsolutePath(options.file);
+    // No dialog hands over a path longer than the platform can name.
+    if (platform::WideToPath(source).size() > platform::MaxPathLength()) {
+        Application->MessageBox(L"Percorso del file non utilizzabile: " + source, L"Errore!",
+                                MB_OK | MB_ICONERROR);
+        return kFailed;
+    }
     backend.openDialogAnswers.assign({source});
     form.spbOpenSource->Click();
     if (!backend.openDialogs.empty() && !backend.openDialogs.back().answer) {

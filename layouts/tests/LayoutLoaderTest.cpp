@@ -194,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                                            "REC_NAME=R\nREC_ID=\nFIELDS=2000000000\n1) 1 1 A\n"},
         RefusedCase{"FieldsNegative", "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
                                       "REC_NAME=R\nREC_ID=\nFIELDS=-2\n"},
+        RefusedCase{"FieldLengthNegative", "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
+                                           "REC_NAME=R\nREC_ID=\nFIELDS=2\n1) 1 5 A\n2) 6 -5 B\n"},
         RefusedCase{"IdentifierBeyondRecord", "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=38\nVAR_LEN=1\n"
                                               "[REC_01]\nREC_NAME=R\nREC_ID=0001\nFIELDS=0\n"},
         RefusedCase{"NoSectionHeader", "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n;\n"},

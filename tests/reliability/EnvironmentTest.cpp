@@ -310,9 +310,6 @@ private:
 };
 
 TEST(Environment, SourcePathBeyondThePlatformLimitIsRefused) {
-    GTEST_SKIP() << "fault: a source path longer than PATH_MAX is reported as \"Il file ... non esiste\" "
-                    "although the file exists (app/batch/BatchMain.cpp Drive, after the headless open dialog "
-                    "refuses a path whose kind it cannot read)";
     TempFolder root;
     fs::create_directory(root.path() / "tracciati");
     root.Write("tracciati/Movimenti.trk", Bundled());
