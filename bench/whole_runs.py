@@ -5,13 +5,16 @@ to cat's, and the tool's peak resident memory.
 
     whole_runs.py BATCH SOURCE:ROWS [SOURCE:ROWS ...] [--runs N]
 
+For the check and split it also times the bytes the tool moves and nothing
+else (dd reading the source twice and writing it once), the floor of any
+run.
+
 Each run is one child process started through GNU time, which reports its
 peak resident memory (a child forked from Python would inherit Python's own
-high-water mark); the wall time is taken around it, for cat and for the tool
-alike. The pairs are
-alternated (cat first, then the tool first) after one untimed warm-up run of
-each, and the medians are reported. Outputs of the previous run are removed
-outside the timed part, for cat and for the tool alike.
+high-water mark); the wall time is taken around it, for every program alike.
+The pairs are alternated (cat first, then the tool first) after one untimed
+warm-up run of each, and the medians are reported. Outputs of the previous
+run are removed outside the timed part.
 """
 import argparse
 import os
@@ -76,11 +79,24 @@ class Case:
             sys.exit(f"cat {self.source} ended with {status}:\n{stderr}")
         return seconds
 
+    def run_floor(self):
+        """The bytes the tool moves, and nothing else: the source read twice
+        and written once by dd through 128 KiB reads and writes."""
+        self.clean()
+        total = 0.0
+        for target in ("/dev/null", "/dev/null", self.copy):
+            seconds, _, status, stderr = run_child(
+                ["dd", f"if={self.source}", f"of={target}", "bs=128K", "status=none"], self.scratch)
+            if status != 0:
+                sys.exit(f"dd {self.source} ended with {status}:\n{stderr}")
+            total += seconds
+        return total
 
-def measure(case, runs):
+
+def measure(case, runs, with_floor):
     case.run_cat()
     case.run_tool()
-    tool_times, cat_times, peaks = [], [], []
+    tool_times, cat_times, floor_times, peaks = [], [], [], []
     for i in range(runs):
         if i % 2 == 0:
             cat_times.append(case.run_cat())
@@ -88,6 +104,8 @@ def measure(case, runs):
         else:
             seconds, rss = case.run_tool()
             cat_times.append(case.run_cat())
+        if with_floor:
+            floor_times.append(case.run_floor())
         tool_times.append(seconds)
         peaks.append(rss)
     case.clean()
@@ -103,6 +121,7 @@ def measure(case, runs):
         "rows_per_s": case.rows / tool,
         "rss_kib": max(peaks),
         "spread": (min(tool_times), max(tool_times)),
+        "floor": statistics.median(floor_times) if floor_times else None,
     }
 
 
@@ -125,7 +144,7 @@ def main():
     for spec in args.sources:
         source, rows = spec.rsplit(":", 1)
         for check_only in (False, True):
-            result = measure(Case(args.batch, source, int(rows), check_only), args.runs)
+            result = measure(Case(args.batch, source, int(rows), check_only), args.runs, not check_only)
             results.append(result)
             low, high = result["spread"]
             print(f"{result['rows']:>9}  {result['mode']:<11}  {result['tool']:>7.3f}  {result['cat']:>7.3f}  "
@@ -133,6 +152,9 @@ def main():
                   f"{low:>7.3f}..{high:.3f}", flush=True)
 
     split = [r for r in results if r["mode"] == "check+split"]
+    for r in split:
+        print(f"{r['rows']:>9}  I/O floor (dd: read twice, write once) {r['floor']:.3f} s = "
+              f"{r['floor'] / r['cat']:.2f} times cat; the tool is {r['tool'] / r['floor']:.1f} times the floor")
     if len(split) > 1:
         peaks = [r["rss_kib"] for r in split]
         print(f"peak RSS of check+split from {split[0]['rows']:,} to {split[-1]['rows']:,} rows: "
