@@ -297,6 +297,9 @@ bool TForm1::OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, std::wstring pa
         return false;
     }
     slot.reset();
+    FRowFields = {};
+    FKindRecord = nullptr;
+    FKindField = nullptr;
     slot = std::make_unique<OrnHyperTrack>();
     if (!slot->LoadLayout(LayoutPath().c_str())) {
         ShowError(L"Aprendo il file tracciato record");
@@ -504,10 +507,23 @@ void TForm1::WritePhase(const char* kind, const wchar_t* logLine) {
     }
 }
 
-bool TForm1::SourceRowOfKind() const {
+bool TForm1::SourceRowOfKind() {
     if (FSourceRow == 0) return false;
-    const std::string& kind = FSourceTrack->ActiveRecord()->FieldByName("TIPO_ACCOUNT")->FValue;
+    const OrnRecord* record = FSourceTrack->ActiveRecord();
+    if (record != FKindRecord) {
+        FKindField = record->FieldByName("TIPO_ACCOUNT");
+        FKindRecord = record;
+    }
+    const std::string& kind = FKindField->FValue;
     return !kind.empty() && kind.front() == FAccountType.front();
+}
+
+TForm1::RowFields& TForm1::RowFieldsOf(const OrnRecord& record) {
+    if (FRowFields.record != &record) {
+        FRowFields = {&record, record.FieldByName("MOV_NO"), record.FieldByName("MOV_PRG"),
+                      record.FieldByName("IMPORTO_RIGA")};
+    }
+    return FRowFields;
 }
 
 bool TForm1::WriteMovement() {
@@ -550,18 +566,19 @@ bool TForm1::CopyRow(std::unique_ptr<OrnHyperTrack>& destination, std::unique_pt
         // The 8-bit value as its wide round trip would give it back.
         if (target != nullptr && value != nullptr) target->SetValue(std::string_view(value->FValue));
     }
-    SetNumber(to.FieldByName("MOV_NO"), FMovNo);
-    SetNumber(to.FieldByName("MOV_PRG"), FMovPrg);
+    const RowFields& fields = RowFieldsOf(to);
+    SetNumber(fields.movNo, FMovNo);
+    SetNumber(fields.movPrg, FMovPrg);
 
     if (transit) {
         to.FieldByName("CONTO")->SetValue(lbeSicTransit->Text.Get());
         to.FieldByName("TIPO_ACCOUNT")->SetValue(std::string_view("P"));
         to.FieldByName("CENTRO_COSTO")->SetValue(std::string_view());
         std::array<char, kAmountDigits> buffer;
-        to.FieldByName("IMPORTO_RIGA")->SetValue(TransitAmount(FBlockTotal, buffer));
+        fields.amount->SetValue(TransitAmount(FBlockTotal, buffer));
     } else {
         // Read by the checks' rules; the row keeps its value as copied.
-        FAmount.FValue.assign(to.FieldByName("IMPORTO_RIGA")->FValue);
+        FAmount.FValue.assign(fields.amount->FValue);
         FBlockTotal += FAmount.AsFloat();
     }
     return destination->PostRecord(-1);

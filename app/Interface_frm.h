@@ -97,7 +97,7 @@ private:
     // current record is a data record of that kind.
     void WritePhase(const char* kind, const wchar_t* logLine);
     // Whether the source has a current data record of FAccountType's kind.
-    bool SourceRowOfKind() const;
+    bool SourceRowOfKind();
     // Removes the output and template files of an interrupted run and
     // releases the three tracks.
     void AbandonRun();
@@ -114,6 +114,19 @@ private:
     int FSourceRow = 0;
     // Reads an amount by the checks' rules without touching the row's value.
     OrnField FAmount;
+
+    // Fields every row reaches by alias, found once per record rather than
+    // once per row; OpenTrackFile forgets them with the track they belong to.
+    struct RowFields {
+        const OrnRecord* record = nullptr;
+        OrnField* movNo = nullptr;
+        OrnField* movPrg = nullptr;
+        OrnField* amount = nullptr;
+    };
+    RowFields& RowFieldsOf(const OrnRecord& record);
+    RowFields FRowFields;
+    const OrnRecord* FKindRecord = nullptr;
+    const OrnField* FKindField = nullptr;
 };
 
 extern TForm1* Form1;

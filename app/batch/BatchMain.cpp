@@ -36,20 +36,26 @@ std::wstring AbsolutePath(const std::string& path) {
     return platform::PathToWide(error ? path : absolute.string());
 }
 
-// Prints the log lines of memUser as they are added.
+// Prints the log lines of memUser as they are added, and lets them go: a
+// long run adds a line per movement, and nobody reads them back here.
 class LogPrinter {
 public:
     explicit LogPrinter(TStringList& lines) : FLines(lines) {
         FLines.OnChange = [this](TObject*) { Print(); };
     }
     void Print() {
-        for (; FPrinted < FLines.Count(); ++FPrinted) BatchBackend::WriteText(stdout, FLines[FPrinted] + L"\n");
+        if (FLines.Count() == 0) return;
+        for (int i = 0; i < FLines.Count(); ++i) BatchBackend::WriteText(stdout, FLines[i] + L"\n");
+        FLast = FLines[FLines.Count() - 1];
+        FHasLast = true;
+        FLines.Clear();
     }
-    const std::wstring* Last() const { return FLines.Count() > 0 ? &FLines[FLines.Count() - 1] : nullptr; }
+    const std::wstring* Last() const { return FHasLast ? &FLast : nullptr; }
 
 private:
     TStringList& FLines;
-    int FPrinted = 0;
+    std::wstring FLast;
+    bool FHasLast = false;
 };
 
 // The user's part, on a window already started: layout, limit, transit
