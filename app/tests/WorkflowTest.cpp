@@ -19,6 +19,7 @@
 
 #include "app/Interface_frm.h"
 #include "platform/Text.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 #include "vcl/Application.h"
 #include "vcl/HeadlessBackend.h"
@@ -636,28 +637,6 @@ TEST_F(Workflow, OutputThatCannotBeOpenedInterruptsTheRun) {
     EXPECT_TRUE(fs::is_directory(OutputPath(source)));
     ExpectAfterARun();
 }
-
-// Restores the file size limit and SIGXFSZ however the test ends.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &FSaved);
-        FSavedSignal = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = FSaved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &FSaved);
-        signal(SIGXFSZ, FSavedSignal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit FSaved{};
-    sighandler_t FSavedSignal;
-};
 
 TEST_F(Workflow, FailedWriteInterruptsTheRunAndRemovesItsFiles) {
     Start();

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -162,28 +163,6 @@ TEST(Stream, ARefusedPositioningKeepsThePosition) {
     EXPECT_EQ(stream->Tell(), 1);
     EXPECT_EQ(stream->GetByte(), 'b');
 }
-
-// Lowers the largest file the process may write; writes past it fail.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    sighandler_t previousHandler_;
-};
 
 // Buffered bytes that cannot be written fail the next positioning or the
 // close, never silently; a write larger than the buffer fails at once.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -703,28 +704,6 @@ TEST(OrnFile, WriteLineRefusesWhileAnyBitIsSet) {
     EXPECT_FALSE(file->WriteLine(false));
     EXPECT_FALSE(file->SeekToEnd());
 }
-
-// Lowers the largest file the process may write; writes past it fail.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    sighandler_t previousHandler_;
-};
 
 TEST(OrnFile, AFailedWriteStopsLineWritingUntilRewind) {
     TempFolder dir;
