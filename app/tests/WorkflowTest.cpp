@@ -2,8 +2,6 @@
 // fixture files written in a fresh folder, "Esegui", and the whole output
 // compared with the lines the rules give.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,5 @@
 #include "records/File.h"
 
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/LogLines.h"
 #include "tests/e2e/Process.h"
 #include "tests/support/TempFolder.h"
 
@@ -23,12 +24,7 @@ namespace {
 const std::string kBatch = ZIRORUZE_BATCH;
 const fs::path kFixtures = ZIRORUZE_E2E_FIXTURES;
 
-const std::string kPassed = "Controlli preliminari superati";
-const std::string kFailed = "Controlli preliminari falliti";
-const std::string kDone = "Esecuzione del programma terminata";
-const std::string kInterrupted = "Esecuzione del programma interrotta";
-const std::string kEcon1 = "Scrittura del mov. n. 1 (econ.)";
-const std::string kPatrim2 = "Scrittura del mov. n. 2 (patrim.)";
+using namespace e2e;
 const std::string kUnbalanced = "Errore!: Il file sottomesso al programma non \xC3\xA8 bilanciato\n";
 const std::string kUnreadable = "Errore!: Qualcosa \xC3\xA8 andato storto leggendo il file\n";
 

@@ -12,18 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/LogLines.h"
 #include "tests/reliability/BadRun.h"
 
 using namespace std::string_literals;
 
 namespace {
 
-const std::string kPassed = "Controlli preliminari superati";
-const std::string kFailed = "Controlli preliminari falliti";
-const std::string kDone = "Esecuzione del programma terminata";
-const std::string kInterrupted = "Esecuzione del programma interrotta";
-const std::string kEcon1 = "Scrittura del mov. n. 1 (econ.)";
-const std::string kPatrim2 = "Scrittura del mov. n. 2 (patrim.)";
+using namespace e2e;
 const std::vector<std::string> kSplit{kPassed, kEcon1, kPatrim2, kDone};
 
 const std::string kUnreadable = "Errore!: Qualcosa \xC3\xA8 andato storto leggendo il file";
