@@ -141,8 +141,8 @@ def main():
     results = []
     print(f"{'rows':>9}  {'mode':<11}  {'tool s':>7}  {'cat s':>7}  {'ratio':>6}  "
           f"{'rows/s':>11}  {'peak RSS':>9}  {'tool min..max s':>15}")
-    for spec in args.sources:
-        source, rows = spec.rsplit(":", 1)
+    for source_arg in args.sources:
+        source, rows = source_arg.rsplit(":", 1)
         for check_only in (False, True):
             result = measure(Case(args.batch, source, int(rows), check_only), args.runs, not check_only)
             results.append(result)
