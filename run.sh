@@ -3,13 +3,19 @@
 # opens the window beside its bundled layouts. With a file (and options):
 # builds the batch tool and runs the same check and split on that file.
 set -euo pipefail
-cd "$(dirname "$0")"
+root=$(cd "$(dirname "$0")" && pwd)
+
+# Builds one target of the release preset, reporting on standard error so
+# that standard output carries only the batch tool's log. The caller's
+# folder stays the current one, so that a file given relative to it is found.
+build() {
+    (cd "$root" && ./scripts/install-deps.sh && cmake --preset release >/dev/null &&
+        cmake --build --preset release --target "$1") >&2
+}
 
 if [ $# -gt 0 ]; then
-    ./scripts/install-deps.sh
-    cmake --preset release >/dev/null
-    cmake --build --preset release --target ziroruze-batch >/dev/null
-    exec ./build/release/bin/ziroruze-batch "$@"
+    build ziroruze-batch
+    exec "$root/build/release/bin/ziroruze-batch" "$@"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -17,7 +23,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 1
 fi
 
-./scripts/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target ziroruze
-exec ./build/release/bin/ziroruze
+build ziroruze
+exec "$root/build/release/bin/ziroruze"
