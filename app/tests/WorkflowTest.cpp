@@ -312,6 +312,8 @@ struct TransitCase {
     std::string accountWritten = "460151051";
 };
 
+void PrintTo(const TransitCase& c, std::ostream* os) { *os << c.name; }
+
 class TransitRows : public Workflow, public ::testing::WithParamInterface<TransitCase> {};
 
 TEST_P(TransitRows, BalanceTheirMovement) {
@@ -355,6 +357,8 @@ struct HeaderCase {
     std::string header;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
 class FirstLine : public Workflow, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(FirstLine, IsAHeaderWhenItsMovNoReadsAsZero) {
@@ -385,6 +389,8 @@ struct BalanceCase {
     std::wstring shownE;
     std::wstring shownP;
 };
+
+void PrintTo(const BalanceCase& c, std::ostream* os) { *os << c.name; }
 
 class Balance : public Workflow, public ::testing::WithParamInterface<BalanceCase> {};
 
@@ -426,6 +432,8 @@ struct KindCase {
     std::vector<Row> rows;
     std::optional<std::wstring> refusal;
 };
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 class Kinds : public Workflow, public ::testing::WithParamInterface<KindCase> {};
 
@@ -553,6 +561,8 @@ struct PhaseCase {
     std::vector<std::wstring> log;
     std::string trailer;                             // bytes after the last row
 };
+
+void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.name; }
 
 class Phases : public Workflow, public ::testing::WithParamInterface<PhaseCase> {};
 
@@ -750,6 +760,8 @@ struct PathCase {
     const char* name;
     std::string path;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class UnusablePath : public Workflow, public ::testing::WithParamInterface<PathCase> {};
 
