@@ -28,6 +28,9 @@ public:
     TLabel* const EditLabel;
 
     TNotifyEvent OnChange;
+    // The up and down arrow keys typed in the edit, for an up-down whose
+    // buddy it is; unset, the edit handles them as any edit does.
+    std::function<void(bool up)> OnArrowKey;
 
 protected:
     void Changed(vcl::Prop what) override;

@@ -35,10 +35,17 @@ void TUpDown::Click(TUDBtnType button) {
 }
 
 void TUpDown::SetAssociate(TLabeledEdit* buddy) {
-    if (FAssociate != nullptr) FAssociate->RemoveTextObserver(FObserver);
+    if (FAssociate != nullptr) {
+        FAssociate->RemoveTextObserver(FObserver);
+        FAssociate->OnArrowKey = nullptr;
+    }
     FAssociate = buddy;
     if (FAssociate == nullptr) return;
     FObserver = FAssociate->AddTextObserver([this] { FollowBuddy(); });
+    // The arrow keys in the buddy step the position, as the arrows do.
+    FAssociate->OnArrowKey = [this](bool up) {
+        if (Enabled) Click(up ? btNext : btPrev);
+    };
     ShowInBuddy();
 }
 

@@ -309,6 +309,20 @@ TEST_F(QtWindow, BuddyEditAndArrowsMoveTheUpDown) {
     EXPECT_EQ(buddy->text(), QStringLiteral("101"));
     QTest::mouseClick(upDown->findChild<QToolButton*>(QStringLiteral("down")), Qt::LeftButton);
     EXPECT_EQ(buddy->text(), QStringLiteral("100"));
+
+    // The arrow keys in the buddy step it too, within the range, and not
+    // once the up-down is disabled.
+    QTest::keyClick(buddy, Qt::Key_Up);
+    QTest::keyClick(buddy, Qt::Key_Up);
+    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 102);
+    EXPECT_EQ(buddy->text(), QStringLiteral("102"));
+    QTest::keyClick(buddy, Qt::Key_Down);
+    QTest::keyClick(buddy, Qt::Key_Down);
+    QTest::keyClick(buddy, Qt::Key_Down);
+    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
+    form->udRowPerBlock->Enabled = false;
+    QTest::keyClick(buddy, Qt::Key_Up);
+    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
 }
 
 TEST_F(QtWindow, ProgressIsPaintedAtOnceWithoutProcessingEvents) {

@@ -7,7 +7,9 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -128,10 +130,31 @@ private:
     TForm& FForm;
 };
 
+// A line edit that hands its up and down arrow keys to the control's model
+// when the model asks for them (the buddy of an up-down).
+class ArrowKeyLineEdit : public QLineEdit {
+public:
+    ArrowKeyLineEdit(TLabeledEdit& edit, QWidget* parent) : QLineEdit(parent), FEdit(edit) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+        if (!arrow || !FEdit.OnArrowKey) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        FEdit.OnArrowKey(event->key() == Qt::Key_Up);
+        event->accept();
+    }
+
+private:
+    TLabeledEdit& FEdit;
+};
+
 class EditPeer : public WidgetPeer {
 public:
     EditPeer(TLabeledEdit& edit, QWidget* parent, double scale)
-        : WidgetPeer(edit, new QLineEdit(parent), scale), FEdit(edit) {
+        : WidgetPeer(edit, new ArrowKeyLineEdit(edit, parent), scale), FEdit(edit) {
         QObject::connect(LineEdit(), &QLineEdit::textEdited, LineEdit(), [this](const QString& text) {
             FEchoing = true;
             FEdit.Text = text.toStdWString();
