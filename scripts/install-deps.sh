@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-translations-l10n clang libclang-rt-dev)
+          qt6-base-dev qt6-translations-l10n qt6-wayland clang libclang-rt-dev)
 
 missing=()
 for p in "${packages[@]}"; do
