@@ -1,8 +1,7 @@
 // The record-layer calls the window makes for one row of the split run, in
-// two forms with the same output: as the workflow makes them now (the
-// fields reached by alias on every row, the amount read through a scratch
-// field), and a lean form that finds each alias once per track. The gap
-// between the two is the window's own per-row cost beyond the record layer.
+// two forms with the same output: with the fields reached by alias on every
+// row, and, as the window makes them, with each alias found once per track.
+// The gap between the two is the price of a per-row alias look-up.
 
 #include <benchmark/benchmark.h>
 
@@ -34,8 +33,8 @@ OrnField* FieldAt(const OrnRecord& record, std::int32_t number) {
     return record.FFields[static_cast<std::size_t>(number)].get();
 }
 
-// The data row of CopyRow, ordinary form, as the window writes it.
-bool CopyRowAsWindow(OrnHyperTrack& destination, OrnHyperTrack& source, Counters& counters, OrnField& scratch) {
+// The data row of CopyRow, ordinary form, its aliases looked up each time.
+bool CopyRowAliasPerRow(OrnHyperTrack& destination, OrnHyperTrack& source, Counters& counters, OrnField& scratch) {
     const OrnRecord& from = *source.ActiveRecord();
     destination.ClearRecord();
     OrnRecord& to = *destination.ActiveRecord();
@@ -69,7 +68,7 @@ struct AliasFields {
           kind(record.FieldByName("TIPO_ACCOUNT")) {}
 };
 
-bool CopyRowLean(OrnHyperTrack& destination, const AliasFields& out, OrnHyperTrack& source, Counters& counters,
+bool CopyRowAliasesOnce(OrnHyperTrack& destination, const AliasFields& out, OrnHyperTrack& source, Counters& counters,
                  OrnField& scratch) {
     const OrnRecord& from = *source.ActiveRecord();
     destination.ClearRecord();
@@ -104,7 +103,7 @@ struct Tracks {
 };
 
 // The source row stays the same: the copy and post alone are measured.
-void BM_CopyRow_AsWindow(benchmark::State& state) {
+void BM_CopyRow_AliasPerRow(benchmark::State& state) {
     Tracks tracks;
     if (!tracks.Ready()) {
         state.SkipWithError("layout not loaded");
@@ -118,14 +117,14 @@ void BM_CopyRow_AsWindow(benchmark::State& state) {
         if (++posted % bench::kFileRows == 0) {
             tracks.output->Rewind();
         }
-        CopyRowAsWindow(*tracks.output, *tracks.source, counters, scratch);
+        CopyRowAliasPerRow(*tracks.output, *tracks.source, counters, scratch);
     }
     benchmark::DoNotOptimize(counters.blockTotal);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CopyRow_AsWindow);
+BENCHMARK(BM_CopyRow_AliasPerRow);
 
-void BM_CopyRow_Lean(benchmark::State& state) {
+void BM_CopyRow_AliasesOnce(benchmark::State& state) {
     Tracks tracks;
     if (!tracks.Ready()) {
         state.SkipWithError("layout not loaded");
@@ -141,16 +140,16 @@ void BM_CopyRow_Lean(benchmark::State& state) {
         if (++posted % bench::kFileRows == 0) {
             tracks.output->Rewind();
         }
-        CopyRowLean(*tracks.output, out, *tracks.source, counters, scratch);
+        CopyRowAliasesOnce(*tracks.output, out, *tracks.source, counters, scratch);
     }
     benchmark::DoNotOptimize(counters.blockTotal);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CopyRow_Lean);
+BENCHMARK(BM_CopyRow_AliasesOnce);
 
 // One row of the split run: CopyRow, the next read, and its kind tested by
 // the first character of TIPO_ACCOUNT.
-void BM_SplitRow_AsWindow(benchmark::State& state) {
+void BM_SplitRow_AliasPerRow(benchmark::State& state) {
     Tracks tracks;
     if (!tracks.Ready()) {
         state.SkipWithError("layout not loaded");
@@ -161,7 +160,7 @@ void BM_SplitRow_AsWindow(benchmark::State& state) {
     OrnField scratch;
     std::int64_t continues = 0;
     for (auto _ : state) {
-        CopyRowAsWindow(*tracks.output, *tracks.source, counters, scratch);
+        CopyRowAliasPerRow(*tracks.output, *tracks.source, counters, scratch);
         tracks.Next();
         const std::string& kind = tracks.source->ActiveRecord()->FieldByName("TIPO_ACCOUNT")->FValue;
         continues += !kind.empty() && kind.front() == 'E';
@@ -170,9 +169,9 @@ void BM_SplitRow_AsWindow(benchmark::State& state) {
     benchmark::DoNotOptimize(continues);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SplitRow_AsWindow);
+BENCHMARK(BM_SplitRow_AliasPerRow);
 
-void BM_SplitRow_Lean(benchmark::State& state) {
+void BM_SplitRow_AliasesOnce(benchmark::State& state) {
     Tracks tracks;
     if (!tracks.Ready()) {
         state.SkipWithError("layout not loaded");
@@ -186,7 +185,7 @@ void BM_SplitRow_Lean(benchmark::State& state) {
     OrnField scratch;
     std::int64_t continues = 0;
     for (auto _ : state) {
-        CopyRowLean(*tracks.output, out, *tracks.source, counters, scratch);
+        CopyRowAliasesOnce(*tracks.output, out, *tracks.source, counters, scratch);
         tracks.Next();
         const std::string& kind = in.kind->FValue;
         continues += !kind.empty() && kind.front() == 'E';
@@ -195,6 +194,6 @@ void BM_SplitRow_Lean(benchmark::State& state) {
     benchmark::DoNotOptimize(continues);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SplitRow_Lean);
+BENCHMARK(BM_SplitRow_AliasesOnce);
 
 }  // namespace
