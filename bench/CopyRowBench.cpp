@@ -102,37 +102,41 @@ struct Tracks {
     }
 };
 
-// The source row stays the same: the copy and post alone are measured.
-void BM_CopyRow_AliasPerRow(benchmark::State& state) {
-    Tracks tracks;
-    if (!tracks.Ready()) {
-        state.SkipWithError("layout not loaded");
-        return;
-    }
-    tracks.Next();
-    Counters counters;
-    OrnField scratch;
-    std::int64_t posted = 0;
-    for (auto _ : state) {
-        if (++posted % bench::kFileRows == 0) {
-            tracks.output->Rewind();
-        }
+// One form of the per-row work: CopyRow's data row, and the kind of the
+// source's current row.
+struct AliasPerRow {
+    explicit AliasPerRow(Tracks&) {}
+    void Copy(Tracks& tracks, Counters& counters, OrnField& scratch) const {
         CopyRowAliasPerRow(*tracks.output, *tracks.source, counters, scratch);
     }
-    benchmark::DoNotOptimize(counters.blockTotal);
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_CopyRow_AliasPerRow);
+    const std::string& Kind(Tracks& tracks) const {
+        return tracks.source->ActiveRecord()->FieldByName("TIPO_ACCOUNT")->FValue;
+    }
+};
 
-void BM_CopyRow_AliasesOnce(benchmark::State& state) {
+struct AliasesOnce {
+    explicit AliasesOnce(Tracks& tracks)
+        : out((tracks.output->ClearRecord(), *tracks.output->ActiveRecord())),
+          in(*tracks.source->ActiveRecord()) {}
+    void Copy(Tracks& tracks, Counters& counters, OrnField& scratch) const {
+        CopyRowAliasesOnce(*tracks.output, out, *tracks.source, counters, scratch);
+    }
+    const std::string& Kind(Tracks&) const { return in.kind->FValue; }
+
+    const AliasFields out;
+    const AliasFields in;
+};
+
+// The source row stays the same: the copy and post alone are measured.
+template <class Form>
+void BM_CopyRow(benchmark::State& state) {
     Tracks tracks;
     if (!tracks.Ready()) {
         state.SkipWithError("layout not loaded");
         return;
     }
     tracks.Next();
-    tracks.output->ClearRecord();
-    const AliasFields out(*tracks.output->ActiveRecord());
+    const Form form(tracks);
     Counters counters;
     OrnField scratch;
     std::int64_t posted = 0;
@@ -140,60 +144,39 @@ void BM_CopyRow_AliasesOnce(benchmark::State& state) {
         if (++posted % bench::kFileRows == 0) {
             tracks.output->Rewind();
         }
-        CopyRowAliasesOnce(*tracks.output, out, *tracks.source, counters, scratch);
+        form.Copy(tracks, counters, scratch);
     }
     benchmark::DoNotOptimize(counters.blockTotal);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CopyRow_AliasesOnce);
+BENCHMARK_TEMPLATE(BM_CopyRow, AliasPerRow);
+BENCHMARK_TEMPLATE(BM_CopyRow, AliasesOnce);
 
 // One row of the split run: CopyRow, the next read, and its kind tested by
 // the first character of TIPO_ACCOUNT.
-void BM_SplitRow_AliasPerRow(benchmark::State& state) {
+template <class Form>
+void BM_SplitRow(benchmark::State& state) {
     Tracks tracks;
     if (!tracks.Ready()) {
         state.SkipWithError("layout not loaded");
         return;
     }
     tracks.Next();
+    const Form form(tracks);
     Counters counters;
     OrnField scratch;
     std::int64_t continues = 0;
     for (auto _ : state) {
-        CopyRowAliasPerRow(*tracks.output, *tracks.source, counters, scratch);
+        form.Copy(tracks, counters, scratch);
         tracks.Next();
-        const std::string& kind = tracks.source->ActiveRecord()->FieldByName("TIPO_ACCOUNT")->FValue;
+        const std::string& kind = form.Kind(tracks);
         continues += !kind.empty() && kind.front() == 'E';
         counters.movPrg = counters.movPrg % 197 + 1;
     }
     benchmark::DoNotOptimize(continues);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SplitRow_AliasPerRow);
-
-void BM_SplitRow_AliasesOnce(benchmark::State& state) {
-    Tracks tracks;
-    if (!tracks.Ready()) {
-        state.SkipWithError("layout not loaded");
-        return;
-    }
-    tracks.Next();
-    tracks.output->ClearRecord();
-    const AliasFields out(*tracks.output->ActiveRecord());
-    const AliasFields in(*tracks.source->ActiveRecord());
-    Counters counters;
-    OrnField scratch;
-    std::int64_t continues = 0;
-    for (auto _ : state) {
-        CopyRowAliasesOnce(*tracks.output, out, *tracks.source, counters, scratch);
-        tracks.Next();
-        const std::string& kind = in.kind->FValue;
-        continues += !kind.empty() && kind.front() == 'E';
-        counters.movPrg = counters.movPrg % 197 + 1;
-    }
-    benchmark::DoNotOptimize(continues);
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_SplitRow_AliasesOnce);
+BENCHMARK_TEMPLATE(BM_SplitRow, AliasPerRow);
+BENCHMARK_TEMPLATE(BM_SplitRow, AliasesOnce);
 
 }  // namespace
