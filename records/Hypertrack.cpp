@@ -11,28 +11,56 @@
 
 namespace {
 
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char FoldAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // A byte a value keeps as it is; every other byte that reaches a value is
 // read as a blank. A CR stays: only the one before LF is dropped.
-bool IsKept(int c) { return c == '\r' || (c >= 0x20 && c <= 0x7E); }
+bool IsKept(int c) {
+    return c == '\r' || (c >= 0x20 && c <= 0x7E);
+}
 
 // Finds the first byte of a run that is not plain: sixteen bytes at a time
 // where SSE2 is there, through the table for the rest.
 class PlainScanner {
-public:
+  public:
     PlainScanner(const std::array<bool, 256>& plain, char separator, char skip)
-        : plain_(plain)
+        : plain_(plain),
+          separatorByte_(separator),
+          skipByte_(skip)
 #if defined(__SSE2__)
           ,
           separator_(_mm_set1_epi8(separator)),
           skip_(_mm_set1_epi8(skip))
 #endif
     {
-#if !defined(__SSE2__)
-        static_cast<void>(separator);
-        static_cast<void>(skip);
+    }
+
+    // The first byte in [p, stop) that is neither plain nor the separator:
+    // where a line that can be split at its separators alone ends.
+    const char* FindOutsideLine(const char* p, const char* stop) const {
+#if defined(__SSE2__)
+        for (; stop - p >= 16; p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i printable =
+                _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x60)), _mm_set1_epi8(-33));
+            const __m128i kept =
+                _mm_or_si128(printable, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+            const __m128i allowed = _mm_or_si128(kept, _mm_cmpeq_epi8(bytes, separator_));
+            const int outside =
+                ~_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(bytes, skip_), allowed)) &
+                0xFFFF;
+            if (outside != 0) {
+                return p + __builtin_ctz(static_cast<unsigned>(outside));
+            }
+        }
 #endif
+        while (p != stop && (plain_[static_cast<unsigned char>(*p)] ||
+                             (*p == separatorByte_ && separatorByte_ != skipByte_))) {
+            ++p;
+        }
+        return p;
     }
 
     const char* Find(const char* p, const char* stop) const {
@@ -43,8 +71,10 @@ public:
             // comparison finds them.
             const __m128i printable =
                 _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x60)), _mm_set1_epi8(-33));
-            const __m128i kept = _mm_or_si128(printable, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
-            const __m128i own = _mm_or_si128(_mm_cmpeq_epi8(bytes, separator_), _mm_cmpeq_epi8(bytes, skip_));
+            const __m128i kept =
+                _mm_or_si128(printable, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+            const __m128i own =
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, separator_), _mm_cmpeq_epi8(bytes, skip_));
             const int special = ~_mm_movemask_epi8(_mm_andnot_si128(own, kept)) & 0xFFFF;
             if (special != 0) {
                 return p + __builtin_ctz(static_cast<unsigned>(special));
@@ -57,8 +87,10 @@ public:
         return p;
     }
 
-private:
+  private:
     const std::array<bool, 256>& plain_;
+    char separatorByte_;
+    char skipByte_;
 #if defined(__SSE2__)
     __m128i separator_;
     __m128i skip_;
@@ -66,8 +98,9 @@ private:
 };
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return FoldAscii(x) == FoldAscii(y);
+           });
 }
 
 }  // namespace
@@ -131,12 +164,15 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
     // Whether the line image is the line's own bytes: every value stored
     // whole from the stream's buffer, as BuildLine would write it back, and
     // the line in one piece of that buffer.
-    bool verbatim = FSeparator == ';' && type.FFields.size() == static_cast<std::size_t>(type.FFieldCount);
+    bool verbatim =
+        FSeparator == ';' && type.FFields.size() == static_cast<std::size_t>(type.FFieldCount);
     const char* lineStart = nullptr;
     const char* expected = nullptr;
     // StoreValue's rules; values beyond the type's fields are dropped.
     const auto store = [&](const char* text, std::size_t length, bool direct) {
-        OrnField* field = column < type.FFieldCount ? type.FFields[static_cast<std::size_t>(column)].get() : nullptr;
+        OrnField* field = column < type.FFieldCount
+                              ? type.FFields[static_cast<std::size_t>(column)].get()
+                              : nullptr;
         if (field != nullptr) {
             field->SetValue(std::string_view(text, length));
         }
@@ -146,6 +182,42 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
         ++column;
     };
     const auto storeGathered = [&] { store(work, static_cast<std::size_t>(gathered), false); };
+    // The value the LF at newline ends, then the line image.
+    const auto endLine = [&](const char* value, std::size_t length, bool direct,
+                             const char* newline) {
+        const bool crDropped = length > 0 && value[length - 1] == '\r';
+        length -= crDropped ? 1 : 0;
+        const auto lastColumn = static_cast<std::size_t>(column);
+        if (length > 0) {
+            store(value, length, direct);
+        }
+        const char* const lineEnd = newline - (crDropped ? 1 : 0);
+        if (!verbatim || !PutLineImage(lineStart, lineEnd, type.FFields.size() - lastColumn)) {
+            BuildLine(0);
+        }
+    };
+
+    // The common line lies whole in the buffer, shorter than the limit,
+    // with nothing in it but plain bytes and separators: its values are
+    // the stretches between the separators.
+    if (const std::string_view ahead = stream.Peek(); !ahead.empty()) {
+        const char* const first = ahead.data();
+        const auto window = std::min(ahead.size(), static_cast<std::size_t>(limit));
+        const auto* const newline = static_cast<const char*>(std::memchr(first, '\n', window));
+        if (newline != nullptr && scanner.FindOutsideLine(first, newline) == newline) {
+            lineStart = first;
+            const char* value = first;
+            for (const char* end = nullptr;
+                 (end = static_cast<const char*>(std::memchr(
+                      value, separator, static_cast<std::size_t>(newline - value)))) != nullptr;
+                 value = end + 1) {
+                store(value, static_cast<std::size_t>(end - value), true);
+            }
+            endLine(value, static_cast<std::size_t>(newline - value), true, newline);
+            stream.Skip(static_cast<std::size_t>(newline + 1 - first));
+            return true;
+        }
+    }
 
     // The bytes are taken as they stand in the stream's buffer: a run of
     // plain bytes at once, then the one byte that ends it.
@@ -165,7 +237,8 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
             verbatim = verbatim && expected == nullptr;
             lineStart = lineStart != nullptr ? lineStart : first;
         }
-        const char* const stop = first + std::min(ahead.size(), static_cast<std::size_t>(limit - gathered));
+        const char* const stop =
+            first + std::min(ahead.size(), static_cast<std::size_t>(limit - gathered));
         const char* const run = scanner.Find(first, stop);
         const auto taken = static_cast<std::size_t>(run - first);
         expected = run + 1;
@@ -208,16 +281,7 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
             continue;
         }
         if (c == '\n') {
-            const bool crDropped = length > 0 && value[length - 1] == '\r';
-            length -= crDropped ? 1 : 0;
-            const auto lastColumn = static_cast<std::size_t>(column);
-            if (length > 0) {
-                store(value, length, direct);
-            }
-            const char* const lineEnd = run - (crDropped ? 1 : 0);
-            if (!verbatim || !PutLineImage(lineStart, lineEnd, type.FFields.size() - lastColumn)) {
-                BuildLine(0);
-            }
+            endLine(value, length, direct, run);
             return true;
         }
         if (gathered == 0) {
@@ -287,7 +351,8 @@ void OrnHyperTrack::BuildLine(std::int32_t type) {
             while (length > 0 && static_cast<unsigned char>(value[length - 1]) <= 0x20) {
                 --length;
             }
-            length = std::min(length, static_cast<std::size_t>(std::max<std::int32_t>(field->FLength, 0)));
+            length = std::min(length,
+                              static_cast<std::size_t>(std::max<std::int32_t>(field->FLength, 0)));
             const std::size_t fits = std::min(length, capacity - used);
             FLineCut = FLineCut || fits < length;
             std::memcpy(record + used, value.data(), fits);
@@ -351,4 +416,6 @@ std::int32_t OrnHyperTrack::CountColumns() {
     return columns;
 }
 
-bool OrnHyperTrack::IsDelimited() { return true; }
+bool OrnHyperTrack::IsDelimited() {
+    return true;
+}
