@@ -556,8 +556,10 @@ bool TForm1::CopyRow(std::unique_ptr<OrnHyperTrack>& destination, std::unique_pt
     destination->ClearRecord();
     OrnRecord& to = *destination->ActiveRecord();
 
-    SetNumber(FieldAt(to, 0), FMovNo);
-    SetNumber(FieldAt(to, 1), FMovPrg);
+    OrnField* const first = FieldAt(to, 0);
+    OrnField* const second = FieldAt(to, 1);
+    SetNumber(first, FMovNo);
+    SetNumber(second, FMovPrg);
     // Two tracks opened under different layouts may differ in their fields.
     const std::int32_t count = std::min(from.FFieldCount, to.FFieldCount);
     for (std::int32_t i = 2; i < count; ++i) {
@@ -566,9 +568,13 @@ bool TForm1::CopyRow(std::unique_ptr<OrnHyperTrack>& destination, std::unique_pt
         // The 8-bit value as its wide round trip would give it back.
         if (target != nullptr && value != nullptr) target->SetValue(std::string_view(value->FValue));
     }
+    // Numbered by position, then by alias; in the usual layout both name
+    // the same two fields, which hold their numbers already.
     const RowFields& fields = RowFieldsOf(to);
-    SetNumber(fields.movNo, FMovNo);
-    SetNumber(fields.movPrg, FMovPrg);
+    if (fields.movNo != first || fields.movPrg != second) {
+        SetNumber(fields.movNo, FMovNo);
+        SetNumber(fields.movPrg, FMovPrg);
+    }
 
     if (transit) {
         to.FieldByName("CONTO")->SetValue(lbeSicTransit->Text.Get());
@@ -597,17 +603,24 @@ void TForm1::AbandonRun() {
 void TForm1::BeginProgress() {
     const platform::Stream* stream = FSourceTrack ? FSourceTrack->FStream.get() : nullptr;
     FProgressSize = stream != nullptr ? FSourceTrack->FStream->Length() : 0;
+    FProgressNext = 0;
     ShowProgress();
 }
 
 void TForm1::ShowProgress() {
     if (FProgressSize <= 0 || !FSourceTrack || !FSourceTrack->FStream) return;
     const std::int64_t at = std::clamp<std::int64_t>(FSourceTrack->FStream->Tell(), 0, FProgressSize);
+    // Most rows leave the bar where it stands: nothing to work out below
+    // the byte where its position can change next.
+    if (at < FProgressNext) return;
     const int low = ProgressBar1->Min;
     const double span = std::max(ProgressBar1->Max - low, 0);
+    const double size = static_cast<double>(FProgressSize);
+    const int steps = static_cast<int>(static_cast<double>(at) / size * span);
     // Assigning an unchanged position repaints nothing.
-    ProgressBar1->Position =
-        low + static_cast<int>(static_cast<double>(at) / static_cast<double>(FProgressSize) * span);
+    ProgressBar1->Position = low + steps;
+    // A byte early rather than late: rounding never holds the bar back.
+    FProgressNext = span > 0 ? static_cast<std::int64_t>((steps + 1) * size / span) - 1 : FProgressSize + 1;
 }
 
 void TForm1::EndProgress() {

@@ -108,6 +108,8 @@ private:
     void ShowProgress();
     void EndProgress();
     std::int64_t FProgressSize = 0;
+    // Source byte below which the bar keeps its position.
+    std::int64_t FProgressNext = 0;
 
     // Number of the source's current data record, counted from 1; 0 when
     // the source has no current record (before the run, at its end).
