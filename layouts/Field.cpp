@@ -1,6 +1,7 @@
 #include "layouts/Field.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -90,6 +91,39 @@ bool ParseShortDecimal(const char* p, const char* end, double& value) {
     }
     value = static_cast<double>(digits) / kPowers[decimals];
     return true;
+}
+
+// The leading decimal number of a text AsFloat has rewritten: blanks, an
+// optional sign, digits with at most one point and an optional exponent.
+double LeadingFloat(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && IsSpace(*p)) {
+        ++p;
+    }
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    // Only a decimal number gets through: from_chars alone would also take
+    // infinity and NaN spellings.
+    const bool startsNumber = p != end && (IsDigit(*p) || (*p == '.' && p + 1 != end && IsDigit(p[1])));
+    if (!startsNumber) {
+        return 0.0;
+    }
+    double value = 0.0;
+    if (ParseShortDecimal(p, end, value)) {
+        return negative ? -value : value;
+    }
+    const auto [stop, error] = std::from_chars(p, end, value, std::chars_format::general);
+    if (error == std::errc::result_out_of_range) {
+        // Too large saturates at the largest finite value, too small is zero.
+        value = MagnitudeAtLeastOne(p, stop) ? std::numeric_limits<double>::max() : 0.0;
+    } else if (error != std::errc()) {
+        return 0.0;
+    }
+    return negative ? -value : value;
 }
 
 }  // namespace
@@ -187,34 +221,26 @@ double OrnField::AsFloat() {
         const auto head = FValue.begin() + static_cast<std::ptrdiff_t>(comma);
         FValue.erase(std::remove(FValue.begin(), head, '.'), head);
     }
+    return LeadingFloat(FValue);
+}
 
-    const char* p = FValue.data();
-    const char* const end = p + FValue.size();
-    while (p != end && IsSpace(*p)) {
-        ++p;
+double OrnField::FloatOf(std::string_view text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) {
+        return LeadingFloat(text);
     }
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
+    // AsFloat's rewriting on a copy, on the stack for any amount.
+    std::array<char, 64> local;
+    std::string large;
+    char* rewritten = local.data();
+    if (text.size() > local.size()) {
+        large.resize(text.size());
+        rewritten = large.data();
     }
-    // Only a decimal number gets through: from_chars alone would also take
-    // infinity and NaN spellings.
-    const bool startsNumber =
-        p != end && (IsDigit(*p) || (*p == '.' && p + 1 != end && IsDigit(p[1])));
-    if (!startsNumber) {
-        return 0.0;
-    }
-    double value = 0.0;
-    if (ParseShortDecimal(p, end, value)) {
-        return negative ? -value : value;
-    }
-    const auto [stop, error] = std::from_chars(p, end, value, std::chars_format::general);
-    if (error == std::errc::result_out_of_range) {
-        // Too large saturates at the largest finite value, too small is zero.
-        value = MagnitudeAtLeastOne(p, stop) ? std::numeric_limits<double>::max() : 0.0;
-    } else if (error != std::errc()) {
-        return 0.0;
-    }
-    return negative ? -value : value;
+    const char* const stop = std::remove_copy(text.data(), text.data() + comma, rewritten, '.');
+    auto length = static_cast<std::size_t>(stop - rewritten);
+    rewritten[length++] = '.';
+    const std::string_view rest = text.substr(comma + 1);
+    std::memcpy(rewritten + length, rest.data(), rest.size());
+    return LeadingFloat(std::string_view(rewritten, length + rest.size()));
 }

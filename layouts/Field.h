@@ -37,6 +37,9 @@ public:
     // Reads a decimal comma: rewrites FValue with a dot and without the
     // thousands dots in front of it, then parses the leading decimal number.
     double AsFloat();
+    // The number AsFloat reads from a field holding text, leaving the text
+    // as it is.
+    static double FloatOf(std::string_view text);
 
     // Null until set.
     const char* Description() const { return FDescription.get(); }

@@ -37,30 +37,44 @@ class PlainScanner {
     {
     }
 
-    // The first byte in [p, stop) that is neither plain nor the separator:
-    // where a line that can be split at its separators alone ends.
-    const char* FindOutsideLine(const char* p, const char* stop) const {
+    // The LF that ends the line at p when nothing stands before it in
+    // [p, stop) but plain bytes and separators, whose offsets from p go to
+    // stops; null otherwise.
+    const char* FindPlainLine(const char* p, const char* stop, std::vector<std::uint32_t>& stops) const {
+        stops.clear();
+        const char* const first = p;
+        const auto collect = [&](const char* at, unsigned separators) {
+            for (; separators != 0; separators &= separators - 1) {
+                stops.push_back(static_cast<std::uint32_t>(at - first) +
+                                static_cast<std::uint32_t>(__builtin_ctz(separators)));
+            }
+        };
 #if defined(__SSE2__)
         for (; stop - p >= 16; p += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             const __m128i printable =
                 _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x60)), _mm_set1_epi8(-33));
-            const __m128i kept =
-                _mm_or_si128(printable, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
-            const __m128i allowed = _mm_or_si128(kept, _mm_cmpeq_epi8(bytes, separator_));
-            const int outside =
-                ~_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(bytes, skip_), allowed)) &
-                0xFFFF;
+            const __m128i kept = _mm_or_si128(printable, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+            const __m128i own = _mm_or_si128(_mm_cmpeq_epi8(bytes, separator_), _mm_cmpeq_epi8(bytes, skip_));
+            const auto separators = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separator_)));
+            const auto outside = static_cast<unsigned>(~_mm_movemask_epi8(_mm_andnot_si128(own, kept)) & 0xFFFF) &
+                                 ~separators;
             if (outside != 0) {
-                return p + __builtin_ctz(static_cast<unsigned>(outside));
+                const unsigned at = static_cast<unsigned>(__builtin_ctz(outside));
+                collect(p, separators & ((1u << at) - 1));
+                return p[at] == '\n' ? p + at : nullptr;
             }
+            collect(p, separators);
         }
 #endif
-        while (p != stop && (plain_[static_cast<unsigned char>(*p)] ||
-                             (*p == separatorByte_ && separatorByte_ != skipByte_))) {
-            ++p;
+        for (; p != stop; ++p) {
+            if (*p == separatorByte_) {
+                stops.push_back(static_cast<std::uint32_t>(p - first));
+            } else if (!plain_[static_cast<unsigned char>(*p)]) {
+                return *p == '\n' ? p : nullptr;
+            }
         }
-        return p;
+        return nullptr;
     }
 
     const char* Find(const char* p, const char* stop) const {
@@ -96,6 +110,19 @@ class PlainScanner {
     __m128i skip_;
 #endif
 };
+
+// The LF ending the line at the stream's read position when the line lies
+// whole in the buffer, shorter than limit, with only plain bytes and
+// separators; null otherwise. Reads nothing.
+const char* FindPlainLine(platform::Stream& stream, const PlainScanner& scanner, std::int32_t limit,
+                          std::vector<std::uint32_t>& stops) {
+    const std::string_view ahead = stream.Peek();
+    if (ahead.empty()) {
+        return nullptr;
+    }
+    const char* const first = ahead.data();
+    return scanner.FindPlainLine(first, first + std::min(ahead.size(), static_cast<std::size_t>(limit)), stops);
+}
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -197,26 +224,19 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
         }
     };
 
-    // The common line lies whole in the buffer, shorter than the limit,
-    // with nothing in it but plain bytes and separators: its values are
-    // the stretches between the separators.
-    if (const std::string_view ahead = stream.Peek(); !ahead.empty()) {
-        const char* const first = ahead.data();
-        const auto window = std::min(ahead.size(), static_cast<std::size_t>(limit));
-        const auto* const newline = static_cast<const char*>(std::memchr(first, '\n', window));
-        if (newline != nullptr && scanner.FindOutsideLine(first, newline) == newline) {
-            lineStart = first;
-            const char* value = first;
-            for (const char* end = nullptr;
-                 (end = static_cast<const char*>(std::memchr(
-                      value, separator, static_cast<std::size_t>(newline - value)))) != nullptr;
-                 value = end + 1) {
-                store(value, static_cast<std::size_t>(end - value), true);
-            }
-            endLine(value, static_cast<std::size_t>(newline - value), true, newline);
-            stream.Skip(static_cast<std::size_t>(newline + 1 - first));
-            return true;
+    // The common line is split at its separators alone.
+    const char* const newline = SplitsAtSeparators() ? FindPlainLine(stream, scanner, limit, FStops) : nullptr;
+    if (newline != nullptr) {
+        const char* const first = stream.Peek().data();
+        lineStart = first;
+        std::uint32_t from = 0;
+        for (const std::uint32_t stop : FStops) {
+            store(first + from, stop - from, true);
+            from = stop + 1;
         }
+        endLine(first + from, static_cast<std::size_t>(newline - first) - from, true, newline);
+        stream.Skip(static_cast<std::size_t>(newline + 1 - first));
+        return true;
     }
 
     // The bytes are taken as they stand in the stream's buffer: a run of
@@ -296,6 +316,85 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
     }
     BuildLine(0);
     return true;
+}
+
+bool OrnHyperTrack::ReadPlainLine(PlainLine& line) {
+    const OrnRecord* type = Type(0);
+    if (!FActive || !FStream || FOptions.Has(feRecNotAllocated) || type == nullptr || FSeparator != ';' ||
+        !SplitsAtSeparators() || FEncoding == encUtf32LE || FEncoding == encUtf32BE ||
+        type->FFields.size() != static_cast<std::size_t>(type->FFieldCount)) {
+        return false;
+    }
+    platform::Stream& stream = *FStream;
+    Turn(Direction::Read);
+    // ReadRecord steps past a mark first.
+    if (FHasBom && FBomLength > 0 && stream.Tell() == 0) {
+        return false;
+    }
+    const std::int32_t limit = FRecordLength + (FCrLf ? 2 : 0);
+    const PlainScanner scanner(PlainBytes(), FSeparator, FSkipChar);
+    const char* const newline = FindPlainLine(stream, scanner, limit, line.stops);
+    if (newline == nullptr) {
+        return false;
+    }
+    const char* const first = stream.Peek().data();
+    auto length = static_cast<std::size_t>(newline - first);
+    length -= length > 0 && first[length - 1] == '\r' ? 1 : 0;
+    line.text = std::string_view(first, length);
+
+    // ReadRecord's conditions for keeping the line as its image; an empty
+    // last value is not stored.
+    const std::size_t values = line.stops.size() + 1;
+    for (std::size_t column = 0; column < values; ++column) {
+        const std::string_view value = line.Value(column);
+        if (column + 1 == values && value.empty()) {
+            break;
+        }
+        const OrnField* field =
+            column < static_cast<std::size_t>(type->FFieldCount) ? type->FFields[column].get() : nullptr;
+        if (field == nullptr || value.size() > static_cast<std::size_t>(std::max<std::int32_t>(field->FLength, 0)) ||
+            (!value.empty() && static_cast<unsigned char>(value.back()) <= 0x20)) {
+            return false;
+        }
+    }
+    line.closing = type->FFields.size() - line.stops.size();
+    if (length + line.closing > static_cast<std::size_t>(std::max<std::int32_t>(FRecordLength, 0))) {
+        return false;
+    }
+    stream.Skip(static_cast<std::size_t>(newline + 1 - first));
+    return true;
+}
+
+std::string_view OrnHyperTrack::PlainLine::Value(std::size_t column) const {
+    if (column > stops.size()) {
+        return {};
+    }
+    const std::size_t from = column == 0 ? 0 : stops[column - 1] + 1;
+    const std::size_t to = column < stops.size() ? stops[column] : text.size();
+    return text.substr(from, to - from);
+}
+
+bool OrnHyperTrack::PostLine(std::string_view text) {
+    char* const record = Record();
+    if (record == nullptr) {
+        return false;
+    }
+    if (text.size() > static_cast<std::size_t>(std::max<std::int32_t>(FRecordLength, 0))) {
+        FOptions.Set(feRecOverflow);
+        return false;
+    }
+    std::memcpy(record, text.data(), text.size());
+    record[text.size()] = '\0';
+    FWritePos = static_cast<std::int32_t>(text.size());
+    FLineCut = false;
+    if (FStream) {
+        Turn(Direction::Write);
+    }
+    return OrnFile::WriteLine(false);
+}
+
+bool OrnHyperTrack::SplitsAtSeparators() const {
+    return FSeparator >= 0x20 && FSeparator <= 0x7E && FSeparator != FSkipChar && FSkipChar != '\n';
 }
 
 bool OrnHyperTrack::PutLineImage(const char* first, const char* last, std::size_t closing) {

@@ -24,6 +24,32 @@ public:
     // written cut short.
     bool PostRecord(std::int32_t number) override;
 
+    // A line read without filling the fields. Valid until the track next
+    // reads, writes or moves.
+    struct PlainLine {
+        // The line without its line end.
+        std::string_view text;
+        // Offsets of the separators in text.
+        std::vector<std::uint32_t> stops;
+        // Semicolons after text in the line image: one for the last value
+        // and one for every field the line did not reach.
+        std::size_t closing = 0;
+
+        // A value as ReadRecord stores it; empty beyond the line.
+        std::string_view Value(std::size_t column) const;
+    };
+    // Reads the next line when ReadRecord would keep it as it stands: whole
+    // in the stream's buffer, shorter than the limit, nothing in it but
+    // plain bytes and separators, every value whole in its field with no
+    // trailing blank. Its values are then those ReadRecord would store and
+    // its line image is text and closing. The fields and the record buffer
+    // keep what they held. False reads nothing: ReadRecord takes that line.
+    bool ReadPlainLine(PlainLine& line);
+    // Writes text as one line where the stream stands, as PostRecord writes
+    // a record's line image. Text longer than the record length is refused
+    // (feRecOverflow).
+    bool PostLine(std::string_view text);
+
     // Values in the file's first line; -1 when no stream is open.
     virtual std::int32_t CountColumns();
     // The record buffer becomes the delimited line of the active record.
@@ -53,6 +79,9 @@ private:
     // Bytes a value takes as they are, with no meaning of their own: the
     // table of the current separator and skip byte.
     const std::array<bool, 256>& PlainBytes();
+    // Whether a line can be split at its separator bytes alone: a printable
+    // separator that is not the skip byte, and no skip byte that is LF.
+    bool SplitsAtSeparators() const;
 
     Direction FDirection = Direction::None;
     std::array<bool, 256> FPlain{};
@@ -61,4 +90,6 @@ private:
     bool FLineCut = false;
     // The value being gathered by ReadRecord; grown once, then reused.
     std::vector<char> FWork;
+    // Separator offsets of the line split at its separators alone.
+    std::vector<std::uint32_t> FStops;
 };

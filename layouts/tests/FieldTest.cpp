@@ -246,6 +246,10 @@ TEST_P(AsFloatTest, ReadsAndRewrites) {
     EXPECT_EQ(result, GetParam().expected) << "value \"" << GetParam().value << "\"";
     EXPECT_TRUE(std::isfinite(result));
     EXPECT_EQ(field.FValue, GetParam().rewritten);
+    // The same number from the text left as it is.
+    const double untouched = OrnField::FloatOf(GetParam().value);
+    EXPECT_EQ(untouched, result);
+    EXPECT_EQ(std::signbit(untouched), std::signbit(result));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -281,9 +285,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FieldTest, AsFloatOfManyDigitsSaturates) {
     OrnField field;
     field.FValue = "1" + std::string(400, '0') + ",5";
+    EXPECT_EQ(OrnField::FloatOf(field.FValue), DBL_MAX);
     EXPECT_EQ(field.AsFloat(), DBL_MAX);
     field.FValue = "0," + std::string(400, '0') + "1";
+    EXPECT_EQ(OrnField::FloatOf(field.FValue), 0.0);
     EXPECT_EQ(field.AsFloat(), 0.0);
+    // Longer than any amount, with thousands dots: rewritten off the stack.
+    const std::string dotted = "1.000.000.000.000.000.000.000.000.000.000.000.000.000.000.000.000.000,25";
+    EXPECT_EQ(OrnField::FloatOf(dotted), 1e51);
 }
 
 // Short decimals take a quicker road than long ones; both must give the

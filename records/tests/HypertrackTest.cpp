@@ -215,6 +215,8 @@ struct ByteReader {
     Values values;
     std::string record;  // the line image, as BuildLine leaves it
     bool eof = false;
+    char separator = ';';
+    char skip = '\0';
 
     void Store(std::size_t column, const std::string& value) {
         if (column < lengths.size()) {
@@ -243,10 +245,10 @@ struct ByteReader {
                 return true;
             }
             const auto c = static_cast<unsigned char>(data[next++]);
-            if (c == 0x00) continue;
+            if (c == static_cast<unsigned char>(skip)) continue;
             anyRead = true;
             if (c == 0x1A) return false;
-            if (c == ';') {
+            if (c == static_cast<unsigned char>(separator)) {
                 Store(column++, value);
                 value.clear();
             } else if (c == '\n') {
@@ -271,6 +273,10 @@ struct BulkCase {
     // Drawn from at random, so a byte written twice comes twice as often;
     // '#' stands for CR LF, '@' for a 0x1A now and then.
     std::string alphabet;
+    char separator = ';';
+    char skip = '\0';
+    // Whether most lines are plain, so that ReadPlainLine must take some.
+    bool plainLines = false;
 };
 
 void PrintTo(const BulkCase& c, std::ostream* os) { *os << c.name; }
@@ -280,8 +286,7 @@ class DelimitedBulk : public testing::TestWithParam<BulkCase> {};
 // Random lines over several fills of the stream's buffer: every read gives
 // the same result, values, line image and end flag as the byte-at-a-time
 // reference.
-TEST_P(DelimitedBulk, ReadsAsOneByteAtATime) {
-    const BulkCase& c = GetParam();
+std::string RandomLines(const BulkCase& c) {
     std::mt19937 random(static_cast<unsigned>(c.recordLength));
     std::string data = "a;b\r\n";
     while (data.size() < 400 * 1024) {
@@ -294,12 +299,21 @@ TEST_P(DelimitedBulk, ReadsAsOneByteAtATime) {
             data += pick;
         }
     }
+    return data;
+}
+
+TEST_P(DelimitedBulk, ReadsAsOneByteAtATime) {
+    const BulkCase& c = GetParam();
+    const std::string data = RandomLines(c);
     TempFolder folder;
     auto track = LoadTrack(folder, c.recordLength, c.lengths);
     Activate(*track, folder.Write("data.csv", data));
     ASSERT_TRUE(track->FCrLf);
+    track->FSeparator = c.separator;
+    track->FSkipChar = c.skip;
 
-    ByteReader reference{data, 0, c.lengths, c.recordLength, c.recordLength + 2, {}, track->Record(), false};
+    ByteReader reference{data, 0, c.lengths, c.recordLength, c.recordLength + 2, {}, track->Record(), false,
+                         c.separator, c.skip};
     for (int call = 0;; ++call) {
         SCOPED_TRACE("call " + std::to_string(call) + " at byte " + std::to_string(reference.next));
         const bool expected = reference.Read();
@@ -309,6 +323,46 @@ TEST_P(DelimitedBulk, ReadsAsOneByteAtATime) {
         ASSERT_EQ(track->FWritePos, static_cast<std::int32_t>(reference.record.size()));
         ASSERT_EQ(track->FEof, reference.eof);
         if (reference.eof && !expected) break;
+    }
+}
+
+// Lines taken by ReadPlainLine carry the values and line image ReadRecord
+// would give them; the others are left to ReadRecord, and the two readers
+// taking turns keep to the lines.
+TEST_P(DelimitedBulk, PlainLinesReadAsReadRecordStoresThem) {
+    const BulkCase& c = GetParam();
+    const std::string data = RandomLines(c);
+    TempFolder folder;
+    auto track = LoadTrack(folder, c.recordLength, c.lengths);
+    Activate(*track, folder.Write("data.csv", data));
+    track->FSeparator = c.separator;
+    track->FSkipChar = c.skip;
+
+    ByteReader reference{data, 0, c.lengths, c.recordLength, c.recordLength + 2, {}, track->Record(), false,
+                         c.separator, c.skip};
+    OrnHyperTrack::PlainLine line;
+    int plain = 0;
+    for (int call = 0;; ++call) {
+        SCOPED_TRACE("call " + std::to_string(call) + " at byte " + std::to_string(reference.next));
+        const bool expected = reference.Read();
+        if (track->ReadPlainLine(line)) {
+            ++plain;
+            ASSERT_TRUE(expected);
+            Values values;
+            for (std::size_t column = 0; column < c.lengths.size(); ++column) {
+                values.emplace_back(line.Value(column));
+            }
+            ASSERT_EQ(values, reference.values);
+            ASSERT_EQ(std::string(line.text) + std::string(line.closing, ';'), reference.record);
+            continue;
+        }
+        ASSERT_EQ(track->ReadRecord(-1), expected);
+        ASSERT_EQ(ValuesOf(*track), reference.values);
+        ASSERT_EQ(track->FEof, reference.eof);
+        if (reference.eof && !expected) break;
+    }
+    if (c.plainLines) {
+        EXPECT_GT(plain, 1000);
     }
 }
 
@@ -322,8 +376,16 @@ INSTANTIATE_TEST_SUITE_P(
     Random, DelimitedBulk,
     testing::Values(BulkCase{"NoisyShortLimit", 6, {3, 8, 1, 20}, kNoisy},
                     BulkCase{"NoisyLongLimit", 40, {3, 8, 1, 20}, kNoisy},
-                    BulkCase{"TidyFiveFields", 60, {4, 6, 4, 8, 6}, kTidy},
-                    BulkCase{"TidyLineBeyondRecord", 24, {12, 12, 12, 12}, kTidy}),
+                    BulkCase{"TidyFiveFields", 60, {4, 6, 4, 8, 6}, kTidy, ';', '\0', true},
+                    BulkCase{"TidyLineBeyondRecord", 24, {12, 12, 12, 12}, kTidy},
+                    // Separators and skip bytes other than the usual ones.
+                    BulkCase{"TidyCommas", 60, {4, 6, 4, 8, 6}, kTidy, ','},
+                    BulkCase{"TidyTabs", 60, {4, 6, 4, 8, 6}, kTidy + "\t\t\t\t", '\t'},
+                    BulkCase{"NoisyEndMarkSeparates", 40, {3, 8, 1, 20}, kNoisy, '\x1A'},
+                    BulkCase{"NoisyLineFeedSeparates", 40, {3, 8, 1, 20}, kNoisy, '\n'},
+                    BulkCase{"TidySkippedLineFeed", 60, {4, 6, 4, 8, 6}, kTidy, ';', '\n'},
+                    BulkCase{"TidySkippedPrintable", 60, {4, 6, 4, 8, 6}, kTidy, ';', 'a'},
+                    BulkCase{"TidySeparatorSkipped", 60, {4, 6, 4, 8, 6}, kTidy, ';', ';'}),
     [](const testing::TestParamInfo<BulkCase>& param) { return std::string(param.param.name); });
 
 // The record buffer holds the line image of the record read.
@@ -423,6 +485,24 @@ TEST(DelimitedWrite, LineBeyondRecordLengthIsRefused) {
     EXPECT_FALSE(track->PostRecord(-1));
     track->SetActive(false);
     EXPECT_EQ(TempFolder::Read(path), "1234;abcd;\r\n");
+}
+
+// PostLine writes as PostRecord does, and refuses what would not fit alike.
+TEST(DelimitedWrite, PostLineWritesTheTextAsOneLine) {
+    TempFolder folder;
+    const std::string path = folder / "out.csv";
+    auto track = LoadTrack(folder, 10, {8, 8});
+    Activate(*track, path);
+    ASSERT_TRUE(track->PostLine("1234;abcd;"));
+    SetValues(*track, {"5", "e"});
+    ASSERT_TRUE(track->PostRecord(-1));
+    ASSERT_TRUE(track->PostLine(""));
+
+    EXPECT_FALSE(track->PostLine("12345678;ab"));
+    EXPECT_TRUE(track->FOptions.Has(feRecOverflow));
+    EXPECT_FALSE(track->PostLine("1;2"));
+    track->SetActive(false);
+    EXPECT_EQ(TempFolder::Read(path), "1234;abcd;\r\n5;e;\r\n\r\n");
 }
 
 TEST(DelimitedWrite, PostRecordWithoutActiveRecordWritesNothing) {
