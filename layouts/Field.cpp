@@ -126,6 +126,45 @@ double LeadingFloat(std::string_view text) {
     return negative ? -value : value;
 }
 
+// The usual amount in one pass: an optional sign, digits with thousands
+// dots, a decimal comma, digits, and nothing else; at most 15 digits. The
+// same quotient LeadingFloat takes of the rewritten text. False leaves the
+// text to the rewriting.
+bool ParseCommaAmount(std::string_view text, double& value) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool comma = false;
+    for (; p != end; ++p) {
+        if (IsDigit(*p)) {
+            if (++count > 15) {
+                return false;
+            }
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+            decimals += comma ? 1 : 0;
+        } else if (*p == ',' && !comma) {
+            comma = true;
+        } else if (*p != '.' || comma) {
+            return false;
+        }
+    }
+    if (!comma || count == 0) {
+        return false;
+    }
+    value = static_cast<double>(digits) / kPowers[decimals];
+    value = negative ? -value : value;
+    return true;
+}
+
 }  // namespace
 
 OrnField::OrnField() : FType(std::make_unique<OrnFieldType>()) {}
@@ -225,6 +264,9 @@ double OrnField::AsFloat() {
 }
 
 double OrnField::FloatOf(std::string_view text) {
+    if (double value = 0.0; ParseCommaAmount(text, value)) {
+        return value;
+    }
     const std::size_t comma = text.find(',');
     if (comma == std::string_view::npos) {
         return LeadingFloat(text);

@@ -313,6 +313,14 @@ TEST(FieldTest, AsFloatIsCorrectlyRoundedForShortAndLongDigits) {
         ASSERT_EQ(field.AsFloat(), expected) << text;
         field.FValue = "-" + text + ";x";
         ASSERT_EQ(field.AsFloat(), -expected) << text;
+        // The same digits as an amount with a decimal comma and a
+        // thousands dot, read without rewriting.
+        std::string amount = text.find('.') != std::string::npos ? text : text + ".00";
+        const std::size_t comma = amount.find('.');
+        amount[comma] = ',';
+        if (comma > 1) amount.insert(1, 1, '.');
+        ASSERT_EQ(OrnField::FloatOf(amount), expected) << amount;
+        ASSERT_EQ(OrnField::FloatOf("-" + amount), -expected) << amount;
     }
 }
 
