@@ -345,17 +345,19 @@ bool OrnHyperTrack::ReadPlainLine(PlainLine& line) {
     // ReadRecord's conditions for keeping the line as its image; an empty
     // last value is not stored.
     const std::size_t values = line.stops.size() + 1;
+    std::size_t from = 0;
     for (std::size_t column = 0; column < values; ++column) {
-        const std::string_view value = line.Value(column);
-        if (column + 1 == values && value.empty()) {
+        const std::size_t to = column < line.stops.size() ? line.stops[column] : length;
+        if (column + 1 == values && to == from) {
             break;
         }
         const OrnField* field =
             column < static_cast<std::size_t>(type->FFieldCount) ? type->FFields[column].get() : nullptr;
-        if (field == nullptr || value.size() > static_cast<std::size_t>(std::max<std::int32_t>(field->FLength, 0)) ||
-            (!value.empty() && static_cast<unsigned char>(value.back()) <= 0x20)) {
+        if (field == nullptr || to - from > static_cast<std::size_t>(std::max<std::int32_t>(field->FLength, 0)) ||
+            (to != from && static_cast<unsigned char>(first[to - 1]) <= 0x20)) {
             return false;
         }
+        from = to + 1;
     }
     line.closing = type->FFields.size() - line.stops.size();
     if (length + line.closing > static_cast<std::size_t>(std::max<std::int32_t>(FRecordLength, 0))) {
