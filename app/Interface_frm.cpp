@@ -91,6 +91,14 @@ void SetNumber(OrnField* field, int number) {
     field->FValue.assign(digits.data(), error == std::errc() ? end : digits.data());
 }
 
+// A number as the line image shows it: cut to its field's length.
+void AppendNumber(std::string& line, int number, std::int32_t length) {
+    std::array<char, 16> digits;
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+    const auto size = error == std::errc() ? static_cast<std::size_t>(end - digits.data()) : 0;
+    line.append(digits.data(), std::min(size, static_cast<std::size_t>(length)));
+}
+
 // Room for any double written with two decimals.
 constexpr std::size_t kAmountDigits = 330;
 
@@ -377,7 +385,24 @@ bool TForm1::CheckSourceFile() {
     CopyRow(FTemplateTrack, FSourceTrack, false);
 
     const OrnField& kind = *record.FieldByName("TIPO_ACCOUNT");
-    OrnField& amount = *record.FieldByName("IMPORTO_RIGA");
+    const OrnField& amount = *record.FieldByName("IMPORTO_RIGA");
+    const auto kindColumn = static_cast<std::size_t>(record.IndexOfField("TIPO_ACCOUNT"));
+    const auto amountColumn = static_cast<std::size_t>(record.IndexOfField("IMPORTO_RIGA"));
+    std::string_view kindValue = kind.FValue;
+    std::string_view amountValue = amount.FValue;
+    // The rows that ReadRecord would keep as they stand are read as plain
+    // lines: the same values, without filling the fields.
+    const auto readRow = [&] {
+        if (FSourceTrack->ReadPlainLine(FPlainLine)) {
+            kindValue = FPlainLine.Value(kindColumn);
+            amountValue = FPlainLine.Value(amountColumn);
+            return true;
+        }
+        const bool read = FSourceTrack->ReadRecord(-1);
+        kindValue = kind.FValue;
+        amountValue = amount.FValue;
+        return read;
+    };
     // The first data row out of order: a kind other than E or P, or an E
     // after a P, which the run would leave out of its movements.
     int wrongRow = 0;
@@ -385,21 +410,21 @@ bool TForm1::CheckSourceFile() {
     bool patrimonialSeen = false;
     do {
         ++FRowCount;
-        if (kind.FValue == "E")
-            FTotaleE += amount.AsFloat();
+        if (kindValue == "E")
+            FTotaleE += OrnField::FloatOf(amountValue);
         else
-            FTotaleP += amount.AsFloat();
+            FTotaleP += OrnField::FloatOf(amountValue);
         if (wrongRow == 0) {
-            const char first = kind.FValue.empty() ? '\0' : kind.FValue.front();
+            const char first = kindValue.empty() ? '\0' : kindValue.front();
             if (first == 'P') {
                 patrimonialSeen = true;
             } else if (first != 'E' || patrimonialSeen) {
                 wrongRow = FRowCount;
-                wrongKind = kind.FValue;
+                wrongKind = kindValue;
             }
         }
         ShowProgress();
-    } while (FSourceTrack->ReadRecord(-1));
+    } while (readRow());
     const bool cutByEndMark = DataAfterEndMark(*FSourceTrack);
     EndProgress();
 
@@ -466,9 +491,11 @@ void TForm1::spbExecuteClick(TObject*) {
             throw RunInterrupted{RowTooLong(1, FTemplateTrack->FRecordLength)};
         if (FTemplateTrack->FileSize() <= 0 || FTemplateTrack->FOptions.Has(feIOError))
             throw RunInterrupted{CannotWrite(*FTemplateTrack)};
+        FSourcePlain = false;
         FSourceRow = FSourceTrack->ReadRecord(-1) ? 1 : 0;
         // Emptied when it exists: a longer file would keep a stale tail.
         if (!OpenTrackFile(FOutputTrack, outputPath, omCreate)) throw RunInterrupted{CannotWrite(outputPath)};
+        FPlainRows = PlainRowsFit();
         FMovNo = 1;
         WritePhase("E", L"Scrittura del mov. n. %d (econ.)");
         WritePhase("P", L"Scrittura del mov. n. %d (patrim.)");
@@ -509,13 +536,48 @@ void TForm1::WritePhase(const char* kind, const wchar_t* logLine) {
 
 bool TForm1::SourceRowOfKind() {
     if (FSourceRow == 0) return false;
-    const OrnRecord* record = FSourceTrack->ActiveRecord();
-    if (record != FKindRecord) {
-        FKindField = record->FieldByName("TIPO_ACCOUNT");
-        FKindRecord = record;
+    std::string_view kind;
+    if (FSourcePlain) {
+        kind = FPlainLine.Value(FKindColumn);
+    } else {
+        const OrnRecord* record = FSourceTrack->ActiveRecord();
+        if (record != FKindRecord) {
+            FKindField = record->FieldByName("TIPO_ACCOUNT");
+            FKindRecord = record;
+        }
+        kind = FKindField->FValue;
     }
-    const std::string& kind = FKindField->FValue;
     return !kind.empty() && kind.front() == FAccountType.front();
+}
+
+bool TForm1::ReadSourceRow() {
+    FSourcePlain = FPlainRows && FSourceTrack->ReadPlainLine(FPlainLine);
+    return FSourcePlain || FSourceTrack->ReadRecord(-1);
+}
+
+bool TForm1::PlainRowsFit() {
+    if (FSourceTrack->FTypeCount != 1 || FOutputTrack->FTypeCount != 1) return false;
+    const OrnRecord* from = FSourceTrack->Type(0);
+    const OrnRecord* to = FOutputTrack->Type(0);
+    if (from == nullptr || to == nullptr || from->FFieldCount != to->FFieldCount ||
+        from->FFields.size() != to->FFields.size())
+        return false;
+    for (std::size_t i = 0; i < from->FFields.size(); ++i) {
+        const OrnField* a = from->FFields[i].get();
+        const OrnField* b = to->FFields[i].get();
+        if ((a == nullptr) != (b == nullptr) || (a != nullptr && a->FLength != b->FLength)) return false;
+    }
+    // CopyRow numbers the fields by position and by alias, and adds up the
+    // amount the output row holds: all three must be fields of their own.
+    const std::int32_t kind = from->IndexOfField("TIPO_ACCOUNT");
+    const std::int32_t amount = to->IndexOfField("IMPORTO_RIGA");
+    if (to->IndexOfField("MOV_NO") != 0 || to->IndexOfField("MOV_PRG") != 1 || kind < 0 || amount < 2)
+        return false;
+    FKindColumn = static_cast<std::size_t>(kind);
+    FAmountColumn = static_cast<std::size_t>(amount);
+    FNumberLengths = {std::max<std::int32_t>(to->FFields[0]->FLength, 0),
+                      std::max<std::int32_t>(to->FFields[1]->FLength, 0)};
+    return true;
 }
 
 TForm1::RowFields& TForm1::RowFieldsOf(const OrnRecord& record) {
@@ -532,12 +594,13 @@ bool TForm1::WriteMovement() {
     FMovPrg = 1;
     bool continues = false;
     do {
-        if (!CopyRow(FOutputTrack, FSourceTrack, false)) {
+        const bool written = FSourcePlain ? CopyPlainRow() : CopyRow(FOutputTrack, FSourceTrack, false);
+        if (!written) {
             if (FOutputTrack->FOptions.Has(feRecOverflow))
                 throw RunInterrupted{RowTooLong(FSourceRow, FOutputTrack->FRecordLength)};
             throw RunInterrupted{CannotWrite(*FOutputTrack)};
         }
-        FSourceRow = FSourceTrack->ReadRecord(-1) ? FSourceRow + 1 : 0;
+        FSourceRow = ReadSourceRow() ? FSourceRow + 1 : 0;
         ShowProgress();
         continues = SourceRowOfKind();
         ++FMovPrg;
@@ -588,6 +651,21 @@ bool TForm1::CopyRow(std::unique_ptr<OrnHyperTrack>& destination, std::unique_pt
         FBlockTotal += FAmount.AsFloat();
     }
     return destination->PostRecord(-1);
+}
+
+bool TForm1::CopyPlainRow() {
+    // The row CopyRow would build: the line image of the source row, which
+    // has the output's fields, with the numbering for its first two values.
+    FLine.clear();
+    AppendNumber(FLine, FMovNo, FNumberLengths[0]);
+    FLine += ';';
+    AppendNumber(FLine, FMovPrg, FNumberLengths[1]);
+    FLine += ';';
+    const std::vector<std::uint32_t>& stops = FPlainLine.stops;
+    if (stops.size() >= 2) FLine += FPlainLine.text.substr(stops[1] + 1);
+    FLine.append(FPlainLine.closing - (stops.size() < 2 ? 2 - stops.size() : 0), ';');
+    FBlockTotal += OrnField::FloatOf(FPlainLine.Value(FAmountColumn));
+    return FOutputTrack->PostLine(FLine);
 }
 
 void TForm1::AbandonRun() {

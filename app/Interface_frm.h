@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -98,6 +99,14 @@ private:
     void WritePhase(const char* kind, const wchar_t* logLine);
     // Whether the source has a current data record of FAccountType's kind.
     bool SourceRowOfKind();
+    // Reads the source's next row: as a plain line where the run takes
+    // those, else into the fields.
+    bool ReadSourceRow();
+    // Whether the output's record has the source's fields, so that the run
+    // can take the source's rows as plain lines; finds their columns.
+    bool PlainRowsFit();
+    // Writes the plain line FPlainLine as CopyRow writes a data row.
+    bool CopyPlainRow();
     // Removes the output and template files of an interrupted run and
     // releases the three tracks.
     void AbandonRun();
@@ -127,6 +136,18 @@ private:
     };
     RowFields& RowFieldsOf(const OrnRecord& record);
     RowFields FRowFields;
+
+    // The source's current row when it was read as a plain line; the
+    // source's fields then still hold an earlier row.
+    OrnHyperTrack::PlainLine FPlainLine;
+    bool FSourcePlain = false;
+    // Whether the run reads rows as plain lines, and what it needs of them.
+    bool FPlainRows = false;
+    std::size_t FKindColumn = 0;
+    std::size_t FAmountColumn = 0;
+    std::array<std::int32_t, 2> FNumberLengths{};
+    // The plain row being written; grown once, then reused.
+    std::string FLine;
     const OrnRecord* FKindRecord = nullptr;
     const OrnField* FKindField = nullptr;
 };

@@ -7,6 +7,7 @@ split_model.py and requires the same log, errors, status and output bytes.
 On a difference the work folder is kept and named, with both streams.
 """
 import argparse
+import random
 import shutil
 import subprocess
 import sys
@@ -16,12 +17,43 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import split_model  # noqa: E402
 
-# rows, generator seed, options of the tool
+# rows, generator seed, options of the tool, rows roughened (in a hundred)
 RUNS = (
-    (3000, 20251, []),
-    (2501, 7, ["--rows", "100", "--transit", "C/TRANSITO"]),
-    (4000, 99, ["--rows", "150"]),
+    (3000, 20251, [], 0),
+    (2501, 7, ["--rows", "100", "--transit", "C/TRANSITO"], 0),
+    (4000, 99, ["--rows", "150"], 0),
+    (3000, 5, ["--rows", "120"], 30),
 )
+
+
+def roughen(source, share, seed):
+    """Gives some data rows what a hand-edited export has (trailing blanks,
+    accented or control bytes, a description too long for its field, a lost
+    column, a stray CR) without changing their kinds or amounts: the rows
+    the program cannot keep as they stand, among those it can."""
+    rnd = random.Random(seed)
+    lines = source.split(b"\r\n")
+    for number in range(1, len(lines)):
+        if not lines[number] or rnd.randrange(100) >= share:
+            continue
+        values = lines[number].split(b";")
+        change = rnd.randrange(7)
+        if change == 0:
+            values[-1] += b"  "
+        elif change == 1:
+            values[-1] = values[-1][:3] + b"\xe8" + values[-1][3:]
+        elif change == 2:
+            values[-1] = (values[-1] + b" lunga") * 4
+        elif change == 3:
+            values[-1] = values[-1][:2] + b"\t" + values[-1][2:]
+        elif change == 4:
+            values.pop()
+        elif change == 5:
+            values[6] += b" "
+        else:
+            values[-1] += b"\r"
+        lines[number] = b";".join(values)
+    return b"\r\n".join(lines)
 
 
 def first_difference(expected, actual):
@@ -32,12 +64,14 @@ def first_difference(expected, actual):
     return f"line counts {len(exp_lines)} (model) and {len(act_lines)} (program)"
 
 
-def check(args, layout, rows, seed, options):
+def check(args, layout, rows, seed, options, roughened):
     """Returns a list of differences; empty when the program agrees with the model."""
     folder = Path(tempfile.mkdtemp(prefix="ziroruze-exact-"))
     source = folder / "movimenti.csv"
     subprocess.run([sys.executable, args.generator, str(rows), str(source), "--seed", str(seed)],
                    check=True)
+    if roughened:
+        source.write_bytes(roughen(source.read_bytes(), roughened, seed))
     source_bytes = source.read_bytes()
     done = subprocess.run([args.batch, *options, str(source)], capture_output=True)
 
@@ -66,7 +100,8 @@ def check(args, layout, rows, seed, options):
         differences.append("the source file was changed")
 
     if differences:
-        print(f"{rows} rows, seed {seed}, options {options}: work folder {folder} kept")
+        print(f"{rows} rows, seed {seed}, options {options}, {roughened}% roughened: "
+              f"work folder {folder} kept")
         for difference in differences:
             print("  " + difference)
         print("--- program stdout ---\n" + done.stdout.decode(errors="replace"))
