@@ -661,7 +661,7 @@ bool TForm1::CopyPlainRow() {
     FLine += ';';
     AppendNumber(FLine, FMovPrg, FNumberLengths[1]);
     FLine += ';';
-    const std::vector<std::uint32_t>& stops = FPlainLine.stops;
+    const std::span<const std::uint32_t> stops = FPlainLine.stops;
     if (stops.size() >= 2) FLine += FPlainLine.text.substr(stops[1] + 1);
     FLine.append(FPlainLine.closing - (stops.size() < 2 ? 2 - stops.size() : 0), ';');
     FBlockTotal += OrnField::FloatOf(FPlainLine.Value(FAmountColumn));

@@ -480,6 +480,10 @@ bool OrnFile::RewriteRecord() {
 }
 
 bool OrnFile::WriteLine(bool formFeed) {
+    return WriteText(FRecord ? std::string_view(FRecord.get()) : std::string_view(), formFeed);
+}
+
+bool OrnFile::WriteText(std::string_view text, bool formFeed) {
     if (!FStream || FOptions.FFlags != 0 || FMode == omReadOnly) return false;
     if (FEofMark) {
         const std::int64_t position = FStream->Tell();
@@ -490,7 +494,7 @@ bool OrnFile::WriteLine(bool formFeed) {
             FEofMark = false;
         }
     }
-    if (!Write(FRecord.get(), std::strlen(FRecord.get()))) return false;
+    if (!Write(text.data(), text.size())) return false;
     if (formFeed) {
         Write("\f", 1);
         return true;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/Stream.h"
 #include "records/Fastobject.h"
@@ -95,6 +96,8 @@ public:
     std::unique_ptr<platform::Stream> FStream;
 
 protected:
+    // WriteLine with text in place of the record buffer's.
+    bool WriteText(std::string_view text, bool formFeed);
     // Bytes one fixed-length record occupies in the file.
     std::int64_t Stride() const { return FRecordLength + (FCrLf ? 2 : 0); }
     // The file's length in bytes without the 32-bit limit of FileSize; -1

@@ -39,16 +39,12 @@ class PlainScanner {
 
     // The LF that ends the line at p when nothing stands before it in
     // [p, stop) but plain bytes and separators, whose offsets from p go to
-    // stops; null otherwise.
-    const char* FindPlainLine(const char* p, const char* stop, std::vector<std::uint32_t>& stops) const {
-        stops.clear();
+    // stops, counted in separators; null otherwise. stops has room for
+    // stop - p offsets.
+    const char* FindPlainLine(const char* p, const char* stop, std::uint32_t* stops,
+                              std::size_t& separators) const {
         const char* const first = p;
-        const auto collect = [&](const char* at, unsigned separators) {
-            for (; separators != 0; separators &= separators - 1) {
-                stops.push_back(static_cast<std::uint32_t>(at - first) +
-                                static_cast<std::uint32_t>(__builtin_ctz(separators)));
-            }
-        };
+        std::uint32_t* out = stops;
 #if defined(__SSE2__)
         for (; stop - p >= 16; p += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -56,21 +52,26 @@ class PlainScanner {
                 _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x60)), _mm_set1_epi8(-33));
             const __m128i kept = _mm_or_si128(printable, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
             const __m128i own = _mm_or_si128(_mm_cmpeq_epi8(bytes, separator_), _mm_cmpeq_epi8(bytes, skip_));
-            const auto separators = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separator_)));
-            const auto outside = static_cast<unsigned>(~_mm_movemask_epi8(_mm_andnot_si128(own, kept)) & 0xFFFF) &
-                                 ~separators;
-            if (outside != 0) {
-                const unsigned at = static_cast<unsigned>(__builtin_ctz(outside));
-                collect(p, separators & ((1u << at) - 1));
-                return p[at] == '\n' ? p + at : nullptr;
+            auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separator_)));
+            const auto outside =
+                static_cast<unsigned>(~_mm_movemask_epi8(_mm_andnot_si128(own, kept)) & 0xFFFF) & ~found;
+            const unsigned end = outside != 0 ? static_cast<unsigned>(__builtin_ctz(outside)) : 16;
+            found &= (1u << end) - 1;
+            const auto base = static_cast<std::uint32_t>(p - first);
+            for (; found != 0; found &= found - 1) {
+                *out++ = base + static_cast<std::uint32_t>(__builtin_ctz(found));
             }
-            collect(p, separators);
+            if (outside != 0) {
+                separators = static_cast<std::size_t>(out - stops);
+                return p[end] == '\n' ? p + end : nullptr;
+            }
         }
 #endif
         for (; p != stop; ++p) {
             if (*p == separatorByte_) {
-                stops.push_back(static_cast<std::uint32_t>(p - first));
+                *out++ = static_cast<std::uint32_t>(p - first);
             } else if (!plain_[static_cast<unsigned char>(*p)]) {
+                separators = static_cast<std::size_t>(out - stops);
                 return *p == '\n' ? p : nullptr;
             }
         }
@@ -113,15 +114,20 @@ class PlainScanner {
 
 // The LF ending the line at the stream's read position when the line lies
 // whole in the buffer, shorter than limit, with only plain bytes and
-// separators; null otherwise. Reads nothing.
+// separators; null otherwise. Reads nothing. The separators' offsets go to
+// stops, grown as needed.
 const char* FindPlainLine(platform::Stream& stream, const PlainScanner& scanner, std::int32_t limit,
-                          std::vector<std::uint32_t>& stops) {
+                          std::vector<std::uint32_t>& stops, std::size_t& separators) {
     const std::string_view ahead = stream.Peek();
     if (ahead.empty()) {
         return nullptr;
     }
+    const std::size_t window = std::min(ahead.size(), static_cast<std::size_t>(limit));
+    if (stops.size() < window) {
+        stops.resize(static_cast<std::size_t>(limit));
+    }
     const char* const first = ahead.data();
-    return scanner.FindPlainLine(first, first + std::min(ahead.size(), static_cast<std::size_t>(limit)), stops);
+    return scanner.FindPlainLine(first, first + window, stops.data(), separators);
 }
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
@@ -225,14 +231,16 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
     };
 
     // The common line is split at its separators alone.
-    const char* const newline = SplitsAtSeparators() ? FindPlainLine(stream, scanner, limit, FStops) : nullptr;
+    std::size_t separators = 0;
+    const char* const newline =
+        SplitsAtSeparators() ? FindPlainLine(stream, scanner, limit, FStops, separators) : nullptr;
     if (newline != nullptr) {
         const char* const first = stream.Peek().data();
         lineStart = first;
         std::uint32_t from = 0;
-        for (const std::uint32_t stop : FStops) {
-            store(first + from, stop - from, true);
-            from = stop + 1;
+        for (std::size_t i = 0; i < separators; ++i) {
+            store(first + from, FStops[i] - from, true);
+            from = FStops[i] + 1;
         }
         endLine(first + from, static_cast<std::size_t>(newline - first) - from, true, newline);
         stream.Skip(static_cast<std::size_t>(newline + 1 - first));
@@ -333,10 +341,12 @@ bool OrnHyperTrack::ReadPlainLine(PlainLine& line) {
     }
     const std::int32_t limit = FRecordLength + (FCrLf ? 2 : 0);
     const PlainScanner scanner(PlainBytes(), FSeparator, FSkipChar);
-    const char* const newline = FindPlainLine(stream, scanner, limit, line.stops);
+    std::size_t separators = 0;
+    const char* const newline = FindPlainLine(stream, scanner, limit, FStops, separators);
     if (newline == nullptr) {
         return false;
     }
+    line.stops = std::span<const std::uint32_t>(FStops.data(), separators);
     const char* const first = stream.Peek().data();
     auto length = static_cast<std::size_t>(newline - first);
     length -= length > 0 && first[length - 1] == '\r' ? 1 : 0;
@@ -377,22 +387,14 @@ std::string_view OrnHyperTrack::PlainLine::Value(std::size_t column) const {
 }
 
 bool OrnHyperTrack::PostLine(std::string_view text) {
-    char* const record = Record();
-    if (record == nullptr) {
-        return false;
-    }
     if (text.size() > static_cast<std::size_t>(std::max<std::int32_t>(FRecordLength, 0))) {
         FOptions.Set(feRecOverflow);
         return false;
     }
-    std::memcpy(record, text.data(), text.size());
-    record[text.size()] = '\0';
-    FWritePos = static_cast<std::int32_t>(text.size());
-    FLineCut = false;
     if (FStream) {
         Turn(Direction::Write);
     }
-    return OrnFile::WriteLine(false);
+    return WriteText(text, false);
 }
 
 bool OrnHyperTrack::SplitsAtSeparators() const {

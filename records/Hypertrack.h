@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -30,7 +31,7 @@ public:
         // The line without its line end.
         std::string_view text;
         // Offsets of the separators in text.
-        std::vector<std::uint32_t> stops;
+        std::span<const std::uint32_t> stops;
         // Semicolons after text in the line image: one for the last value
         // and one for every field the line did not reach.
         std::size_t closing = 0;
@@ -46,8 +47,8 @@ public:
     // keep what they held. False reads nothing: ReadRecord takes that line.
     bool ReadPlainLine(PlainLine& line);
     // Writes text as one line where the stream stands, as PostRecord writes
-    // a record's line image. Text longer than the record length is refused
-    // (feRecOverflow).
+    // a record's line image; the record buffer keeps what it held. Text
+    // longer than the record length is refused (feRecOverflow).
     bool PostLine(std::string_view text);
 
     // Values in the file's first line; -1 when no stream is open.
