@@ -46,6 +46,17 @@ class PlainScanner {
         const char* const first = p;
         std::uint32_t* out = stops;
 #if defined(__SSE2__)
+        // The separators of four blocks of sixteen bytes are gathered in one
+        // mask and taken out in one loop, whose end is the only branch the
+        // processor cannot foresee.
+        std::uint64_t gathered = 0;
+        unsigned blocks = 0;
+        const auto takeOut = [&](const char* from) {
+            const auto base = static_cast<std::uint32_t>(from - first);
+            for (; gathered != 0; gathered &= gathered - 1) {
+                *out++ = base + static_cast<std::uint32_t>(__builtin_ctzll(gathered));
+            }
+        };
         for (; stop - p >= 16; p += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             const __m128i printable =
@@ -55,17 +66,20 @@ class PlainScanner {
             auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separator_)));
             const auto outside =
                 static_cast<unsigned>(~_mm_movemask_epi8(_mm_andnot_si128(own, kept)) & 0xFFFF) & ~found;
-            const unsigned end = outside != 0 ? static_cast<unsigned>(__builtin_ctz(outside)) : 16;
-            found &= (1u << end) - 1;
-            const auto base = static_cast<std::uint32_t>(p - first);
-            for (; found != 0; found &= found - 1) {
-                *out++ = base + static_cast<std::uint32_t>(__builtin_ctz(found));
-            }
             if (outside != 0) {
+                const auto end = static_cast<unsigned>(__builtin_ctz(outside));
+                gathered |= static_cast<std::uint64_t>(found & ((1u << end) - 1)) << (16 * blocks);
+                takeOut(p - 16 * blocks);
                 separators = static_cast<std::size_t>(out - stops);
                 return p[end] == '\n' ? p + end : nullptr;
             }
+            gathered |= static_cast<std::uint64_t>(found) << (16 * blocks);
+            if (++blocks == 4) {
+                takeOut(p - 48);
+                blocks = 0;
+            }
         }
+        takeOut(p - 16 * blocks);
 #endif
         for (; p != stop; ++p) {
             if (*p == separatorByte_) {
