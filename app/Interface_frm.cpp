@@ -496,6 +496,7 @@ void TForm1::spbExecuteClick(TObject*) {
         // Emptied when it exists: a longer file would keep a stale tail.
         if (!OpenTrackFile(FOutputTrack, outputPath, omCreate)) throw RunInterrupted{CannotWrite(outputPath)};
         FPlainRows = PlainRowsFit();
+        FLineMovNo = 0;
         FMovNo = 1;
         WritePhase("E", L"Scrittura del mov. n. %d (econ.)");
         WritePhase("P", L"Scrittura del mov. n. %d (patrim.)");
@@ -656,9 +657,15 @@ bool TForm1::CopyRow(std::unique_ptr<OrnHyperTrack>& destination, std::unique_pt
 bool TForm1::CopyPlainRow() {
     // The row CopyRow would build: the line image of the source row, which
     // has the output's fields, with the numbering for its first two values.
-    FLine.clear();
-    AppendNumber(FLine, FMovNo, FNumberLengths[0]);
-    FLine += ';';
+    // The movement's number stays at the front of the line from row to row.
+    if (FLineMovNo != FMovNo) {
+        FLine.clear();
+        AppendNumber(FLine, FMovNo, FNumberLengths[0]);
+        FLine += ';';
+        FLineHead = FLine.size();
+        FLineMovNo = FMovNo;
+    }
+    FLine.resize(FLineHead);
     AppendNumber(FLine, FMovPrg, FNumberLengths[1]);
     FLine += ';';
     const std::span<const std::uint32_t> stops = FPlainLine.stops;
