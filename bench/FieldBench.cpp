@@ -40,6 +40,17 @@ void BM_AsFloat_Assign(benchmark::State& state) {
 }
 BENCHMARK(BM_AsFloat_Assign);
 
+// The same amounts read without rewriting, as the checks and the run read
+// the rows they take as plain lines.
+void BM_FloatOf(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(OrnField::FloatOf(kAmounts[i++ % kAmounts.size()]));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FloatOf);
+
 // FieldByName of the bundled layout's first, middle and last used aliases.
 void BM_FieldByName(benchmark::State& state, const char* alias) {
     TempFolder folder;

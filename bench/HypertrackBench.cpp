@@ -1,6 +1,8 @@
 // The delimited track on movements rows through the bundled layout: records
 // read, records posted, one read plus one post as the split run does per
-// row, and one row of the checks. Figures are records per second.
+// row, and one row of the checks; then the same rows as plain lines, read
+// without the fields and written as line images. Figures are records per
+// second.
 
 #include <benchmark/benchmark.h>
 
@@ -109,5 +111,78 @@ void BM_CheckRow(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CheckRow);
+
+void BM_ReadPlainLine(benchmark::State& state) {
+    TempFolder folder;
+    std::int64_t bytes = 0;
+    auto source = bench::OpenTrack(bench::WriteSource(folder, &bytes));
+    if (!source) {
+        state.SkipWithError("layout not loaded");
+        return;
+    }
+    OrnHyperTrack::PlainLine line;
+    for (auto _ : state) {
+        if (!source->ReadPlainLine(line)) {
+            source->Rewind();
+            if (!source->ReadPlainLine(line)) {
+                state.SkipWithError("a row was not plain");
+                return;
+            }
+        }
+        benchmark::DoNotOptimize(line.text.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * bytes / bench::kFileRows);
+}
+BENCHMARK(BM_ReadPlainLine);
+
+// One row of the checks on a plain line: its kind and its amount in place.
+void BM_PlainCheckRow(benchmark::State& state) {
+    TempFolder folder;
+    auto source = bench::OpenTrack(bench::WriteSource(folder));
+    if (!source) {
+        state.SkipWithError("layout not loaded");
+        return;
+    }
+    const OrnRecord& record = *source->Type(0);
+    const auto kind = static_cast<std::size_t>(record.IndexOfField("TIPO_ACCOUNT"));
+    const auto amount = static_cast<std::size_t>(record.IndexOfField("IMPORTO_RIGA"));
+    OrnHyperTrack::PlainLine line;
+    double economic = 0.0;
+    double patrimonial = 0.0;
+    for (auto _ : state) {
+        if (!source->ReadPlainLine(line)) {
+            source->Rewind();
+            source->ReadPlainLine(line);
+        }
+        (line.Value(kind) == "E" ? economic : patrimonial) += OrnField::FloatOf(line.Value(amount));
+    }
+    benchmark::DoNotOptimize(economic);
+    benchmark::DoNotOptimize(patrimonial);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlainCheckRow);
+
+void BM_PostLine(benchmark::State& state) {
+    TempFolder folder;
+    auto output = bench::OpenTrack(folder / "output.csv");
+    if (!output) {
+        state.SkipWithError("layout not loaded");
+        return;
+    }
+    const std::string line = bench::kRows[0].substr(0, bench::kRows[0].size() - 2) + ";";
+    std::int64_t posted = 0;
+    for (auto _ : state) {
+        if (++posted % bench::kFileRows == 0) {
+            output->Rewind();
+        }
+        if (!output->PostLine(line)) {
+            state.SkipWithError("PostLine failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PostLine);
 
 }  // namespace
