@@ -2,6 +2,8 @@
 // Movements rows of the shape the generator writes, and tracks opened on them
 // through the bundled layout, shared by the micro-benchmarks.
 
+#include <benchmark/benchmark.h>
+
 #include <array>
 #include <memory>
 #include <string>
@@ -50,6 +52,17 @@ inline std::unique_ptr<OrnHyperTrack> OpenTrack(const std::string& path) {
     track->SetFilePath(path.c_str());
     track->SetActive(true);
     return track;
+}
+
+// A track on a fresh source file; null, with the benchmark skipped, when
+// the layout cannot be loaded.
+inline std::unique_ptr<OrnHyperTrack> OpenSource(benchmark::State& state, const TempFolder& folder,
+                                                 std::int64_t* bytes = nullptr) {
+    auto source = OpenTrack(WriteSource(folder, bytes));
+    if (!source) {
+        state.SkipWithError("layout not loaded");
+    }
+    return source;
 }
 
 // The next source row, starting over at the end of the file.

@@ -16,9 +16,8 @@ namespace {
 void BM_ReadRecord(benchmark::State& state) {
     TempFolder folder;
     std::int64_t bytes = 0;
-    auto source = bench::OpenTrack(bench::WriteSource(folder, &bytes));
+    auto source = bench::OpenSource(state, folder, &bytes);
     if (!source) {
-        state.SkipWithError("layout not loaded");
         return;
     }
     for (auto _ : state) {
@@ -93,9 +92,8 @@ BENCHMARK(BM_ReadCopyPost);
 // One row of the checks: read, the kind by alias, the amount by alias.
 void BM_CheckRow(benchmark::State& state) {
     TempFolder folder;
-    auto source = bench::OpenTrack(bench::WriteSource(folder));
+    auto source = bench::OpenSource(state, folder);
     if (!source) {
-        state.SkipWithError("layout not loaded");
         return;
     }
     double economic = 0.0;
@@ -115,9 +113,8 @@ BENCHMARK(BM_CheckRow);
 void BM_ReadPlainLine(benchmark::State& state) {
     TempFolder folder;
     std::int64_t bytes = 0;
-    auto source = bench::OpenTrack(bench::WriteSource(folder, &bytes));
+    auto source = bench::OpenSource(state, folder, &bytes);
     if (!source) {
-        state.SkipWithError("layout not loaded");
         return;
     }
     OrnHyperTrack::PlainLine line;
@@ -139,9 +136,8 @@ BENCHMARK(BM_ReadPlainLine);
 // One row of the checks on a plain line: its kind and its amount in place.
 void BM_PlainCheckRow(benchmark::State& state) {
     TempFolder folder;
-    auto source = bench::OpenTrack(bench::WriteSource(folder));
+    auto source = bench::OpenSource(state, folder);
     if (!source) {
-        state.SkipWithError("layout not loaded");
         return;
     }
     const OrnRecord& record = *source->Type(0);

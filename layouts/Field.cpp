@@ -62,13 +62,16 @@ bool MagnitudeAtLeastOne(const char* first, const char* last) {
     return scale > 0;
 }
 
+// Powers of ten up to the most decimals fifteen digits can have; each is an
+// exact double.
+constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // The common amount: digits with at most one point, no exponent, at most 15
 // digits. Both the digits as an integer and the power of ten are exact
 // doubles, so their quotient is the correctly rounded value, the one
 // from_chars gives as well. False leaves the text to from_chars.
 bool ParseShortDecimal(const char* p, const char* end, double& value) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     std::uint64_t digits = 0;
     int count = 0;
     int decimals = 0;
@@ -131,8 +134,6 @@ double LeadingFloat(std::string_view text) {
 // same quotient LeadingFloat takes of the rewritten text. False leaves the
 // text to the rewriting.
 bool ParseCommaAmount(std::string_view text, double& value) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* p = text.data();
     const char* const end = p + text.size();
     bool negative = false;

@@ -302,18 +302,28 @@ std::string RandomLines(const BulkCase& c) {
     return data;
 }
 
-TEST_P(DelimitedBulk, ReadsAsOneByteAtATime) {
-    const BulkCase& c = GetParam();
-    const std::string data = RandomLines(c);
+// The case's lines in a file, a track on it with the case's separator and
+// skip byte, and the reference reader on the same bytes.
+struct BulkRead {
+    explicit BulkRead(const BulkCase& c)
+        : data(RandomLines(c)),
+          track(LoadTrack(folder, c.recordLength, c.lengths)),
+          reference{data, 0, c.lengths, c.recordLength, c.recordLength + 2, {}, "", false, c.separator, c.skip} {
+        Activate(*track, folder.Write("data.csv", data));
+        track->FSeparator = c.separator;
+        track->FSkipChar = c.skip;
+    }
+    std::string data;
     TempFolder folder;
-    auto track = LoadTrack(folder, c.recordLength, c.lengths);
-    Activate(*track, folder.Write("data.csv", data));
-    ASSERT_TRUE(track->FCrLf);
-    track->FSeparator = c.separator;
-    track->FSkipChar = c.skip;
+    std::unique_ptr<OrnHyperTrack> track;
+    ByteReader reference;
+};
 
-    ByteReader reference{data, 0, c.lengths, c.recordLength, c.recordLength + 2, {}, track->Record(), false,
-                         c.separator, c.skip};
+TEST_P(DelimitedBulk, ReadsAsOneByteAtATime) {
+    BulkRead run(GetParam());
+    OrnHyperTrack* const track = run.track.get();
+    ByteReader& reference = run.reference;
+    ASSERT_TRUE(track->FCrLf);
     for (int call = 0;; ++call) {
         SCOPED_TRACE("call " + std::to_string(call) + " at byte " + std::to_string(reference.next));
         const bool expected = reference.Read();
@@ -331,15 +341,9 @@ TEST_P(DelimitedBulk, ReadsAsOneByteAtATime) {
 // taking turns keep to the lines.
 TEST_P(DelimitedBulk, PlainLinesReadAsReadRecordStoresThem) {
     const BulkCase& c = GetParam();
-    const std::string data = RandomLines(c);
-    TempFolder folder;
-    auto track = LoadTrack(folder, c.recordLength, c.lengths);
-    Activate(*track, folder.Write("data.csv", data));
-    track->FSeparator = c.separator;
-    track->FSkipChar = c.skip;
-
-    ByteReader reference{data, 0, c.lengths, c.recordLength, c.recordLength + 2, {}, track->Record(), false,
-                         c.separator, c.skip};
+    BulkRead run(c);
+    OrnHyperTrack* const track = run.track.get();
+    ByteReader& reference = run.reference;
     OrnHyperTrack::PlainLine line;
     int plain = 0;
     for (int call = 0;; ++call) {
