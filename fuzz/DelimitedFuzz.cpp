@@ -1,6 +1,10 @@
 // The delimited reader on arbitrary data files through one fixed layout of
-// four short fields; every record read is also rebuilt as a line.
+// four short fields; every record read is also rebuilt as a line. A second
+// reading takes plain lines where it can, which must agree with ReadRecord.
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
 
 #include "fuzz/FuzzInput.h"
 #include "records/Hypertrack.h"
@@ -11,28 +15,72 @@ const char kLayout[] =
     "[REC_01]\r\nREC_NAME=RIGA\r\nREC_ID=\r\nFIELDS=4\r\n"
     "1) 1 4 Uno ALIAS=UNO\r\n2) 5 6 Due ALIAS=DUE\r\n"
     "3) 11 1 Tre ALIAS=TRE\r\n4) 12 8 Quattro ALIAS=QUATTRO TYPE=ftFloat\r\n";
+
+// A track on the data file; null when the file cannot be opened.
+std::unique_ptr<OrnHyperTrack> Open(const std::string& layout, const std::string& path) {
+    auto track = std::make_unique<OrnHyperTrack>();
+    if (!track->LoadLayout(layout.c_str())) abort();
+    track->SetFilePath(path.c_str());
+    track->SetMode(omReadOnly);
+    try {
+        track->SetActive(true);
+    } catch (const std::wstring&) {
+        return nullptr;
+    }
+    return track;
 }
+
+// FloatOf gives AsFloat's number, to the bit.
+void CompareFloat(const std::string& value) {
+    OrnField field;
+    field.FValue = value;
+    const double rewritten = field.AsFloat();
+    const double inPlace = OrnField::FloatOf(value);
+    if (std::memcmp(&rewritten, &inPlace, sizeof rewritten) != 0) abort();
+}
+
+// Reads the file twice side by side: every record with ReadRecord, and
+// plain lines where ReadPlainLine takes them.
+void ComparePlainLines(const std::string& layout, const std::string& path) {
+    const auto whole = Open(layout, path);
+    const auto plain = Open(layout, path);
+    if (!whole || !plain) return;
+    OrnHyperTrack::PlainLine line;
+    for (int i = 0; i < 10000; ++i) {
+        const bool read = whole->ReadRecord(-1);
+        const OrnRecord& record = *whole->Type(0);
+        if (plain->ReadPlainLine(line)) {
+            if (!read) abort();
+            for (std::int32_t column = 0; column < record.FFieldCount; ++column) {
+                if (line.Value(static_cast<std::size_t>(column)) != record.FFields[column]->FValue) abort();
+            }
+            if (std::string(line.text) + std::string(line.closing, ';') != whole->Record()) abort();
+        } else {
+            if (plain->ReadRecord(-1) != read) abort();
+            for (std::int32_t column = 0; column < record.FFieldCount; ++column) {
+                if (plain->Type(0)->FFields[column]->FValue != record.FFields[column]->FValue) abort();
+            }
+        }
+        CompareFloat(record.FieldByName("QUATTRO")->FValue);
+        if (!read && whole->FEof) break;
+    }
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string layout = fuzz::WriteInput(
         "delimited.trk", reinterpret_cast<const std::uint8_t*>(kLayout), sizeof kLayout - 1);
     const std::string path = fuzz::WriteInput("delimited.csv", data, size);
 
-    OrnHyperTrack track;
-    if (!track.LoadLayout(layout.c_str())) abort();
-    track.SetFilePath(path.c_str());
-    track.SetMode(omReadOnly);
-    try {
-        track.SetActive(true);
-    } catch (const std::wstring&) {
-        return 0;
+    const auto track = Open(layout, path);
+    if (!track) return 0;
+    track->CountColumns();
+    for (int i = 0; i < 10000 && track->ReadRecord(-1); ++i) {
+        track->ActiveRecord()->FieldByName("QUATTRO")->AsFloat();
+        track->BuildLine(0);
     }
-    track.CountColumns();
-    for (int i = 0; i < 10000 && track.ReadRecord(-1); ++i) {
-        track.ActiveRecord()->FieldByName("QUATTRO")->AsFloat();
-        track.BuildLine(0);
-    }
-    track.Rewind();
-    track.ReadRecord(-1);
+    track->Rewind();
+    track->ReadRecord(-1);
+    ComparePlainLines(layout, path);
     return 0;
 }

@@ -21,14 +21,14 @@ bool IsKept(int c) {
     return c == '\r' || (c >= 0x20 && c <= 0x7E);
 }
 
-// Finds the first byte of a run that is not plain: sixteen bytes at a time
-// where SSE2 is there, through the table for the rest.
+// Finds where a run of plain bytes ends, or a line of plain bytes and
+// separators: sixteen bytes at a time where SSE2 is there, through the table
+// for the rest.
 class PlainScanner {
   public:
-    PlainScanner(const std::array<bool, 256>& plain, char separator, char skip)
+    PlainScanner(const std::array<bool, 256>& plain, char separator, [[maybe_unused]] char skip)
         : plain_(plain),
-          separatorByte_(separator),
-          skipByte_(skip)
+          separatorByte_(separator)
 #if defined(__SSE2__)
           ,
           separator_(_mm_set1_epi8(separator)),
@@ -40,7 +40,7 @@ class PlainScanner {
     // The LF that ends the line at p when nothing stands before it in
     // [p, stop) but plain bytes and separators, whose offsets from p go to
     // stops, counted in separators; null otherwise. stops has room for
-    // stop - p offsets.
+    // stop - p offsets, and the separator is not the skip byte.
     const char* FindPlainLine(const char* p, const char* stop, std::uint32_t* stops,
                               std::size_t& separators) const {
         const char* const first = p;
@@ -119,7 +119,6 @@ class PlainScanner {
   private:
     const std::array<bool, 256>& plain_;
     char separatorByte_;
-    char skipByte_;
 #if defined(__SSE2__)
     __m128i separator_;
     __m128i skip_;
