@@ -5,7 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -37,12 +37,8 @@ public:
         return file;
     }
     static std::string Read(const std::string& file) {
-        // Through rdbuf: g++ -O3 reads a null dereference into the
-        // istreambuf_iterator form.
         std::ifstream in(file, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return std::move(bytes).str();
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
 private:
