@@ -143,6 +143,13 @@ const char* FindPlainLine(platform::Stream& stream, const PlainScanner& scanner,
     return scanner.FindPlainLine(first, first + window, stops.data(), separators);
 }
 
+// Whether BuildLine writes a value back as it stands: a field holds it
+// whole, and it ends in no blank or control byte.
+bool WrittenAsItStands(const OrnField* field, std::string_view value) {
+    return field != nullptr && value.size() <= static_cast<std::size_t>(std::max<std::int32_t>(field->FLength, 0)) &&
+           (value.empty() || static_cast<unsigned char>(value.back()) > 0x20);
+}
+
 bool SameTextAscii(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return FoldAscii(x) == FoldAscii(y);
@@ -210,8 +217,7 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
     // Whether the line image is the line's own bytes: every value stored
     // whole from the stream's buffer, as BuildLine would write it back, and
     // the line in one piece of that buffer.
-    bool verbatim =
-        FSeparator == ';' && type.FFields.size() == static_cast<std::size_t>(type.FFieldCount);
+    bool verbatim = LinesAreImages(type);
     const char* lineStart = nullptr;
     const char* expected = nullptr;
     // StoreValue's rules; values beyond the type's fields are dropped.
@@ -222,9 +228,7 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
         if (field != nullptr) {
             field->SetValue(std::string_view(text, length));
         }
-        verbatim = verbatim && direct && field != nullptr &&
-                   length <= static_cast<std::size_t>(std::max<std::int32_t>(field->FLength, 0)) &&
-                   (length == 0 || static_cast<unsigned char>(text[length - 1]) > 0x20);
+        verbatim = verbatim && direct && WrittenAsItStands(field, std::string_view(text, length));
         ++column;
     };
     const auto storeGathered = [&] { store(work, static_cast<std::size_t>(gathered), false); };
@@ -341,9 +345,8 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
 
 bool OrnHyperTrack::ReadPlainLine(PlainLine& line) {
     const OrnRecord* type = Type(0);
-    if (!FActive || !FStream || FOptions.Has(feRecNotAllocated) || type == nullptr || FSeparator != ';' ||
-        !SplitsAtSeparators() || FEncoding == encUtf32LE || FEncoding == encUtf32BE ||
-        type->FFields.size() != static_cast<std::size_t>(type->FFieldCount)) {
+    if (!FActive || !FStream || FOptions.Has(feRecNotAllocated) || type == nullptr || !LinesAreImages(*type) ||
+        !SplitsAtSeparators() || FEncoding == encUtf32LE || FEncoding == encUtf32BE) {
         return false;
     }
     platform::Stream& stream = *FStream;
@@ -376,14 +379,13 @@ bool OrnHyperTrack::ReadPlainLine(PlainLine& line) {
         }
         const OrnField* field =
             column < static_cast<std::size_t>(type->FFieldCount) ? type->FFields[column].get() : nullptr;
-        if (field == nullptr || to - from > static_cast<std::size_t>(std::max<std::int32_t>(field->FLength, 0)) ||
-            (to != from && static_cast<unsigned char>(first[to - 1]) <= 0x20)) {
+        if (!WrittenAsItStands(field, std::string_view(first + from, to - from))) {
             return false;
         }
         from = to + 1;
     }
     line.closing = type->FFields.size() - line.stops.size();
-    if (length + line.closing > static_cast<std::size_t>(std::max<std::int32_t>(FRecordLength, 0))) {
+    if (!FitsRecord(length + line.closing)) {
         return false;
     }
     stream.Skip(static_cast<std::size_t>(newline + 1 - first));
@@ -400,7 +402,7 @@ std::string_view OrnHyperTrack::PlainLine::Value(std::size_t column) const {
 }
 
 bool OrnHyperTrack::PostLine(std::string_view text) {
-    if (text.size() > static_cast<std::size_t>(std::max<std::int32_t>(FRecordLength, 0))) {
+    if (!FitsRecord(text.size())) {
         FOptions.Set(feRecOverflow);
         return false;
     }
@@ -410,13 +412,21 @@ bool OrnHyperTrack::PostLine(std::string_view text) {
     return WriteText(text, false);
 }
 
+bool OrnHyperTrack::LinesAreImages(const OrnRecord& type) const {
+    return FSeparator == ';' && type.FFields.size() == static_cast<std::size_t>(type.FFieldCount);
+}
+
+bool OrnHyperTrack::FitsRecord(std::size_t length) const {
+    return length <= static_cast<std::size_t>(std::max<std::int32_t>(FRecordLength, 0));
+}
+
 bool OrnHyperTrack::SplitsAtSeparators() const {
     return FSeparator >= 0x20 && FSeparator <= 0x7E && FSeparator != FSkipChar && FSkipChar != '\n';
 }
 
 bool OrnHyperTrack::PutLineImage(const char* first, const char* last, std::size_t closing) {
     const auto length = static_cast<std::size_t>(last - first);
-    if (length + closing > static_cast<std::size_t>(std::max<std::int32_t>(FRecordLength, 0))) {
+    if (!FitsRecord(length + closing)) {
         return false;
     }
     char* const record = Record();

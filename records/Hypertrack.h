@@ -80,6 +80,12 @@ private:
     // Bytes a value takes as they are, with no meaning of their own: the
     // table of the current separator and skip byte.
     const std::array<bool, 256>& PlainBytes();
+    // Whether a line whose values BuildLine writes back as they stand is its
+    // own line image: semicolons between the values, and a slot for every
+    // field.
+    bool LinesAreImages(const OrnRecord& type) const;
+    // Whether a line of this many bytes fits the record.
+    bool FitsRecord(std::size_t length) const;
     // Whether a line can be split at its separator bytes alone: a printable
     // separator that is not the skip byte, and no skip byte that is LF.
     bool SplitsAtSeparators() const;
