@@ -386,23 +386,11 @@ bool TForm1::CheckSourceFile() {
 
     const OrnField& kind = *record.FieldByName("TIPO_ACCOUNT");
     const OrnField& amount = *record.FieldByName("IMPORTO_RIGA");
-    const auto kindColumn = static_cast<std::size_t>(record.IndexOfField("TIPO_ACCOUNT"));
-    const auto amountColumn = static_cast<std::size_t>(record.IndexOfField("IMPORTO_RIGA"));
-    std::string_view kindValue = kind.FValue;
-    std::string_view amountValue = amount.FValue;
-    // The rows that ReadRecord would keep as they stand are read as plain
-    // lines: the same values, without filling the fields.
-    const auto readRow = [&] {
-        if (FSourceTrack->ReadPlainLine(FPlainLine)) {
-            kindValue = FPlainLine.Value(kindColumn);
-            amountValue = FPlainLine.Value(amountColumn);
-            return true;
-        }
-        const bool read = FSourceTrack->ReadRecord(-1);
-        kindValue = kind.FValue;
-        amountValue = amount.FValue;
-        return read;
-    };
+    // The rows after the first are read as plain lines where they can be.
+    FKindColumn = static_cast<std::size_t>(record.IndexOfField("TIPO_ACCOUNT"));
+    FAmountColumn = static_cast<std::size_t>(record.IndexOfField("IMPORTO_RIGA"));
+    FPlainRows = true;
+    FSourcePlain = false;
     // The first data row out of order: a kind other than E or P, or an E
     // after a P, which the run would leave out of its movements.
     int wrongRow = 0;
@@ -410,6 +398,8 @@ bool TForm1::CheckSourceFile() {
     bool patrimonialSeen = false;
     do {
         ++FRowCount;
+        const std::string_view kindValue = SourceValue(FKindColumn, kind);
+        const std::string_view amountValue = SourceValue(FAmountColumn, amount);
         if (kindValue == "E")
             FTotaleE += OrnField::FloatOf(amountValue);
         else
@@ -424,7 +414,7 @@ bool TForm1::CheckSourceFile() {
             }
         }
         ShowProgress();
-    } while (readRow());
+    } while (ReadSourceRow());
     const bool cutByEndMark = DataAfterEndMark(*FSourceTrack);
     EndProgress();
 
@@ -549,6 +539,10 @@ bool TForm1::SourceRowOfKind() {
         kind = FKindField->FValue;
     }
     return !kind.empty() && kind.front() == FAccountType.front();
+}
+
+std::string_view TForm1::SourceValue(std::size_t column, const OrnField& field) const {
+    return FSourcePlain ? FPlainLine.Value(column) : std::string_view(field.FValue);
 }
 
 bool TForm1::ReadSourceRow() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "fileutils/Fileutils.h"
 #include "records/Hypertrack.h"
@@ -99,9 +100,11 @@ private:
     void WritePhase(const char* kind, const wchar_t* logLine);
     // Whether the source has a current data record of FAccountType's kind.
     bool SourceRowOfKind();
-    // Reads the source's next row: as a plain line where the run takes
-    // those, else into the fields.
+    // Reads the source's next row: as a plain line where FPlainRows allows,
+    // else into the fields.
     bool ReadSourceRow();
+    // A value of the source's current row: in its plain line, or in field.
+    std::string_view SourceValue(std::size_t column, const OrnField& field) const;
     // Whether the output's record has the source's fields, so that the run
     // can take the source's rows as plain lines; finds their columns.
     bool PlainRowsFit();
@@ -141,7 +144,8 @@ private:
     // source's fields then still hold an earlier row.
     OrnHyperTrack::PlainLine FPlainLine;
     bool FSourcePlain = false;
-    // Whether the run reads rows as plain lines, and what it needs of them.
+    // Whether the checks or the run read rows as plain lines, and the
+    // columns of kind and amount in those lines.
     bool FPlainRows = false;
     std::size_t FKindColumn = 0;
     std::size_t FAmountColumn = 0;
