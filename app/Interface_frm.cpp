@@ -83,20 +83,23 @@ OrnField* FieldAt(const OrnRecord& record, std::int32_t number) {
     return record.FFields[static_cast<std::size_t>(number)].get();
 }
 
+// The decimal digits of a number, written into buffer.
+std::string_view Digits(int number, std::array<char, 16>& buffer) {
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
+    return std::string_view(buffer.data(), error == std::errc() ? static_cast<std::size_t>(end - buffer.data()) : 0);
+}
+
 // The numbering goes into the value whole, not cut to the field's length.
 void SetNumber(OrnField* field, int number) {
     if (field == nullptr) return;
-    std::array<char, 16> digits;
-    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), number);
-    field->FValue.assign(digits.data(), error == std::errc() ? end : digits.data());
+    std::array<char, 16> buffer;
+    field->FValue.assign(Digits(number, buffer));
 }
 
 // A number as the line image shows it: cut to its field's length.
 void AppendNumber(std::string& line, int number, std::int32_t length) {
-    std::array<char, 16> digits;
-    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), number);
-    const auto size = error == std::errc() ? static_cast<std::size_t>(end - digits.data()) : 0;
-    line.append(digits.data(), std::min(size, static_cast<std::size_t>(length)));
+    std::array<char, 16> buffer;
+    line.append(Digits(number, buffer).substr(0, static_cast<std::size_t>(length)));
 }
 
 // Room for any double written with two decimals.
