@@ -43,7 +43,7 @@ if [ ! -x /usr/bin/time ]; then
 fi
 
 targets=(ziroruze-batch)
-[ "$micro" -eq 1 ] && targets+=(hypertrack_bench field_bench copyrow_bench)
+[ "$micro" -eq 1 ] && targets+=(hypertrack_bench field_bench)
 if [ "$build" = build/release ]; then
     cmake --preset release >/dev/null
 else
@@ -76,7 +76,7 @@ python3 bench/whole_runs.py "$batch" "${sources[@]}" --runs "$runs"
 if [ "$micro" -eq 1 ]; then
     echo
     echo "== Micro-benchmarks (per row)"
-    for program in hypertrack_bench field_bench copyrow_bench; do
+    for program in hypertrack_bench field_bench; do
         "$build/bin/$program" --benchmark_min_time="$min_time" 2>/dev/null
     done
 fi
