@@ -41,9 +41,6 @@ TSpeedButton* NewSpeedButton(TForm* form, const wchar_t* name, const wchar_t* ca
     return button;
 }
 
-// What the window shows when something fails: an error box.
-void ShowError(const std::wstring& text) { Application->MessageBox(text, L"Errore!", MB_OK | MB_ICONERROR); }
-
 // Amounts are shown and written rounded to cents, halves going up.
 double RoundToCents(double value) { return std::floor(value * 100.0 + 0.5) / 100.0; }
 
@@ -264,6 +261,7 @@ bool TForm1::FillTrackList() {
 void TForm1::spbOpenSourceClick(TObject*) {
     spbExecute->Enabled = false;
     FSourceChecked = false;
+    DiscardHeldRun();
 
     OpenDialog->InitialDir = FFileUtils->GetProgramFolderW();
     OpenDialog->Title = L"Scegli il file da spezzettare";
@@ -387,37 +385,27 @@ bool TForm1::CheckSourceFile() {
     FMovPrg = 1;
     CopyRow(FTemplateTrack, FSourceTrack, false);
 
-    const OrnField& kind = *record.FieldByName("TIPO_ACCOUNT");
-    const OrnField& amount = *record.FieldByName("IMPORTO_RIGA");
-    // The rows after the first are read as plain lines where they can be.
-    FKindColumn = static_cast<std::size_t>(record.IndexOfField("TIPO_ACCOUNT"));
-    FAmountColumn = static_cast<std::size_t>(record.IndexOfField("IMPORTO_RIGA"));
+    FCheck = {};
+    FCheck.kind = record.FieldByName("TIPO_ACCOUNT");
+    FCheck.amount = record.FieldByName("IMPORTO_RIGA");
+    FCheck.kindColumn = static_cast<std::size_t>(record.IndexOfField("TIPO_ACCOUNT"));
+    FCheck.amountColumn = static_cast<std::size_t>(record.IndexOfField("IMPORTO_RIGA"));
+    // The rows after the first are read as plain lines where they can be;
+    // every row read from here on is counted, also by a run written now.
     FPlainRows = true;
     FSourcePlain = false;
-    // The first data row out of order: a kind other than E or P, or an E
-    // after a P, which the run would leave out of its movements.
-    int wrongRow = 0;
-    std::string wrongKind;
-    bool patrimonialSeen = false;
-    do {
-        ++FRowCount;
-        const std::string_view kindValue = SourceValue(FKindColumn, kind);
-        const std::string_view amountValue = SourceValue(FAmountColumn, amount);
-        if (kindValue == "E")
-            FTotaleE += OrnField::FloatOf(amountValue);
-        else
-            FTotaleP += OrnField::FloatOf(amountValue);
-        if (wrongRow == 0) {
-            const char first = kindValue.empty() ? '\0' : kindValue.front();
-            if (first == 'P') {
-                patrimonialSeen = true;
-            } else if (first != 'E' || patrimonialSeen) {
-                wrongRow = FRowCount;
-                wrongKind = kindValue;
-            }
-        }
-        ShowProgress();
-    } while (ReadSourceRow());
+    FCheck.counting = true;
+    CountSourceRow();
+    ShowProgress();
+    if (FWriteWhileChecking) {
+        DiscardHeldRun();
+        FHeldRun.writing = true;
+        FHeldRun.failure = WriteOutput(true);
+        FHeldRun.writing = false;
+        FHeldRun.written = true;
+    }
+    // What a run written now left unread.
+    while (FCheck.counting && ReadSourceRow()) ShowProgress();
     const bool cutByEndMark = DataAfterEndMark(*FSourceTrack);
     EndProgress();
 
@@ -426,6 +414,7 @@ bool TForm1::CheckSourceFile() {
     lbeTotaleE->Text = Format(L"%.2f", RoundToCents(FTotaleE));
 
     const auto fail = [this](const std::wstring& message) {
+        DiscardHeldRun();
         ShowError(message);
         spbExecute->Enabled = false;
         memUser->Lines->Add(L"Controlli preliminari falliti");
@@ -435,20 +424,43 @@ bool TForm1::CheckSourceFile() {
     if (cutByEndMark) return fail(L"Qualcosa è andato storto leggendo il file");
     const double difference = std::fabs(std::fabs(FTotaleP) - std::fabs(FTotaleE));
     if (difference > 0.01) return fail(L"Il file sottomesso al programma non è bilanciato");
-    if (wrongRow != 0)
+    if (FCheck.wrongRow != 0)
         return fail(Format(L"La riga di dati n.%d ha TIPO_ACCOUNT \"%s\": le righe economiche (E) "
                            L"devono venire prima, seguite dalle righe patrimoniali (P)",
-                           wrongRow, platform::Cp1252ToWide(wrongKind)));
+                           FCheck.wrongRow, platform::Cp1252ToWide(FCheck.wrongKind)));
 
-    FSourceTrack->Rewind();
-    if (FHasHeader) FSourceTrack->ReadRecord(-1);
+    if (!FHeldRun.written) {
+        FSourceTrack->Rewind();
+        if (FHasHeader) FSourceTrack->ReadRecord(-1);
+    }
     memUser->Lines->Add(L"Controlli preliminari superati");
     return true;
+}
+
+void TForm1::CountSourceRow() {
+    ++FRowCount;
+    const std::string_view kind = SourceValue(FCheck.kindColumn, *FCheck.kind);
+    FCheck.rowAmount = OrnField::FloatOf(SourceValue(FCheck.amountColumn, *FCheck.amount));
+    if (kind == "E")
+        FTotaleE += FCheck.rowAmount;
+    else
+        FTotaleP += FCheck.rowAmount;
+    if (FCheck.wrongRow != 0) return;
+    const char first = kind.empty() ? '\0' : kind.front();
+    if (first == 'P') {
+        FCheck.patrimonialSeen = true;
+    } else if (first != 'E' || FCheck.patrimonialSeen) {
+        FCheck.wrongRow = FRowCount;
+        FCheck.wrongKind = kind;
+    }
 }
 
 void TForm1::cboTrackCloseUp(TObject*) {
     if (lbeFileIn->Text.IsEmpty()) return;
     if (cboTrack->ItemIndex < 0) return;
+    // The run written during the checks read the source with the layout
+    // chosen then; "Esegui" writes it again with this one.
+    DiscardHeldRun();
     if (!OpenTrackFile(FSourceTrack, lbeFileIn->Text.Get(), omReadOnly)) {
         // The checked source is gone: "Esegui" asks for a new choice.
         FSourceChecked = false;
@@ -467,6 +479,20 @@ void TForm1::spbExecuteClick(TObject*) {
     cboTrack->Enabled = false;
     udRowPerBlock->Enabled = false;
 
+    if (FHeldRun.written) {
+        ReportHeldRun();
+        return;
+    }
+    std::exception_ptr failure;
+    {
+        BeginProgress();
+        const ScopeEnd endProgress([this] { EndProgress(); });
+        failure = WriteOutput(false);
+    }
+    EndRun(failure);
+}
+
+std::exception_ptr TForm1::WriteOutput(bool fromCurrentRow) {
     FOutputName = std::make_unique<std::wstring>(Format(L"%s_BL", *FSourceName));
     FFileUtils->SetFolderW(lbeOutputFolder->Text.c_str());
     FFileUtils->SetFileNameW(FOutputName->c_str());
@@ -475,8 +501,6 @@ void TForm1::spbExecuteClick(TObject*) {
     const std::wstring outputPath = composed != nullptr ? composed : L"";
 
     try {
-        BeginProgress();
-        const ScopeEnd endProgress([this] { EndProgress(); });
         // The template row was left in the stream's buffer by the checks; a
         // write that fails now would give transit rows without its values.
         // A template refused as too long is the first data row itself.
@@ -484,8 +508,12 @@ void TForm1::spbExecuteClick(TObject*) {
             throw RunInterrupted{RowTooLong(1, FTemplateTrack->FRecordLength)};
         if (FTemplateTrack->FileSize() <= 0 || FTemplateTrack->FOptions.Has(feIOError))
             throw RunInterrupted{CannotWrite(*FTemplateTrack)};
-        FSourcePlain = false;
-        FSourceRow = FSourceTrack->ReadRecord(-1) ? 1 : 0;
+        if (fromCurrentRow) {
+            FSourceRow = 1;
+        } else {
+            FSourcePlain = false;
+            FSourceRow = FSourceTrack->ReadRecord(-1) ? 1 : 0;
+        }
         // Emptied when it exists: a longer file would keep a stale tail.
         if (!OpenTrackFile(FOutputTrack, outputPath, omCreate)) throw RunInterrupted{CannotWrite(outputPath)};
         FPlainRows = PlainRowsFit();
@@ -496,17 +524,26 @@ void TForm1::spbExecuteClick(TObject*) {
         // Buffered rows are written when the file closes.
         FOutputTrack->SetActive(false);
         if (FOutputTrack->FOptions.Has(feIOError)) throw RunInterrupted{CannotWrite(outputPath)};
-    } catch (const RunInterrupted& stop) {
-        AbandonRun();
-        ShowError(stop.message);
-        memUser->Lines->Add(L"Esecuzione del programma interrotta");
-        return;
     } catch (...) {
-        AbandonRun();
-        memUser->Lines->Add(L"Esecuzione del programma interrotta");
-        throw;
+        return std::current_exception();
     }
+    return nullptr;
+}
 
+void TForm1::EndRun(const std::exception_ptr& failure) {
+    if (failure) {
+        AbandonRun();
+        try {
+            std::rethrow_exception(failure);
+        } catch (const RunInterrupted& stop) {
+            ShowError(stop.message);
+            memUser->Lines->Add(L"Esecuzione del programma interrotta");
+            return;
+        } catch (...) {
+            memUser->Lines->Add(L"Esecuzione del programma interrotta");
+            throw;
+        }
+    }
     FTemplateTrack->SetActive(false);
     if (FFileUtils->PathExists(FTemplateTrack->FilePath())) FTemplateTrack->EraseFile();
     FTemplateTrack.reset();
@@ -516,13 +553,51 @@ void TForm1::spbExecuteClick(TObject*) {
     memUser->Lines->Add(L"Esecuzione del programma terminata");
 }
 
+void TForm1::ReportHeldRun() {
+    HeldRun held = std::move(FHeldRun);
+    FHeldRun = {};
+    // Only the opening of the output shows a message before the first
+    // movement.
+    for (const std::wstring& text : held.errors) ShowError(text);
+    for (const HeldRun::Movements& movements : held.movements)
+        for (int i = 0; i < movements.count; ++i)
+            memUser->Lines->Add(Format(movements.format, movements.first + i));
+    EndRun(held.failure);
+}
+
+void TForm1::DiscardHeldRun() {
+    if (!FHeldRun.written) return;
+    FHeldRun = {};
+    if (FOutputTrack) FOutputTrack->EraseFile();
+    FOutputTrack.reset();
+    FSourceRow = 0;
+}
+
+void TForm1::LogMovement(const wchar_t* format) {
+    if (!FHeldRun.writing) {
+        memUser->Lines->Add(Format(format, FMovNo));
+        return;
+    }
+    std::vector<HeldRun::Movements>& movements = FHeldRun.movements;
+    if (movements.empty() || movements.back().format != format) movements.push_back({format, FMovNo, 0});
+    ++movements.back().count;
+}
+
+void TForm1::ShowError(const std::wstring& text) {
+    if (FHeldRun.writing) {
+        FHeldRun.errors.push_back(text);
+        return;
+    }
+    Application->MessageBox(text, L"Errore!", MB_OK | MB_ICONERROR);
+}
+
 void TForm1::WritePhase(const char* kind, const wchar_t* logLine) {
     FAccountType = kind;
     // A new movement while the last one filled up and the next record is
     // still of this kind: at the end of the data nothing more is written.
     bool more = SourceRowOfKind();
     while (more) {
-        memUser->Lines->Add(Format(logLine, FMovNo));
+        LogMovement(logLine);
         more = WriteMovement() && SourceRowOfKind();
         ++FMovNo;
     }
@@ -550,7 +625,13 @@ std::string_view TForm1::SourceValue(std::size_t column, const OrnField& field) 
 
 bool TForm1::ReadSourceRow() {
     FSourcePlain = FPlainRows && FSourceTrack->ReadPlainLine(FPlainLine);
-    return FSourcePlain || FSourceTrack->ReadRecord(-1);
+    if (!FSourcePlain && !FSourceTrack->ReadRecord(-1)) {
+        // The data end here, at the end of the file or at an end mark.
+        FCheck.counting = false;
+        return false;
+    }
+    if (FCheck.counting) CountSourceRow();
+    return true;
 }
 
 bool TForm1::PlainRowsFit() {
@@ -668,7 +749,10 @@ bool TForm1::CopyPlainRow() {
     const std::span<const std::uint32_t> stops = FPlainLine.stops;
     if (stops.size() >= 2) FLine += FPlainLine.text.substr(stops[1] + 1);
     FLine.append(FPlainLine.closing - (stops.size() < 2 ? 2 - stops.size() : 0), ';');
-    FBlockTotal += OrnField::FloatOf(FPlainLine.Value(FAmountColumn));
+    // The checks, counting this row too, have read the same value.
+    FBlockTotal += FCheck.counting && FCheck.amountColumn == FAmountColumn
+                       ? FCheck.rowAmount
+                       : OrnField::FloatOf(FPlainLine.Value(FAmountColumn));
     return FOutputTrack->PostLine(FLine);
 }
 
@@ -713,6 +797,7 @@ void TForm1::EndProgress() {
 void TForm1::spbEndClick(TObject*) { Application->Terminate(); }
 
 void TForm1::FormDestroy(TObject*) {
+    DiscardHeldRun();
     FFileUtils.reset();
     FSourceName.reset();
     FOutputName.reset();

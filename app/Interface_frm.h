@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fileutils/Fileutils.h"
 #include "records/Hypertrack.h"
@@ -89,12 +91,36 @@ public:
     std::unique_ptr<OrnHyperTrack> FTemplateTrack;
     // A source passed the checks and has not been run since: "Esegui" works.
     bool FSourceChecked = false;
+    // "Scegli" also writes the split output while it reads the source for
+    // the checks, and "Esegui" reports that run: the source is read once
+    // instead of twice. The run takes the limit and the transit account as
+    // they stand at "Scegli", so this suits a driver that sets them first and
+    // presses "Esegui" right after the checks, as the batch tool does. Failed
+    // checks remove what was written; a reload from cboTrack forgets it.
+    bool FWriteWhileChecking = false;
 
 private:
     // Builds the controls as the form's description places them.
     void CreateControls();
     // Path of the selected layout's file in the program folder.
     std::string LayoutPath();
+    // What the window shows when something fails: an error box, held with
+    // the run written during the checks.
+    void ShowError(const std::wstring& text);
+    // The run up to the closing of its output, from the source's next row
+    // or from its current one; returns what stopped it, null when nothing.
+    std::exception_ptr WriteOutput(bool fromCurrentRow);
+    // Reports the end of a run, stopped by failure or not, and releases it.
+    void EndRun(const std::exception_ptr& failure);
+    // The log line that opens a movement, held with a run written during
+    // the checks.
+    void LogMovement(const wchar_t* format);
+    // Reports a run written during the checks as Esegui would have shown it.
+    void ReportHeldRun();
+    // Removes a run written during the checks.
+    void DiscardHeldRun();
+    // Adds the source's current row to the checks' figures.
+    void CountSourceRow();
     // Writes the movements of one kind ("E" or "P") while the source's
     // current record is a data record of that kind.
     void WritePhase(const char* kind, const wchar_t* logLine);
@@ -128,6 +154,39 @@ private:
     int FSourceRow = 0;
     // Reads an amount by the checks' rules without touching the row's value.
     OrnField FAmount;
+
+    // What the checks gather from every row read while they count.
+    struct CheckFigures {
+        bool counting = false;
+        const OrnField* kind = nullptr;
+        const OrnField* amount = nullptr;
+        std::size_t kindColumn = 0;
+        std::size_t amountColumn = 0;
+        // The current row's amount, as the checks read it.
+        double rowAmount = 0.0;
+        // The first data row out of order: a kind other than E or P, or an
+        // E after a P, which the run would leave out of its movements.
+        int wrongRow = 0;
+        std::string wrongKind;
+        bool patrimonialSeen = false;
+    };
+    CheckFigures FCheck;
+
+    // A run written during the checks: what it would have reported.
+    struct HeldRun {
+        // Movements numbered first, first + 1, ... opened with one log line.
+        struct Movements {
+            const wchar_t* format;
+            int first;
+            int count;
+        };
+        bool writing = false;
+        bool written = false;
+        std::exception_ptr failure;
+        std::vector<Movements> movements;
+        std::vector<std::wstring> errors;
+    };
+    HeldRun FHeldRun;
 
     // Fields every row reaches by alias, found once per record rather than
     // once per row; OpenTrackFile forgets them with the track they belong to.

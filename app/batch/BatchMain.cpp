@@ -71,6 +71,9 @@ int Drive(TForm1& form, BatchBackend& backend, const BatchOptions& options) {
     }
     form.lbeBlockNum->Text = std::to_wstring(options.rows);
     form.lbeSicTransit->Text = platform::PathToWide(options.transit);
+    // Nothing changes between the two clicks: the run is written as the
+    // checks read the source.
+    form.FWriteWhileChecking = !options.checkOnly;
 
     LogPrinter log(*form.memUser->Lines);
     const std::wstring source = AbsolutePath(options.file);

@@ -887,6 +887,201 @@ TEST_F(Workflow, RowsAreCheckedAndWrittenWithoutAllocating) {
 }
 
 // ---------------------------------------------------------------------------
+// The run written while the checks read the source, as the batch tool asks:
+// what the user sees after both clicks is what the two readings give.
+
+struct BothClicksCase {
+    const char* name;
+    std::string source;
+    int limit = 198;
+    // A layout of the program folder to choose, or none for the bundled one.
+    std::string layout = {};
+    // Writes larger than this fail during both clicks; 0 for no limit.
+    rlim_t fileSizeLimit = 0;
+    // A folder in place of the output file.
+    bool outputIsAFolder = false;
+};
+
+void PrintTo(const BothClicksCase& c, std::ostream* os) { *os << c.name; }
+
+// Everything a user can see of both clicks; paths name the data folder
+// "DATI".
+struct Seen {
+    std::vector<std::wstring> log;
+    std::vector<std::wstring> boxes;
+    // The files while the window is open, and as it leaves them.
+    std::vector<std::string> names;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::wstring rowCount;
+    std::wstring totals;
+    bool executeEnabled = false;
+
+    bool operator==(const Seen&) const = default;
+};
+
+void PrintTo(const Seen& seen, std::ostream* os) {
+    *os << "log:";
+    for (const std::wstring& line : seen.log) *os << " [" << platform::WideToPath(line) << "]";
+    *os << " boxes:";
+    for (const std::wstring& text : seen.boxes) *os << " [" << platform::WideToPath(text) << "]";
+    *os << " files:";
+    for (const auto& [name, bytes] : seen.files) *os << " " << name << " (" << bytes.size() << " bytes)";
+}
+
+class BothClicks : public ::testing::TestWithParam<BothClicksCase> {
+protected:
+    ~BothClicks() override {
+        Application->Reset();
+        Application->SetBackend(nullptr);
+    }
+
+    Seen Click(bool writeWhileChecking) {
+        const BothClicksCase& c = GetParam();
+        TestBackend ui;
+        Application->Reset();
+        Application->SetBackend(&ui);
+        TempFolder program;
+        TempFolder data;
+        fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, program.path() / "Movimenti.trk");
+        if (!c.layout.empty()) program.Write("Corto.trk", c.layout);
+        ui.exeName = platform::PathToWide(program / "ziroruze");
+        Application->Title = L"Ziroruze";
+        Application->CreateForm(Form1);
+        Form1->Activate();
+        TForm1& form = *Form1;
+        form.cboTrack->ItemIndex = form.cboTrack->Items->IndexOf(c.layout.empty() ? L"Movimenti" : L"Corto");
+        form.lbeBlockNum->Text = std::to_wstring(c.limit);
+        form.FWriteWhileChecking = writeWhileChecking;
+        const std::string source = data.Write("movimenti.csv", c.source);
+        if (c.outputIsAFolder) fs::create_directories(data.path() / "MovimentiDatev" / "movimenti_BL.CSV");
+        ui.openDialogAnswers.push_back(platform::PathToWide(source));
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.fileSizeLimit != 0) limit.emplace(c.fileSizeLimit);
+            form.spbOpenSource->Click();
+            if (form.spbExecute->Enabled) form.spbExecute->Click();
+        }
+
+        const std::wstring folder = platform::PathToWide(data.path().string());
+        const auto named = [&](std::wstring text) {
+            for (std::size_t at = text.find(folder); at != std::wstring::npos; at = text.find(folder))
+                text.replace(at, folder.size(), L"DATI");
+            return text;
+        };
+        Seen seen;
+        for (int i = 0; i < form.memUser->Lines->Count(); ++i) seen.log.push_back(form.memUser->Lines->Strings(i));
+        for (const auto& box : ui.messageBoxes) seen.boxes.push_back(box.caption + L": " + named(box.text));
+        seen.rowCount = form.lbeRowCount->Text;
+        seen.totals = form.lbeTotaleE->Text.Get() + L" " + form.lbeTotaleP->Text.Get();
+        seen.executeEnabled = form.spbExecute->Enabled;
+        const auto relative = [&](const fs::path& path) { return fs::relative(path, data.path()).string(); };
+        for (const auto& entry : fs::recursive_directory_iterator(data.path()))
+            seen.names.push_back(relative(entry.path()));
+        std::sort(seen.names.begin(), seen.names.end());
+        Application->DestroyForms();
+        for (const auto& entry : fs::recursive_directory_iterator(data.path()))
+            seen.files.emplace_back(relative(entry.path()),
+                                    entry.is_regular_file() ? TempFolder::Read(entry.path().string()) : "/");
+        std::sort(seen.files.begin(), seen.files.end());
+        return seen;
+    }
+};
+
+TEST_P(BothClicks, ShowTheSameWhenTheRunIsWrittenWhileChecking) {
+    const Seen twoReadings = Click(false);
+    const Seen oneReading = Click(true);
+    EXPECT_EQ(oneReading, twoReadings);
+}
+
+std::string RoughenedRows() {
+    std::string text = kHeader;
+    for (int i = 1; i <= 450; ++i) {
+        const Row row{i <= 300 ? "E" : "P", i <= 300 ? "1.000,25" : "-2.000,50",
+                      i % 7 == 0 ? "Descrizione con spazi finali   " : "Riga"};
+        std::string line = row.SourceLine(i);
+        // Rows not kept as they stand: a control byte, a value longer than
+        // its field, an accented byte.
+        if (i % 11 == 0) line.insert(line.size() - 3, "\t");
+        if (i % 13 == 0) line.replace(0, 1, "12345678901234");
+        if (i % 17 == 0) line.insert(line.size() - 2, "\xE0");
+        text += line;
+    }
+    return text;
+}
+
+std::string Rows(const std::vector<Row>& rows) { return SourceText(rows); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, BothClicks,
+    ::testing::Values(
+        BothClicksCase{.name = "WorkedExample", .source = Rows(WorkedExampleRows())},
+        BothClicksCase{.name = "LimitOf100", .source = Rows(WorkedExampleRows()), .limit = 100},
+        BothClicksCase{.name = "RoughenedRows", .source = RoughenedRows(), .limit = 150},
+        BothClicksCase{.name = "NoPatrimonialRows", .source = Rows({{"E", "0,00"}, {"E", "0,00"}})},
+        BothClicksCase{.name = "Unbalanced", .source = Rows({{"E", "1,00"}, {"P", "5,00"}})},
+        BothClicksCase{.name = "KindsOutOfOrder", .source = Rows({{"P", "1,00"}, {"E", "-1,00"}, {"P", "0,00"}})},
+        BothClicksCase{.name = "UnknownKind", .source = Rows({{"E", "1,00"}, {"X", "0,00"}, {"P", "-1,00"}})},
+        BothClicksCase{.name = "HeaderAlone", .source = kHeader},
+        BothClicksCase{.name = "EndMarkThenRows",
+                       .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}) + "\x1A" + Rows({{"E", "2,00"}})},
+        BothClicksCase{.name = "EndMarkAtTheEnd", .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}) + "\x1A"},
+        BothClicksCase{.name = "RowLongerThanTheRecord",
+                       .source = "1;1;;6101;E;;10,00;\r\n1;2;01/01/2025;6101000002;E;CC01;10,00;Descr\r\n"
+                                 "1;3;;2401;P;;-20,00;\r\n",
+                       .layout = LayoutText(40, kShortFields)},
+        // The checks fail too: they are all the user hears of.
+        BothClicksCase{.name = "RowLongerThanTheRecordInAnUnbalancedFile",
+                       .source = "1;1;;6101;E;;10,00;\r\n1;2;01/01/2025;6101000002;E;CC01;10,00;Descr\r\n"
+                                 "1;3;;2401;P;;-2,00;\r\n",
+                       .layout = LayoutText(40, kShortFields)},
+        BothClicksCase{.name = "TransitRowLongerThanTheRecord",
+                       .source = kShortRows,
+                       .layout = LayoutText(24, kShortFields)},
+        BothClicksCase{.name = "LayoutWithoutConto",
+                       .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}),
+                       .layout =
+                           [] {
+                               auto fields = kMovimentiFields;
+                               fields[3].first = "CONTO_CLIENTE";
+                               return LayoutText(512, fields);
+                           }()},
+        BothClicksCase{.name = "OutputIsAFolder",
+                       .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}),
+                       .outputIsAFolder = true},
+        BothClicksCase{.name = "OutputIsAFolderInAnUnbalancedFile",
+                       .source = Rows({{"E", "1,00"}, {"P", "-2,00"}}),
+                       .outputIsAFolder = true},
+        BothClicksCase{.name = "WriteFails", .source = Rows(WorkedExampleRows()), .fileSizeLimit = 8192},
+        BothClicksCase{.name = "TemplateCannotBeWritten",
+                       .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}),
+                       .fileSizeLimit = 8}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST_F(Workflow, ARunWrittenWhileCheckingGoesWhenItIsNotReported) {
+    Start();
+    form().FWriteWhileChecking = true;
+    const std::string first = Write("primo.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
+    Choose(first);
+    EXPECT_EQ(OutputFolderFiles(), (std::vector<std::string>{"primo_BL.CSV", "temp.csv"}));
+
+    // A reload from the drop-down: "Esegui" writes it again from the source.
+    form().cboTrack->OnCloseUp(form().cboTrack);
+    EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"temp.csv"});
+    form().spbExecute->Click();
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), Patrim(2), kDone}));
+    EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"primo_BL.CSV"});
+
+    // A new choice, even one the dialog cancels, and closing the window.
+    Choose(first);
+    ui.openDialogAnswers.push_back(std::nullopt);
+    form().spbOpenSource->Click();
+    EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"temp.csv"});
+    Choose(first);
+    Application->DestroyForms();
+    EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"temp.csv"});
+}
+
+// ---------------------------------------------------------------------------
 // Progress.
 
 // Records the positions the progress bar is painted at.
