@@ -3,7 +3,11 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -30,6 +34,64 @@ bool FileSeek(std::FILE* file, std::int64_t offset, int origin) {
 
 }  // namespace
 
+// One thread that writes one buffer at a time to the file.
+class Stream::WriteBehind {
+public:
+    explicit WriteBehind(std::FILE* file) : file_(file), thread_([this] { Run(); }) {}
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
+    ~WriteBehind() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    // The file is the thread's until Wait returns.
+    void Start(const char* data, std::size_t size) {
+        {
+            const std::lock_guard lock(mutex_);
+            data_ = data;
+            size_ = size;
+            busy_ = true;
+        }
+        changed_.notify_all();
+    }
+    // Whether the buffer went to the file whole.
+    bool Wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_; });
+        return written_;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return busy_ || stopping_; });
+            if (!busy_) return;
+            lock.unlock();
+            const bool written = std::fwrite(data_, 1, size_, file_) == size_;
+            lock.lock();
+            written_ = written;
+            busy_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    std::FILE* const file_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool busy_ = false;
+    bool written_ = true;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 std::unique_ptr<Stream> Stream::Open(const std::string& path, const char* mode) {
     std::FILE* file = std::fopen(path.c_str(), mode);
     if (file == nullptr) {
@@ -52,6 +114,7 @@ bool Stream::Close() {
         return true;
     }
     const bool flushed = Flush();
+    behind_.reset();
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     return flushed && closed;
@@ -102,6 +165,9 @@ std::size_t Stream::Read(void* data, std::size_t size) {
 }
 
 bool Stream::Flush() {
+    if (!Drain()) {
+        return false;
+    }
     if (mode_ != Mode::Writing || pending_ == 0) {
         return true;
     }
@@ -144,10 +210,13 @@ bool Stream::Write(const void* data, std::size_t size) {
         mode_ = Mode::Writing;
         pending_ = 0;
     }
-    if (pending_ + size > kBufferSize && !Flush()) {
+    if (pending_ + size > kBufferSize && !PassOn()) {
         return false;
     }
     if (size >= kBufferSize) {
+        if (!Drain()) {
+            return false;
+        }
         const std::size_t written = std::fwrite(data, 1, size, file_);
         if (written != size) {
             std::clearerr(file_);
@@ -160,6 +229,47 @@ bool Stream::Write(const void* data, std::size_t size) {
     std::memcpy(buffer_.get() + pending_, data, size);
     pending_ += size;
     return true;
+}
+
+bool Stream::PassOn() {
+    if (!Drain()) {
+        return false;
+    }
+    if (pending_ == 0) {
+        return true;
+    }
+    if (!behind_) {
+        try {
+            spare_ = std::make_unique<char[]>(kBufferSize);
+            behind_ = std::make_unique<WriteBehind>(file_);
+        } catch (const std::system_error&) {
+            // No thread to be had: the buffer is written here.
+            return Flush();
+        }
+    }
+    behind_->Start(buffer_.get(), pending_);
+    passedOn_ = true;
+    std::swap(buffer_, spare_);
+    next_ = end_ = buffer_.get();
+    base_ += static_cast<std::int64_t>(pending_);
+    pending_ = 0;
+    return true;
+}
+
+bool Stream::Drain() {
+    if (!passedOn_) {
+        return true;
+    }
+    passedOn_ = false;
+    if (behind_->Wait()) {
+        return true;
+    }
+    // What follows a failed write is dropped with it, as a failed flush
+    // drops what it could not write.
+    pending_ = 0;
+    std::clearerr(file_);
+    base_ = FileTell(file_);
+    return false;
 }
 
 std::int64_t Stream::Tell() const {

@@ -3,6 +3,9 @@
 // buffer over an unbuffered C library FILE, so that line readers can scan
 // the buffered bytes in bulk instead of one call per byte, and so that
 // switching between reading and writing needs no positioning by the caller.
+// A long run of writes goes to the file on a thread of its own, one buffer
+// behind the caller; a write that fails there is reported by the next call
+// that writes, positions, measures or closes.
 
 #include <cstdint>
 #include <cstdio>
@@ -71,9 +74,19 @@ private:
     // is dropped and the file placed at the stream's position.
     bool Settle();
     bool Flush();
+    // Hands the full buffer to the writing thread and takes the other one.
+    bool PassOn();
+    // Waits for the buffer being written, if any; false when it failed.
+    bool Drain();
+
+    class WriteBehind;
 
     std::FILE* file_;
     std::unique_ptr<char[]> buffer_;
+    // The buffer the writing thread may be writing, and the thread.
+    std::unique_ptr<char[]> spare_;
+    std::unique_ptr<WriteBehind> behind_;
+    bool passedOn_ = false;
     // Reading: [next_, end_) are the bytes read ahead. Otherwise both stand
     // at the buffer's start, so that GetByte always goes to Underflow.
     char* next_;
