@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -136,33 +137,35 @@ double LeadingFloat(std::string_view text) {
 bool ParseCommaAmount(std::string_view text, double& value) {
     const char* p = text.data();
     const char* const end = p + text.size();
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    // Signs, separators and the end of the digits come at other places in
+    // every amount: the loop branches on digits alone.
+    const bool negative = p != end && *p == '-';
+    p += p != end && (*p == '+' || *p == '-') ? 1 : 0;
+    const char* const first = p;
     std::uint64_t digits = 0;
-    int count = 0;
-    int decimals = 0;
-    bool comma = false;
+    const char* comma = nullptr;
+    std::size_t separators = 0;
     for (; p != end; ++p) {
-        if (IsDigit(*p)) {
-            if (++count > 15) {
-                return false;
-            }
-            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-            decimals += comma ? 1 : 0;
-        } else if (*p == ',' && !comma) {
-            comma = true;
-        } else if (*p != '.' || comma) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit <= 9) {
+            // More than fifteen digits are refused below, whatever this made.
+            digits = digits * 10 + digit;
+            continue;
+        }
+        if (*p == ',' && comma == nullptr) {
+            comma = p;
+        } else if (*p != '.' || comma != nullptr) {
             return false;
         }
+        ++separators;
     }
-    if (!comma || count == 0) {
+    const auto count = static_cast<std::size_t>(end - first) - separators;
+    if (comma == nullptr || count == 0 || count > 15) {
         return false;
     }
-    value = static_cast<double>(digits) / kPowers[decimals];
-    value = negative ? -value : value;
+    value = static_cast<double>(digits) / kPowers[end - comma - 1];
+    // The sign bit set as negation sets it, -0 included.
+    value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) | (std::uint64_t{negative} << 63));
     return true;
 }
 

@@ -368,21 +368,32 @@ bool OrnHyperTrack::ReadPlainLine(PlainLine& line) {
     length -= length > 0 && first[length - 1] == '\r' ? 1 : 0;
     line.text = std::string_view(first, length);
 
-    // ReadRecord's conditions for keeping the line as its image; an empty
-    // last value is not stored.
-    const std::size_t values = line.stops.size() + 1;
-    std::size_t from = 0;
+    // ReadRecord's conditions for keeping the line as its image (each value
+    // WrittenAsItStands); an empty last value is not stored. Whether a
+    // value is empty varies from row to row, so it decides no branch.
+    const std::uint32_t lastFrom = separators == 0 ? 0 : FStops[separators - 1] + 1;
+    FStops[separators] = static_cast<std::uint32_t>(length);
+    const std::size_t values = separators + (lastFrom < length ? 1 : 0);
+    if (values > std::min(static_cast<std::size_t>(std::max(type->FFieldCount, 0)), type->FFields.size())) {
+        return false;
+    }
+    bool kept = true;
+    std::uint32_t from = 0;
     for (std::size_t column = 0; column < values; ++column) {
-        const std::size_t to = column < line.stops.size() ? line.stops[column] : length;
-        if (column + 1 == values && to == from) {
-            break;
-        }
-        const OrnField* field =
-            column < static_cast<std::size_t>(type->FFieldCount) ? type->FFields[column].get() : nullptr;
-        if (!WrittenAsItStands(field, std::string_view(first + from, to - from))) {
+        const OrnField* field = type->FFields[column].get();
+        if (field == nullptr) {
             return false;
         }
+        const std::uint32_t to = FStops[column];
+        const std::uint32_t size = to - from;
+        // An empty value looks at the byte that ends it, always a separator
+        // or the CR or LF of the line.
+        const auto last = static_cast<unsigned char>(first[to - (size != 0 ? 1 : 0)]);
+        kept &= (size <= static_cast<std::uint32_t>(std::max(field->FLength, 0))) & ((size == 0) | (last > 0x20));
         from = to + 1;
+    }
+    if (!kept) {
+        return false;
     }
     line.closing = type->FFields.size() - line.stops.size();
     if (!FitsRecord(length + line.closing)) {
