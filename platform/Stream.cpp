@@ -8,6 +8,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -34,13 +35,13 @@ bool FileSeek(std::FILE* file, std::int64_t offset, int origin) {
 
 }  // namespace
 
-// One thread that writes one buffer at a time to the file.
-class Stream::WriteBehind {
+// A thread that runs one of the stream's jobs at a time.
+class Stream::Worker {
 public:
-    explicit WriteBehind(std::FILE* file) : file_(file), thread_([this] { Run(); }) {}
-    WriteBehind(const WriteBehind&) = delete;
-    WriteBehind& operator=(const WriteBehind&) = delete;
-    ~WriteBehind() {
+    explicit Worker(Stream& stream) : stream_(stream), thread_([this] { Run(); }) {}
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+    ~Worker() {
         {
             const std::lock_guard lock(mutex_);
             stopping_ = true;
@@ -49,45 +50,37 @@ public:
         thread_.join();
     }
 
-    // The file is the thread's until Wait returns.
-    void Start(const char* data, std::size_t size) {
+    void Start(void (Stream::*job)()) {
         {
             const std::lock_guard lock(mutex_);
-            data_ = data;
-            size_ = size;
-            busy_ = true;
+            job_ = job;
         }
         changed_.notify_all();
     }
-    // Whether the buffer went to the file whole.
-    bool Wait() {
+    void Wait() {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !busy_; });
-        return written_;
+        changed_.wait(lock, [this] { return job_ == nullptr; });
     }
 
 private:
     void Run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return busy_ || stopping_; });
-            if (!busy_) return;
+            changed_.wait(lock, [this] { return job_ != nullptr || stopping_; });
+            if (job_ == nullptr) return;
+            const auto job = job_;
             lock.unlock();
-            const bool written = std::fwrite(data_, 1, size_, file_) == size_;
+            (stream_.*job)();
             lock.lock();
-            written_ = written;
-            busy_ = false;
+            job_ = nullptr;
             changed_.notify_all();
         }
     }
 
-    std::FILE* const file_;
+    Stream& stream_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    const char* data_ = nullptr;
-    std::size_t size_ = 0;
-    bool busy_ = false;
-    bool written_ = true;
+    void (Stream::*job_)() = nullptr;
     bool stopping_ = false;
     std::thread thread_;
 };
@@ -114,7 +107,7 @@ bool Stream::Close() {
         return true;
     }
     const bool flushed = Flush();
-    behind_.reset();
+    worker_.reset();
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     return flushed && closed;
@@ -134,17 +127,32 @@ bool Stream::Fill() {
     if (mode_ == Mode::Writing && !Settle()) {
         return false;
     }
-    if (mode_ == Mode::Reading && base_ >= 0) {
+    const bool onwards = mode_ == Mode::Reading;
+    if (onwards && base_ >= 0) {
         base_ += end_ - buffer_.get();
     }
     mode_ = Mode::Reading;
-    const std::size_t got = std::fread(buffer_.get(), 1, kBufferSize, file_);
+    std::size_t got = 0;
+    if (job_ == Job::ReadAhead) {
+        worker_->Wait();
+        job_ = Job::None;
+        std::swap(buffer_, spare_);
+        got = jobSize_;
+    } else {
+        got = std::fread(buffer_.get(), 1, kBufferSize, file_);
+    }
     next_ = buffer_.get();
     end_ = next_ + got;
     if (got == 0) {
         atEnd_ = std::feof(file_) != 0;
         std::clearerr(file_);
         return false;
+    }
+    // Reading on through a file: the next buffer is read while this one is
+    // used. A short read is the end, or near it.
+    if (onwards && got == kBufferSize && StartWorker()) {
+        job_ = Job::ReadAhead;
+        worker_->Start(&Stream::ReadAhead);
     }
     return true;
 }
@@ -165,7 +173,7 @@ std::size_t Stream::Read(void* data, std::size_t size) {
 }
 
 bool Stream::Flush() {
-    if (!Drain()) {
+    if (!Finish()) {
         return false;
     }
     if (mode_ != Mode::Writing || pending_ == 0) {
@@ -187,9 +195,9 @@ bool Stream::Flush() {
 bool Stream::Settle() {
     // The C library wants a positioning between reading and writing on the
     // FILE too, so one is made at every change of direction.
-    bool ok = true;
+    bool ok = Finish();
     if (mode_ == Mode::Writing) {
-        ok = Flush();
+        ok = Flush() && ok;
     } else if (mode_ == Mode::Reading && base_ >= 0) {
         base_ += next_ - buffer_.get();
     }
@@ -214,7 +222,7 @@ bool Stream::Write(const void* data, std::size_t size) {
         return false;
     }
     if (size >= kBufferSize) {
-        if (!Drain()) {
+        if (!Finish()) {
             return false;
         }
         const std::size_t written = std::fwrite(data, 1, size, file_);
@@ -232,36 +240,57 @@ bool Stream::Write(const void* data, std::size_t size) {
 }
 
 bool Stream::PassOn() {
-    if (!Drain()) {
+    if (!Finish()) {
         return false;
     }
     if (pending_ == 0) {
         return true;
     }
-    if (!behind_) {
-        try {
-            spare_ = std::make_unique<char[]>(kBufferSize);
-            behind_ = std::make_unique<WriteBehind>(file_);
-        } catch (const std::system_error&) {
-            // No thread to be had: the buffer is written here.
-            return Flush();
-        }
+    if (!StartWorker()) {
+        return Flush();
     }
-    behind_->Start(buffer_.get(), pending_);
-    passedOn_ = true;
     std::swap(buffer_, spare_);
     next_ = end_ = buffer_.get();
+    jobSize_ = pending_;
+    job_ = Job::WriteBehind;
+    worker_->Start(&Stream::WriteBehind);
     base_ += static_cast<std::int64_t>(pending_);
     pending_ = 0;
     return true;
 }
 
-bool Stream::Drain() {
-    if (!passedOn_) {
+bool Stream::StartWorker() {
+    if (worker_) {
         return true;
     }
-    passedOn_ = false;
-    if (behind_->Wait()) {
+    try {
+        spare_ = std::make_unique<char[]>(kBufferSize);
+        worker_ = std::make_unique<Worker>(*this);
+    } catch (const std::system_error&) {
+        // No thread to be had: the stream does its own reading and writing.
+        return false;
+    }
+    return true;
+}
+
+void Stream::ReadAhead() { jobSize_ = std::fread(spare_.get(), 1, kBufferSize, file_); }
+
+void Stream::WriteBehind() { jobWritten_ = std::fwrite(spare_.get(), 1, jobSize_, file_) == jobSize_; }
+
+bool Stream::Finish() {
+    const Job job = std::exchange(job_, Job::None);
+    if (job == Job::None) {
+        return true;
+    }
+    worker_->Wait();
+    if (job == Job::ReadAhead) {
+        // The file goes back to the end of the bytes the caller has.
+        if (jobSize_ > 0) {
+            FileSeek(file_, -static_cast<std::int64_t>(jobSize_), SEEK_CUR);
+        }
+        return true;
+    }
+    if (jobWritten_) {
         return true;
     }
     // What follows a failed write is dropped with it, as a failed flush
@@ -299,6 +328,7 @@ bool Stream::Seek(std::int64_t offset, int origin) {
     // Within the bytes read ahead the buffer stays, as the C library keeps it.
     if (mode_ == Mode::Reading && origin == SEEK_SET && base_ >= 0 && offset >= base_ &&
         offset <= base_ + (end_ - buffer_.get())) {
+        Finish();
         next_ = buffer_.get() + (offset - base_);
         atEnd_ = false;
         std::clearerr(file_);

@@ -3,9 +3,11 @@
 // buffer over an unbuffered C library FILE, so that line readers can scan
 // the buffered bytes in bulk instead of one call per byte, and so that
 // switching between reading and writing needs no positioning by the caller.
-// A long run of writes goes to the file on a thread of its own, one buffer
-// behind the caller; a write that fails there is reported by the next call
-// that writes, positions, measures or closes.
+// Reading on through a file, the next buffer is read on a thread of the
+// stream's own while the caller uses this one; a long run of writes goes to
+// the file on that thread, one buffer behind the caller, and a write that
+// fails there is reported by the next call that writes, positions, measures
+// or closes.
 
 #include <cstdint>
 #include <cstdio>
@@ -74,19 +76,28 @@ private:
     // is dropped and the file placed at the stream's position.
     bool Settle();
     bool Flush();
-    // Hands the full buffer to the writing thread and takes the other one.
+    // Hands the full buffer to the worker to write and takes the other one.
     bool PassOn();
-    // Waits for the buffer being written, if any; false when it failed.
-    bool Drain();
+    // Whether the worker is there, made on first use.
+    bool StartWorker();
+    // The worker's jobs, on the spare buffer.
+    void ReadAhead();
+    void WriteBehind();
+    // Waits for the worker's job, if any, and drops a buffer read ahead;
+    // false when a write failed.
+    bool Finish();
 
-    class WriteBehind;
+    class Worker;
+    enum class Job : std::uint8_t { None, ReadAhead, WriteBehind };
 
     std::FILE* file_;
     std::unique_ptr<char[]> buffer_;
-    // The buffer the writing thread may be writing, and the thread.
+    // The buffer the worker reads into or writes from, while job_ runs.
     std::unique_ptr<char[]> spare_;
-    std::unique_ptr<WriteBehind> behind_;
-    bool passedOn_ = false;
+    std::unique_ptr<Worker> worker_;
+    Job job_ = Job::None;
+    std::size_t jobSize_ = 0;
+    bool jobWritten_ = true;
     // Reading: [next_, end_) are the bytes read ahead. Otherwise both stand
     // at the buffer's start, so that GetByte always goes to Underflow.
     char* next_;

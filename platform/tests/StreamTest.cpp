@@ -36,14 +36,15 @@ std::string Pattern(std::mt19937& random, std::size_t count) {
     return out;
 }
 
-// Random reads (byte by byte, in blocks, by Peek and Skip), writes, seeks
-// from every origin and length queries, with sizes around the buffer's, on
-// a file opened for update; every result and the final file match the model.
+// Random reads (byte by byte, in blocks, by Peek and Skip, and on through
+// several buffers, which the stream reads ahead), writes, seeks from every
+// origin and length queries, with sizes around the buffer's, on a file
+// opened for update; every result and the final file match the model.
 TEST(Stream, MixedOperationsMatchAPlainByteModel) {
     TempFolder dir;
     std::mt19937 random(20251);
     Model model;
-    model.bytes = Pattern(random, 300 * 1024);
+    model.bytes = Pattern(random, 1200 * 1024);
     const std::string path = dir.Write("dati.bin", model.bytes);
     auto stream = platform::Stream::Open(path, "rb+");
     ASSERT_TRUE(stream);
@@ -52,7 +53,7 @@ TEST(Stream, MixedOperationsMatchAPlainByteModel) {
     for (int step = 0; step < 3000; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         const std::size_t count = sizes[random() % std::size(sizes)] % (step % 5 == 0 ? ~0u : 300u);
-        switch (random() % 7) {
+        switch (random() % 8) {
             case 0: {
                 std::string got;
                 for (std::size_t i = 0; i < count; ++i) {
@@ -101,9 +102,22 @@ TEST(Stream, MixedOperationsMatchAPlainByteModel) {
                 }
                 break;
             }
-            default:
+            case 6:
                 ASSERT_EQ(stream->Length(), static_cast<std::int64_t>(model.bytes.size()));
                 break;
+            default: {
+                const std::size_t target = count * 3;
+                std::string got;
+                while (got.size() < target) {
+                    const std::string_view ahead = stream->Peek();
+                    if (ahead.empty()) break;
+                    const std::size_t taken = std::min(ahead.size(), target - got.size());
+                    got.append(ahead.substr(0, taken));
+                    stream->Skip(taken);
+                }
+                ASSERT_EQ(got, model.Read(target));
+                break;
+            }
         }
         ASSERT_EQ(stream->Tell(), static_cast<std::int64_t>(model.position));
     }
@@ -183,6 +197,26 @@ TEST(Stream, WritesThatCannotReachTheFileAreReported) {
         EXPECT_FALSE(stream->Close());
     }
     EXPECT_EQ(TempFolder::Read(dir / "due.txt"), small.substr(0, 500));
+
+    // Many small writes, buffers written behind the caller: the one that
+    // fails is reported by a later write, also when the close would succeed.
+    std::string written;
+    bool failed = false;
+    {
+        auto stream = platform::Stream::Open(dir / "tre.txt", "wb+");
+        {
+            FileSizeLimit limit(200 * 1024);
+            std::mt19937 random(5);
+            for (int i = 0; i < 400 && !failed; ++i) {
+                const std::string line = Pattern(random, 1000);
+                failed = !stream->Write(line.data(), line.size());
+                written += line;
+            }
+        }
+        failed = !stream->Close() || failed;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(TempFolder::Read(dir / "tre.txt").substr(0, 200 * 1024), written.substr(0, 200 * 1024));
 }
 
 }  // namespace
