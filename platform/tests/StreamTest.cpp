@@ -49,7 +49,7 @@ TEST(Stream, MixedOperationsMatchAPlainByteModel) {
     auto stream = platform::Stream::Open(path, "rb+");
     ASSERT_TRUE(stream);
 
-    const std::size_t sizes[] = {1, 7, 4096, 128 * 1024 - 1, 128 * 1024, 128 * 1024 + 1, 200 * 1024};
+    const std::size_t sizes[] = {1, 7, 4096, 256 * 1024 - 1, 256 * 1024, 256 * 1024 + 1, 400 * 1024};
     for (int step = 0; step < 3000; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         const std::size_t count = sizes[random() % std::size(sizes)] % (step % 5 == 0 ? ~0u : 300u);
@@ -181,7 +181,7 @@ TEST(Stream, ARefusedPositioningKeepsThePosition) {
 TEST(Stream, WritesThatCannotReachTheFileAreReported) {
     TempFolder dir;
     const std::string small(1000, 'x');
-    const std::string large(300 * 1024, 'y');
+    const std::string large(600 * 1024, 'y');
     {
         auto stream = platform::Stream::Open(dir / "uno.txt", "wb+");
         FileSizeLimit limit(500);
@@ -207,7 +207,7 @@ TEST(Stream, WritesThatCannotReachTheFileAreReported) {
         {
             FileSizeLimit limit(200 * 1024);
             std::mt19937 random(5);
-            for (int i = 0; i < 400 && !failed; ++i) {
+            for (int i = 0; i < 700 && !failed; ++i) {
                 const std::string line = Pattern(random, 1000);
                 failed = !stream->Write(line.data(), line.size());
                 written += line;
