@@ -5,9 +5,7 @@
 #include <cstring>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "records/PlainScanner.h"
 
 namespace {
 
@@ -20,110 +18,6 @@ char FoldAscii(char c) {
 bool IsKept(int c) {
     return c == '\r' || (c >= 0x20 && c <= 0x7E);
 }
-
-// Finds where a run of plain bytes ends, or a line of plain bytes and
-// separators: sixteen bytes at a time where SSE2 is there, through the table
-// for the rest.
-class PlainScanner {
-  public:
-    PlainScanner(const std::array<bool, 256>& plain, char separator, [[maybe_unused]] char skip)
-        : plain_(plain),
-          separatorByte_(separator)
-#if defined(__SSE2__)
-          ,
-          separator_(_mm_set1_epi8(separator)),
-          skip_(_mm_set1_epi8(skip))
-#endif
-    {
-    }
-
-    // The LF that ends the line at p when nothing stands before it in
-    // [p, stop) but plain bytes and separators, whose offsets from p go to
-    // stops, counted in separators; null otherwise. stops has room for
-    // stop - p offsets, and the separator is not the skip byte.
-    const char* FindPlainLine(const char* p, const char* stop, std::uint32_t* stops,
-                              std::size_t& separators) const {
-        const char* const first = p;
-        std::uint32_t* out = stops;
-#if defined(__SSE2__)
-        // The separators of four blocks of sixteen bytes are gathered in one
-        // mask and taken out in one loop, whose end is the only branch the
-        // processor cannot foresee.
-        std::uint64_t gathered = 0;
-        unsigned blocks = 0;
-        const auto takeOut = [&](const char* from) {
-            const auto base = static_cast<std::uint32_t>(from - first);
-            for (; gathered != 0; gathered &= gathered - 1) {
-                *out++ = base + static_cast<std::uint32_t>(__builtin_ctzll(gathered));
-            }
-        };
-        for (; stop - p >= 16; p += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i printable =
-                _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x60)), _mm_set1_epi8(-33));
-            const __m128i kept = _mm_or_si128(printable, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
-            const __m128i own = _mm_or_si128(_mm_cmpeq_epi8(bytes, separator_), _mm_cmpeq_epi8(bytes, skip_));
-            auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separator_)));
-            const auto outside =
-                static_cast<unsigned>(~_mm_movemask_epi8(_mm_andnot_si128(own, kept)) & 0xFFFF) & ~found;
-            if (outside != 0) {
-                const auto end = static_cast<unsigned>(__builtin_ctz(outside));
-                gathered |= static_cast<std::uint64_t>(found & ((1u << end) - 1)) << (16 * blocks);
-                takeOut(p - 16 * blocks);
-                separators = static_cast<std::size_t>(out - stops);
-                return p[end] == '\n' ? p + end : nullptr;
-            }
-            gathered |= static_cast<std::uint64_t>(found) << (16 * blocks);
-            if (++blocks == 4) {
-                takeOut(p - 48);
-                blocks = 0;
-            }
-        }
-        takeOut(p - 16 * blocks);
-#endif
-        for (; p != stop; ++p) {
-            if (*p == separatorByte_) {
-                *out++ = static_cast<std::uint32_t>(p - first);
-            } else if (!plain_[static_cast<unsigned char>(*p)]) {
-                separators = static_cast<std::size_t>(out - stops);
-                return *p == '\n' ? p : nullptr;
-            }
-        }
-        return nullptr;
-    }
-
-    const char* Find(const char* p, const char* stop) const {
-#if defined(__SSE2__)
-        for (; stop - p >= 16; p += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            // 0x20..0x7E moved to the bottom of the signed range, where one
-            // comparison finds them.
-            const __m128i printable =
-                _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x60)), _mm_set1_epi8(-33));
-            const __m128i kept =
-                _mm_or_si128(printable, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
-            const __m128i own =
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, separator_), _mm_cmpeq_epi8(bytes, skip_));
-            const int special = ~_mm_movemask_epi8(_mm_andnot_si128(own, kept)) & 0xFFFF;
-            if (special != 0) {
-                return p + __builtin_ctz(static_cast<unsigned>(special));
-            }
-        }
-#endif
-        while (p != stop && plain_[static_cast<unsigned char>(*p)]) {
-            ++p;
-        }
-        return p;
-    }
-
-  private:
-    const std::array<bool, 256>& plain_;
-    char separatorByte_;
-#if defined(__SSE2__)
-    __m128i separator_;
-    __m128i skip_;
-#endif
-};
 
 // The LF ending the line at the stream's read position when the line lies
 // whole in the buffer, shorter than limit, with only plain bytes and

@@ -1,0 +1,159 @@
+#include "records/PlainScanner.h"
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define ZIRORUZE_WIDE_SCAN 1
+#endif
+
+namespace {
+
+// The offsets of the separators flagged in mask, whose bit 0 stands at
+// base bytes from the line's start.
+std::uint32_t* TakeOut(std::uint64_t mask, std::uint32_t base, std::uint32_t* out) {
+    for (; mask != 0; mask &= mask - 1) {
+        *out++ = base + static_cast<std::uint32_t>(__builtin_ctzll(mask));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool PlainScanner::WideAvailable() {
+#if defined(ZIRORUZE_WIDE_SCAN)
+    static const bool available = __builtin_cpu_supports("avx2") != 0;
+    return available;
+#else
+    return false;
+#endif
+}
+
+PlainScanner::PlainScanner(const std::array<bool, 256>& plain, char separator, char skip, bool wide)
+    : plain_(plain), separator_(separator), skip_(skip), wide_(wide && WideAvailable()) {}
+
+const char* PlainScanner::FindPlainLine(const char* first, const char* stop, std::uint32_t* stops,
+                                        std::size_t& separators) const {
+    Scan scan{first, first, stops};
+    const char* line = nullptr;
+    if ((wide_ && ScanWide(scan, stop, line)) || ScanNarrow(scan, stop, line) || ScanBytes(scan, stop, line)) {
+        separators = static_cast<std::size_t>(scan.out - stops);
+        return line;
+    }
+    return nullptr;
+}
+
+// The separators of several blocks are gathered in one mask and taken out in
+// one loop, whose end is the only branch the processor cannot foresee.
+
+#if defined(ZIRORUZE_WIDE_SCAN)
+__attribute__((target("avx2"))) bool PlainScanner::ScanWide(Scan& scan, const char* stop,
+                                                              const char*& line) const {
+    const __m256i separator = _mm256_set1_epi8(separator_);
+    const __m256i skip = _mm256_set1_epi8(skip_);
+    std::uint64_t gathered = 0;
+    unsigned blocks = 0;
+    const char* p = scan.p;
+    const auto base = [&](const char* block) { return static_cast<std::uint32_t>(block - scan.first); };
+    for (; stop - p >= 32; p += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        // 0x20..0x7E moved to the bottom of the signed range, where one
+        // comparison finds them.
+        const __m256i printable =
+            _mm256_cmpgt_epi8(_mm256_set1_epi8(-33), _mm256_add_epi8(bytes, _mm256_set1_epi8(0x60)));
+        const __m256i kept = _mm256_or_si256(printable, _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r')));
+        const __m256i isSeparator = _mm256_cmpeq_epi8(bytes, separator);
+        const __m256i own = _mm256_or_si256(isSeparator, _mm256_cmpeq_epi8(bytes, skip));
+        const auto found = static_cast<std::uint32_t>(_mm256_movemask_epi8(isSeparator));
+        const auto outside =
+            ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_andnot_si256(own, kept))) & ~found;
+        if (outside != 0) {
+            const auto end = static_cast<unsigned>(__builtin_ctz(outside));
+            gathered |= static_cast<std::uint64_t>(found & ((std::uint32_t{1} << end) - 1)) << (32 * blocks);
+            scan.out = TakeOut(gathered, base(p - 32 * blocks), scan.out);
+            line = p[end] == '\n' ? p + end : nullptr;
+            return true;
+        }
+        gathered |= static_cast<std::uint64_t>(found) << (32 * blocks);
+        if (++blocks == 2) {
+            scan.out = TakeOut(gathered, base(p - 32), scan.out);
+            gathered = 0;
+            blocks = 0;
+        }
+    }
+    scan.out = TakeOut(gathered, base(p - 32 * blocks), scan.out);
+    scan.p = p;
+    return false;
+}
+#else
+bool PlainScanner::ScanWide(Scan&, const char*, const char*&) const { return false; }
+#endif
+
+bool PlainScanner::ScanNarrow([[maybe_unused]] Scan& scan, [[maybe_unused]] const char* stop,
+                              [[maybe_unused]] const char*& line) const {
+#if defined(__SSE2__)
+    const __m128i separator = _mm_set1_epi8(separator_);
+    const __m128i skip = _mm_set1_epi8(skip_);
+    std::uint64_t gathered = 0;
+    unsigned blocks = 0;
+    const char* p = scan.p;
+    const auto base = [&](const char* block) { return static_cast<std::uint32_t>(block - scan.first); };
+    for (; stop - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i printable = _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x60)), _mm_set1_epi8(-33));
+        const __m128i kept = _mm_or_si128(printable, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+        const __m128i isSeparator = _mm_cmpeq_epi8(bytes, separator);
+        const __m128i own = _mm_or_si128(isSeparator, _mm_cmpeq_epi8(bytes, skip));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(isSeparator));
+        const auto outside =
+            static_cast<unsigned>(~_mm_movemask_epi8(_mm_andnot_si128(own, kept)) & 0xFFFF) & ~found;
+        if (outside != 0) {
+            const auto end = static_cast<unsigned>(__builtin_ctz(outside));
+            gathered |= static_cast<std::uint64_t>(found & ((1u << end) - 1)) << (16 * blocks);
+            scan.out = TakeOut(gathered, base(p - 16 * blocks), scan.out);
+            line = p[end] == '\n' ? p + end : nullptr;
+            return true;
+        }
+        gathered |= static_cast<std::uint64_t>(found) << (16 * blocks);
+        if (++blocks == 4) {
+            scan.out = TakeOut(gathered, base(p - 48), scan.out);
+            gathered = 0;
+            blocks = 0;
+        }
+    }
+    scan.out = TakeOut(gathered, base(p - 16 * blocks), scan.out);
+    scan.p = p;
+#endif
+    return false;
+}
+
+bool PlainScanner::ScanBytes(Scan& scan, const char* stop, const char*& line) const {
+    for (const char* p = scan.p; p != stop; ++p) {
+        if (*p == separator_) {
+            *scan.out++ = static_cast<std::uint32_t>(p - scan.first);
+        } else if (!plain_[static_cast<unsigned char>(*p)]) {
+            line = *p == '\n' ? p : nullptr;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* PlainScanner::Find(const char* p, const char* stop) const {
+#if defined(__SSE2__)
+    const __m128i separator = _mm_set1_epi8(separator_);
+    const __m128i skip = _mm_set1_epi8(skip_);
+    for (; stop - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i printable = _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x60)), _mm_set1_epi8(-33));
+        const __m128i kept = _mm_or_si128(printable, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+        const __m128i own = _mm_or_si128(_mm_cmpeq_epi8(bytes, separator), _mm_cmpeq_epi8(bytes, skip));
+        const int special = ~_mm_movemask_epi8(_mm_andnot_si128(own, kept)) & 0xFFFF;
+        if (special != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(special));
+        }
+    }
+#endif
+    while (p != stop && plain_[static_cast<unsigned char>(*p)]) {
+        ++p;
+    }
+    return p;
+}
