@@ -81,12 +81,12 @@ class Case:
 
     def run_floor(self):
         """The bytes the tool moves, and nothing else: the source read twice
-        and written once by dd through 256 KiB reads and writes."""
+        and written once by dd through 512 KiB reads and writes, as the stream does."""
         self.clean()
         total = 0.0
         for target in ("/dev/null", "/dev/null", self.copy):
             seconds, _, status, stderr = run_child(
-                ["dd", f"if={self.source}", f"of={target}", "bs=256K", "status=none"], self.scratch)
+                ["dd", f"if={self.source}", f"of={target}", "bs=512K", "status=none"], self.scratch)
             if status != 0:
                 sys.exit(f"dd {self.source} ended with {status}:\n{stderr}")
             total += seconds

@@ -13,11 +13,6 @@
 namespace platform {
 namespace {
 
-// Large enough that reading and writing cost few system calls and few
-// hand-overs to the worker, small enough that three open tracks, two of them
-// with a spare buffer, stay well inside the memory budget.
-constexpr std::size_t kBufferSize = 256 * 1024;
-
 std::int64_t FileTell(std::FILE* file) {
 #if defined(_WIN32)
     return _ftelli64(file);

@@ -19,6 +19,11 @@ namespace platform {
 
 class Stream {
 public:
+    // Large enough that reading and writing cost few system calls and few
+    // hand-overs to the worker, small enough that three open tracks, two of
+    // them with a spare buffer, stay well inside the memory budget.
+    static constexpr std::size_t kBufferSize = 512 * 1024;
+
     // stdio mode text ("rb", "rb+", "wb+"); null when the file cannot be opened.
     static std::unique_ptr<Stream> Open(const std::string& path, const char* mode);
 

@@ -44,12 +44,13 @@ TEST(Stream, MixedOperationsMatchAPlainByteModel) {
     TempFolder dir;
     std::mt19937 random(20251);
     Model model;
-    model.bytes = Pattern(random, 1200 * 1024);
+    constexpr std::size_t kBuffer = platform::Stream::kBufferSize;
+    model.bytes = Pattern(random, 4 * kBuffer);
     const std::string path = dir.Write("dati.bin", model.bytes);
     auto stream = platform::Stream::Open(path, "rb+");
     ASSERT_TRUE(stream);
 
-    const std::size_t sizes[] = {1, 7, 4096, 256 * 1024 - 1, 256 * 1024, 256 * 1024 + 1, 400 * 1024};
+    const std::size_t sizes[] = {1, 7, 4096, kBuffer - 1, kBuffer, kBuffer + 1, kBuffer * 3 / 2};
     for (int step = 0; step < 3000; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         const std::size_t count = sizes[random() % std::size(sizes)] % (step % 5 == 0 ? ~0u : 300u);
@@ -129,7 +130,7 @@ TEST(Stream, MixedOperationsMatchAPlainByteModel) {
 TEST(Stream, SeeksAroundTheReadAheadLandOnTheRightByte) {
     TempFolder dir;
     std::mt19937 random(7);
-    const std::string bytes = Pattern(random, 300 * 1024);
+    const std::string bytes = Pattern(random, platform::Stream::kBufferSize * 5 / 2);
     auto stream = platform::Stream::Open(dir.Write("dati.bin", bytes), "rb");
     ASSERT_TRUE(stream);
     ASSERT_EQ(stream->GetByte(), static_cast<unsigned char>(bytes[0]));
@@ -181,7 +182,7 @@ TEST(Stream, ARefusedPositioningKeepsThePosition) {
 TEST(Stream, WritesThatCannotReachTheFileAreReported) {
     TempFolder dir;
     const std::string small(1000, 'x');
-    const std::string large(600 * 1024, 'y');
+    const std::string large(platform::Stream::kBufferSize + 1, 'y');
     {
         auto stream = platform::Stream::Open(dir / "uno.txt", "wb+");
         FileSizeLimit limit(500);
@@ -207,7 +208,8 @@ TEST(Stream, WritesThatCannotReachTheFileAreReported) {
         {
             FileSizeLimit limit(200 * 1024);
             std::mt19937 random(5);
-            for (int i = 0; i < 700 && !failed; ++i) {
+            // Enough for three buffers: the second hand-over reports the first.
+            for (std::size_t i = 0; i < 3 * platform::Stream::kBufferSize / 1000 && !failed; ++i) {
                 const std::string line = Pattern(random, 1000);
                 failed = !stream->Write(line.data(), line.size());
                 written += line;
