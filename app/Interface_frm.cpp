@@ -93,10 +93,11 @@ void SetNumber(OrnField* field, int number) {
     field->FValue.assign(Digits(number, buffer));
 }
 
-// A number as the line image shows it: cut to its field's length.
-void AppendNumber(std::string& line, int number, std::int32_t length) {
-    std::array<char, 16> buffer;
-    line.append(Digits(number, buffer).substr(0, static_cast<std::size_t>(length)));
+// A number as the line image shows it, cut to its field's length, written
+// at at, which has room for any int; returns the end.
+char* PutNumber(char* at, int number, std::int32_t length) {
+    const char* const end = std::to_chars(at, at + 11, number).ptr;
+    return at + std::min<std::ptrdiff_t>(end - at, length);
 }
 
 // Room for any double written with two decimals.
@@ -735,25 +736,28 @@ bool TForm1::CopyRow(std::unique_ptr<OrnHyperTrack>& destination, std::unique_pt
 bool TForm1::CopyPlainRow() {
     // The row CopyRow would build: the line image of the source row, which
     // has the output's fields, with the numbering for its first two values.
+    const std::span<const std::uint32_t> stops = FPlainLine.stops;
+    const std::string_view rest = stops.size() >= 2 ? FPlainLine.text.substr(stops[1] + 1) : std::string_view();
+    const std::size_t closing = FPlainLine.closing - (stops.size() < 2 ? 2 - stops.size() : 0);
+    // Room for two numbers and their separators before the rest; the line
+    // grows only for a longer row than any before.
+    const std::size_t room = 24 + rest.size() + closing;
+    if (FLine.size() < room) FLine.resize(room);
     // The movement's number stays at the front of the line from row to row.
     if (FLineMovNo != FMovNo) {
-        FLine.clear();
-        AppendNumber(FLine, FMovNo, FNumberLengths[0]);
-        FLine += ';';
-        FLineHead = FLine.size();
+        FLineHead = static_cast<std::size_t>(PutNumber(FLine.data(), FMovNo, FNumberLengths[0]) - FLine.data());
+        FLine[FLineHead++] = ';';
         FLineMovNo = FMovNo;
     }
-    FLine.resize(FLineHead);
-    AppendNumber(FLine, FMovPrg, FNumberLengths[1]);
-    FLine += ';';
-    const std::span<const std::uint32_t> stops = FPlainLine.stops;
-    if (stops.size() >= 2) FLine += FPlainLine.text.substr(stops[1] + 1);
-    FLine.append(FPlainLine.closing - (stops.size() < 2 ? 2 - stops.size() : 0), ';');
+    char* at = PutNumber(FLine.data() + FLineHead, FMovPrg, FNumberLengths[1]);
+    *at++ = ';';
+    at = std::copy(rest.begin(), rest.end(), at);
+    at = std::fill_n(at, closing, ';');
     // The checks, counting this row too, have read the same value.
     FBlockTotal += FCheck.counting && FCheck.amountColumn == FAmountColumn
                        ? FCheck.rowAmount
                        : OrnField::FloatOf(FPlainLine.Value(FAmountColumn));
-    return FOutputTrack->PostLine(FLine);
+    return FOutputTrack->PostLine(std::string_view(FLine.data(), static_cast<std::size_t>(at - FLine.data())));
 }
 
 void TForm1::AbandonRun() {

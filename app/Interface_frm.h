@@ -209,8 +209,8 @@ private:
     std::size_t FKindColumn = 0;
     std::size_t FAmountColumn = 0;
     std::array<std::int32_t, 2> FNumberLengths{};
-    // The plain row being written, grown once, then reused; its first
-    // FLineHead bytes number movement FLineMovNo.
+    // Room for the plain row being written, grown once, then reused; its
+    // first FLineHead bytes number movement FLineMovNo.
     std::string FLine;
     std::size_t FLineHead = 0;
     int FLineMovNo = 0;
