@@ -10,7 +10,7 @@
 #   --quick      100 000 rows only, and short micro-benchmarks
 #   --runs N     timed pairs per file (default 5)
 #   --build DIR  build folder (default build/release through the release
-#                preset; any other folder is configured Release without Qt)
+#                preset; any other folder is configured as that preset, without Qt)
 #   --no-micro   skip the Google Benchmark programs
 #
 # The files go to $ZIRORUZE_BENCH_DIR, by default ~/.cache/ziroruze-bench.
@@ -47,7 +47,8 @@ targets=(ziroruze-batch)
 if [ "$build" = build/release ]; then
     cmake --preset release >/dev/null
 else
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZIRORUZE_WITH_QT=OFF >/dev/null
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON \
+        -DZIRORUZE_WITH_QT=OFF >/dev/null
 fi
 cmake --build "$build" --target "${targets[@]}"
 batch="$PWD/$build/bin/ziroruze-batch"
