@@ -6,7 +6,7 @@ to cat's, and the tool's peak resident memory.
     whole_runs.py BATCH SOURCE:ROWS [SOURCE:ROWS ...] [--runs N]
 
 For the check and split it also times the bytes the tool moves and nothing
-else (dd reading the source twice and writing it once), the floor of any
+else (dd reading the source once and writing it once), the floor of any
 run.
 
 Each run is one child process started through GNU time, which reports its
@@ -80,17 +80,15 @@ class Case:
         return seconds
 
     def run_floor(self):
-        """The bytes the tool moves, and nothing else: the source read twice
-        and written once by dd through 512 KiB reads and writes, as the stream does."""
+        """The bytes the tool moves, and nothing else: the source read once
+        and written once by dd through 512 KiB reads and writes, as the
+        stream does (the checks and the split share one reading)."""
         self.clean()
-        total = 0.0
-        for target in ("/dev/null", "/dev/null", self.copy):
-            seconds, _, status, stderr = run_child(
-                ["dd", f"if={self.source}", f"of={target}", "bs=512K", "status=none"], self.scratch)
-            if status != 0:
-                sys.exit(f"dd {self.source} ended with {status}:\n{stderr}")
-            total += seconds
-        return total
+        seconds, _, status, stderr = run_child(
+            ["dd", f"if={self.source}", f"of={self.copy}", "bs=512K", "status=none"], self.scratch)
+        if status != 0:
+            sys.exit(f"dd {self.source} ended with {status}:\n{stderr}")
+        return seconds
 
 
 def measure(case, runs, with_floor):
@@ -153,7 +151,7 @@ def main():
 
     split = [r for r in results if r["mode"] == "check+split"]
     for r in split:
-        print(f"{r['rows']:>9}  I/O floor (dd: read twice, write once) {r['floor']:.3f} s = "
+        print(f"{r['rows']:>9}  I/O floor (dd: read once, write once) {r['floor']:.3f} s = "
               f"{r['floor'] / r['cat']:.2f} times cat; the tool is {r['tool'] / r['floor']:.1f} times the floor")
     if len(split) > 1:
         peaks = [r["rss_kib"] for r in split]
