@@ -88,7 +88,7 @@ std::unique_ptr<Stream> Stream::Open(const std::string& path, const char* mode) 
     }
     // The stream buffers; the FILE passes every call straight to the system.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    auto stream = std::unique_ptr<Stream>(new Stream(file, std::make_unique<char[]>(kBufferSize)));
+    auto stream = std::unique_ptr<Stream>(new Stream(file, std::make_unique_for_overwrite<char[]>(kBufferSize)));
     stream->base_ = FileTell(file);
     return stream;
 }
@@ -260,7 +260,7 @@ bool Stream::StartWorker() {
         return true;
     }
     try {
-        spare_ = std::make_unique<char[]>(kBufferSize);
+        spare_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
         worker_ = std::make_unique<Worker>(*this);
     } catch (const std::system_error&) {
         // No thread to be had: the stream does its own reading and writing.
