@@ -22,9 +22,9 @@ bool IsKept(int c) {
 // The LF ending the line at the stream's read position when the line lies
 // whole in the buffer, shorter than limit, with only plain bytes and
 // separators; null otherwise. Reads nothing. The separators' offsets go to
-// stops, grown as needed.
+// stops, grown as needed; blankEnd as PlainScanner tells it.
 const char* FindPlainLine(platform::Stream& stream, const PlainScanner& scanner, std::int32_t limit,
-                          std::vector<std::uint32_t>& stops, std::size_t& separators) {
+                          std::vector<std::uint32_t>& stops, std::size_t& separators, bool& blankEnd) {
     const std::string_view ahead = stream.Peek();
     if (ahead.empty()) {
         return nullptr;
@@ -34,7 +34,7 @@ const char* FindPlainLine(platform::Stream& stream, const PlainScanner& scanner,
         stops.resize(static_cast<std::size_t>(limit));
     }
     const char* const first = ahead.data();
-    return scanner.FindPlainLine(first, first + window, stops.data(), separators);
+    return scanner.FindPlainLine(first, first + window, stops.data(), separators, blankEnd);
 }
 
 // Whether BuildLine writes a value back as it stands: a field holds it
@@ -143,8 +143,9 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
 
     // The common line is split at its separators alone.
     std::size_t separators = 0;
+    bool blankEnd = false;
     const char* const newline =
-        SplitsAtSeparators() ? FindPlainLine(stream, scanner, limit, FStops, separators) : nullptr;
+        SplitsAtSeparators() ? FindPlainLine(stream, scanner, limit, FStops, separators, blankEnd) : nullptr;
     if (newline != nullptr) {
         const char* const first = stream.Peek().data();
         lineStart = first;
@@ -252,8 +253,9 @@ bool OrnHyperTrack::ReadPlainLine(PlainLine& line) {
     const std::int32_t limit = FRecordLength + (FCrLf ? 2 : 0);
     const PlainScanner scanner(PlainBytes(), FSeparator, FSkipChar);
     std::size_t separators = 0;
-    const char* const newline = FindPlainLine(stream, scanner, limit, FStops, separators);
-    if (newline == nullptr) {
+    bool blankEnd = false;
+    const char* const newline = FindPlainLine(stream, scanner, limit, FStops, separators, blankEnd);
+    if (newline == nullptr || blankEnd) {
         return false;
     }
     line.stops = std::span<const std::uint32_t>(FStops.data(), separators);
@@ -263,14 +265,21 @@ bool OrnHyperTrack::ReadPlainLine(PlainLine& line) {
     line.text = std::string_view(first, length);
 
     // ReadRecord's conditions for keeping the line as its image (each value
-    // WrittenAsItStands); an empty last value is not stored. Whether a
-    // value is empty varies from row to row, so it decides no branch.
+    // WrittenAsItStands); an empty last value is not stored. The only bytes
+    // up to 0x20 in a plain line are blanks and CRs: the scan found none
+    // ending a value before a separator, which leaves the last value.
     const std::uint32_t lastFrom = separators == 0 ? 0 : FStops[separators - 1] + 1;
+    const bool lastStored = lastFrom < length;
+    if (lastStored && static_cast<unsigned char>(first[length - 1]) <= 0x20) {
+        return false;
+    }
     FStops[separators] = static_cast<std::uint32_t>(length);
-    const std::size_t values = separators + (lastFrom < length ? 1 : 0);
+    const std::size_t values = separators + (lastStored ? 1 : 0);
     if (values > std::min(static_cast<std::size_t>(std::max(type->FFieldCount, 0)), type->FFields.size())) {
         return false;
     }
+    // Whether a value fits its field varies from row to row, so it decides
+    // no branch.
     bool kept = true;
     std::uint32_t from = 0;
     for (std::size_t column = 0; column < values; ++column) {
@@ -278,13 +287,8 @@ bool OrnHyperTrack::ReadPlainLine(PlainLine& line) {
         if (field == nullptr) {
             return false;
         }
-        const std::uint32_t to = FStops[column];
-        const std::uint32_t size = to - from;
-        // An empty value looks at the byte that ends it, always a separator
-        // or the CR or LF of the line.
-        const auto last = static_cast<unsigned char>(first[to - (size != 0 ? 1 : 0)]);
-        kept &= (size <= static_cast<std::uint32_t>(std::max(field->FLength, 0))) & ((size == 0) | (last > 0x20));
-        from = to + 1;
+        kept &= FStops[column] - from <= static_cast<std::uint32_t>(std::max(field->FLength, 0));
+        from = FStops[column] + 1;
     }
     if (!kept) {
         return false;

@@ -31,18 +31,21 @@ PlainScanner::PlainScanner(const std::array<bool, 256>& plain, char separator, c
     : plain_(plain), separator_(separator), skip_(skip), wide_(wide && WideAvailable()) {}
 
 const char* PlainScanner::FindPlainLine(const char* first, const char* stop, std::uint32_t* stops,
-                                        std::size_t& separators) const {
+                                        std::size_t& separators, bool& blankEnd) const {
     Scan scan{first, first, stops};
     const char* line = nullptr;
     if ((wide_ && ScanWide(scan, stop, line)) || ScanNarrow(scan, stop, line) || ScanBytes(scan, stop, line)) {
         separators = static_cast<std::size_t>(scan.out - stops);
+        blankEnd = scan.blankEnd;
         return line;
     }
     return nullptr;
 }
 
 // The separators of several blocks are gathered in one mask and taken out in
-// one loop, whose end is the only branch the processor cannot foresee.
+// one loop, whose end is the only branch the processor cannot foresee. A
+// blank or CR that is no separator and stands right before one ends a
+// value; the last byte of a block carries over to the next.
 
 #if defined(ZIRORUZE_WIDE_SCAN)
 __attribute__((target("avx2"))) bool PlainScanner::ScanWide(Scan& scan, const char* stop,
@@ -51,6 +54,8 @@ __attribute__((target("avx2"))) bool PlainScanner::ScanWide(Scan& scan, const ch
     const __m256i skip = _mm256_set1_epi8(skip_);
     std::uint64_t gathered = 0;
     unsigned blocks = 0;
+    std::uint32_t carried = scan.blankBefore ? 1 : 0;
+    std::uint32_t blankEnds = 0;
     const char* p = scan.p;
     const auto base = [&](const char* block) { return static_cast<std::uint32_t>(block - scan.first); };
     for (; stop - p >= 32; p += 32) {
@@ -65,13 +70,22 @@ __attribute__((target("avx2"))) bool PlainScanner::ScanWide(Scan& scan, const ch
         const auto found = static_cast<std::uint32_t>(_mm256_movemask_epi8(isSeparator));
         const auto outside =
             ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_andnot_si256(own, kept))) & ~found;
+        const __m256i blanks = _mm256_andnot_si256(
+            isSeparator, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')),
+                                         _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'))));
+        const auto blank = static_cast<std::uint32_t>(_mm256_movemask_epi8(blanks));
+        const std::uint32_t before = (blank << 1) | carried;
+        carried = blank >> 31;
         if (outside != 0) {
             const auto end = static_cast<unsigned>(__builtin_ctz(outside));
-            gathered |= static_cast<std::uint64_t>(found & ((std::uint32_t{1} << end) - 1)) << (32 * blocks);
+            const std::uint32_t taken = found & ((std::uint32_t{1} << end) - 1);
+            gathered |= static_cast<std::uint64_t>(taken) << (32 * blocks);
             scan.out = TakeOut(gathered, base(p - 32 * blocks), scan.out);
+            scan.blankEnd = (blankEnds | (before & taken)) != 0;
             line = p[end] == '\n' ? p + end : nullptr;
             return true;
         }
+        blankEnds |= before & found;
         gathered |= static_cast<std::uint64_t>(found) << (32 * blocks);
         if (++blocks == 2) {
             scan.out = TakeOut(gathered, base(p - 32), scan.out);
@@ -81,6 +95,8 @@ __attribute__((target("avx2"))) bool PlainScanner::ScanWide(Scan& scan, const ch
     }
     scan.out = TakeOut(gathered, base(p - 32 * blocks), scan.out);
     scan.p = p;
+    scan.blankBefore = carried != 0;
+    scan.blankEnd = blankEnds != 0;
     return false;
 }
 #else
@@ -94,6 +110,8 @@ bool PlainScanner::ScanNarrow([[maybe_unused]] Scan& scan, [[maybe_unused]] cons
     const __m128i skip = _mm_set1_epi8(skip_);
     std::uint64_t gathered = 0;
     unsigned blocks = 0;
+    unsigned carried = scan.blankBefore ? 1 : 0;
+    unsigned blankEnds = scan.blankEnd ? 1 : 0;
     const char* p = scan.p;
     const auto base = [&](const char* block) { return static_cast<std::uint32_t>(block - scan.first); };
     for (; stop - p >= 16; p += 16) {
@@ -105,13 +123,21 @@ bool PlainScanner::ScanNarrow([[maybe_unused]] Scan& scan, [[maybe_unused]] cons
         const auto found = static_cast<unsigned>(_mm_movemask_epi8(isSeparator));
         const auto outside =
             static_cast<unsigned>(~_mm_movemask_epi8(_mm_andnot_si128(own, kept)) & 0xFFFF) & ~found;
+        const __m128i blanks = _mm_andnot_si128(
+            isSeparator, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+        const auto blank = static_cast<unsigned>(_mm_movemask_epi8(blanks));
+        const unsigned before = (blank << 1) | carried;
+        carried = blank >> 15;
         if (outside != 0) {
             const auto end = static_cast<unsigned>(__builtin_ctz(outside));
-            gathered |= static_cast<std::uint64_t>(found & ((1u << end) - 1)) << (16 * blocks);
+            const unsigned taken = found & ((1u << end) - 1);
+            gathered |= static_cast<std::uint64_t>(taken) << (16 * blocks);
             scan.out = TakeOut(gathered, base(p - 16 * blocks), scan.out);
+            scan.blankEnd = (blankEnds | (before & taken)) != 0;
             line = p[end] == '\n' ? p + end : nullptr;
             return true;
         }
+        blankEnds |= before & found;
         gathered |= static_cast<std::uint64_t>(found) << (16 * blocks);
         if (++blocks == 4) {
             scan.out = TakeOut(gathered, base(p - 48), scan.out);
@@ -121,6 +147,8 @@ bool PlainScanner::ScanNarrow([[maybe_unused]] Scan& scan, [[maybe_unused]] cons
     }
     scan.out = TakeOut(gathered, base(p - 16 * blocks), scan.out);
     scan.p = p;
+    scan.blankBefore = carried != 0;
+    scan.blankEnd = blankEnds != 0;
 #endif
     return false;
 }
@@ -129,9 +157,13 @@ bool PlainScanner::ScanBytes(Scan& scan, const char* stop, const char*& line) co
     for (const char* p = scan.p; p != stop; ++p) {
         if (*p == separator_) {
             *scan.out++ = static_cast<std::uint32_t>(p - scan.first);
+            scan.blankEnd = scan.blankEnd || scan.blankBefore;
+            scan.blankBefore = false;
         } else if (!plain_[static_cast<unsigned char>(*p)]) {
             line = *p == '\n' ? p : nullptr;
             return true;
+        } else {
+            scan.blankBefore = *p == ' ' || *p == '\r';
         }
     }
     return false;

@@ -23,22 +23,26 @@ public:
 
     // The LF that ends the line at first when nothing stands before it in
     // [first, stop) but plain bytes and separators, whose offsets from first
-    // go to stops, counted in separators; null otherwise (separators is then
-    // left alone). stops has room for stop - first offsets, and the
-    // separator is not the skip byte.
-    const char* FindPlainLine(const char* first, const char* stop, std::uint32_t* stops,
-                              std::size_t& separators) const;
+    // go to stops, counted in separators; null otherwise (separators and
+    // blankEnd are then left alone). blankEnd tells whether a blank or a CR
+    // stands right before a separator: a value ending in one. stops has room
+    // for stop - first offsets, and the separator is not the skip byte.
+    const char* FindPlainLine(const char* first, const char* stop, std::uint32_t* stops, std::size_t& separators,
+                              bool& blankEnd) const;
 
     // The first byte in [p, stop) that is not plain, or stop.
     const char* Find(const char* p, const char* stop) const;
 
 private:
     // How far a line scan has come: the next byte to look at, the next
-    // offset to write.
+    // offset to write, whether the byte before p is a blank or a CR, and
+    // whether one stood before a separator.
     struct Scan {
         const char* first;
         const char* p;
         std::uint32_t* out;
+        bool blankBefore = false;
+        bool blankEnd = false;
     };
     // Each scans on in blocks of its width while whole blocks remain, and
     // answers whether it met the byte that settles the line, which goes to

@@ -16,12 +16,14 @@ struct Setting {
     char skip;
 };
 
-// What a line scan must answer: the LF ending the line and the offsets of
-// the separators before it, or no line.
+// What a line scan must answer: the LF ending the line, the offsets of the
+// separators before it and whether a blank or CR stands right before one,
+// or no line.
 struct LineFound {
     bool found = false;
     std::ptrdiff_t newline = -1;
     std::vector<std::uint32_t> stops;
+    bool blankEnd = false;
 
     bool operator==(const LineFound&) const = default;
 };
@@ -41,10 +43,12 @@ LineFound ByteByByte(const std::string& text, std::size_t window, const std::arr
     for (std::size_t i = 0; i < window; ++i) {
         if (text[i] == setting.separator) {
             answer.stops.push_back(static_cast<std::uint32_t>(i));
+            const char before = i > 0 ? text[i - 1] : setting.separator;
+            answer.blankEnd = answer.blankEnd || ((before == ' ' || before == '\r') && before != setting.separator);
         } else if (!plain[static_cast<unsigned char>(text[i])]) {
-            answer.found = text[i] == '\n';
-            answer.newline = answer.found ? static_cast<std::ptrdiff_t>(i) : -1;
-            if (!answer.found) answer.stops.clear();
+            if (text[i] != '\n') return {};
+            answer.found = true;
+            answer.newline = static_cast<std::ptrdiff_t>(i);
             return answer;
         }
     }
@@ -54,16 +58,20 @@ LineFound ByteByByte(const std::string& text, std::size_t window, const std::arr
 LineFound Scanned(const PlainScanner& scanner, const std::string& text, std::size_t window) {
     std::vector<std::uint32_t> stops(window + 1, 0xFFFFFFFF);
     std::size_t separators = 12345;
-    const char* newline = scanner.FindPlainLine(text.data(), text.data() + window, stops.data(), separators);
+    bool blankEnd = false;
+    const char* newline =
+        scanner.FindPlainLine(text.data(), text.data() + window, stops.data(), separators, blankEnd);
     LineFound answer;
     if (newline == nullptr) return answer;
     answer.found = true;
     answer.newline = newline - text.data();
     answer.stops.assign(stops.begin(), stops.begin() + static_cast<std::ptrdiff_t>(separators));
+    answer.blankEnd = blankEnd;
     return answer;
 }
 
-// Lines mostly plain, with now and then a byte that ends the scan early.
+// Lines mostly plain, with blanks before some separators, and now and then
+// a byte that ends the scan early.
 std::string RandomLine(std::mt19937& random, const Setting& setting) {
     const std::size_t length = random() % 300;
     std::string line;
@@ -77,6 +85,8 @@ std::string RandomLine(std::mt19937& random, const Setting& setting) {
             line += setting.skip;
         else if (pick == 14)
             line += '\r';
+        else if (pick < 17 && random() % 16 == 0)
+            line += ' ';
         else
             line += static_cast<char>(0x20 + random() % 95);
     }
