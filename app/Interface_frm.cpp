@@ -94,10 +94,11 @@ void SetNumber(OrnField* field, int number) {
 }
 
 // A number as the line image shows it, cut to its field's length, written
-// at at, which has room for any int; returns the end.
+// at at; returns the end.
 char* PutNumber(char* at, int number, std::int32_t length) {
-    const char* const end = std::to_chars(at, at + 11, number).ptr;
-    return at + std::min<std::ptrdiff_t>(end - at, length);
+    std::array<char, 16> buffer;
+    const std::string_view digits = Digits(number, buffer).substr(0, static_cast<std::size_t>(length));
+    return std::copy(digits.begin(), digits.end(), at);
 }
 
 // Room for any double written with two decimals.
