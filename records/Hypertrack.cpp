@@ -5,8 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "records/PlainScanner.h"
-
 namespace {
 
 char FoldAscii(char c) {
@@ -104,7 +102,7 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
     const OrnRecord& type = *Type(0);
     const int separator = static_cast<unsigned char>(FSeparator);
     const int skip = static_cast<unsigned char>(FSkipChar);
-    const PlainScanner scanner(PlainBytes(), FSeparator, FSkipChar);
+    const PlainScanner& scanner = Scanner();
     std::int32_t column = 0;
     std::int32_t gathered = 0;
     bool anyRead = false;
@@ -251,7 +249,7 @@ bool OrnHyperTrack::ReadPlainLine(PlainLine& line) {
         return false;
     }
     const std::int32_t limit = FRecordLength + (FCrLf ? 2 : 0);
-    const PlainScanner scanner(PlainBytes(), FSeparator, FSkipChar);
+    const PlainScanner& scanner = Scanner();
     std::size_t separators = 0;
     bool blankEnd = false;
     const char* const newline = FindPlainLine(stream, scanner, limit, FStops, separators, blankEnd);
@@ -347,16 +345,17 @@ bool OrnHyperTrack::PutLineImage(const char* first, const char* last, std::size_
     return true;
 }
 
-const std::array<bool, 256>& OrnHyperTrack::PlainBytes() {
+const PlainScanner& OrnHyperTrack::Scanner() {
     if (FPlainFor != std::pair(FSeparator, FSkipChar)) {
         for (int c = 0; c < 256; ++c) {
             FPlain[static_cast<std::size_t>(c)] = IsKept(c) && c != '\n' && c != 0x1A &&
                                                   c != static_cast<unsigned char>(FSeparator) &&
                                                   c != static_cast<unsigned char>(FSkipChar);
         }
+        FScanner.emplace(FPlain, FSeparator, FSkipChar);
         FPlainFor = std::pair(FSeparator, FSkipChar);
     }
-    return FPlain;
+    return *FScanner;
 }
 
 void OrnHyperTrack::BuildLine(std::int32_t type) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "layouts/Track.h"
+#include "records/PlainScanner.h"
 
 // A track whose data lines are semicolon-delimited: each line is one record
 // of type 0, its values filling the fields in field-number order.
@@ -77,9 +78,10 @@ private:
     // the line's bytes, then one ';' for its last value and for every field
     // it did not reach. False when that would not fit the record.
     bool PutLineImage(const char* first, const char* last, std::size_t closing);
-    // Bytes a value takes as they are, with no meaning of their own: the
-    // table of the current separator and skip byte.
-    const std::array<bool, 256>& PlainBytes();
+    // The scan for bytes a value takes as they are, with no meaning of their
+    // own, under the current separator and skip byte; made again only when
+    // they change.
+    const PlainScanner& Scanner();
     // Whether a line whose values BuildLine writes back as they stand is its
     // own line image: semicolons between the values, and a slot for every
     // field.
@@ -92,6 +94,7 @@ private:
 
     Direction FDirection = Direction::None;
     std::array<bool, 256> FPlain{};
+    std::optional<PlainScanner> FScanner;
     std::optional<std::pair<char, char>> FPlainFor;
     // Whether the last BuildLine had to cut its line at FRecordLength.
     bool FLineCut = false;
