@@ -400,11 +400,9 @@ bool TForm1::CheckSourceFile() {
     CountSourceRow();
     ShowProgress();
     if (FWriteWhileChecking) {
-        DiscardHeldRun();
-        FHeldRun.writing = true;
+        FHeldRun.stage = HeldRun::Stage::Writing;
         FHeldRun.failure = WriteOutput(true);
-        FHeldRun.writing = false;
-        FHeldRun.written = true;
+        FHeldRun.stage = HeldRun::Stage::Written;
     }
     // What a run written now left unread.
     while (FCheck.counting && ReadSourceRow()) ShowProgress();
@@ -431,7 +429,7 @@ bool TForm1::CheckSourceFile() {
                            L"devono venire prima, seguite dalle righe patrimoniali (P)",
                            FCheck.wrongRow, platform::Cp1252ToWide(FCheck.wrongKind)));
 
-    if (!FHeldRun.written) {
+    if (FHeldRun.stage != HeldRun::Stage::Written) {
         FSourceTrack->Rewind();
         if (FHasHeader) FSourceTrack->ReadRecord(-1);
     }
@@ -481,7 +479,7 @@ void TForm1::spbExecuteClick(TObject*) {
     cboTrack->Enabled = false;
     udRowPerBlock->Enabled = false;
 
-    if (FHeldRun.written) {
+    if (FHeldRun.stage == HeldRun::Stage::Written) {
         ReportHeldRun();
         return;
     }
@@ -568,7 +566,7 @@ void TForm1::ReportHeldRun() {
 }
 
 void TForm1::DiscardHeldRun() {
-    if (!FHeldRun.written) return;
+    if (FHeldRun.stage != HeldRun::Stage::Written) return;
     FHeldRun = {};
     if (FOutputTrack) FOutputTrack->EraseFile();
     FOutputTrack.reset();
@@ -576,7 +574,7 @@ void TForm1::DiscardHeldRun() {
 }
 
 void TForm1::LogMovement(const wchar_t* format) {
-    if (!FHeldRun.writing) {
+    if (FHeldRun.stage != HeldRun::Stage::Writing) {
         memUser->Lines->Add(Format(format, FMovNo));
         return;
     }
@@ -586,7 +584,7 @@ void TForm1::LogMovement(const wchar_t* format) {
 }
 
 void TForm1::ShowError(const std::wstring& text) {
-    if (FHeldRun.writing) {
+    if (FHeldRun.stage == HeldRun::Stage::Writing) {
         FHeldRun.errors.push_back(text);
         return;
     }

@@ -180,8 +180,8 @@ private:
             int first;
             int count;
         };
-        bool writing = false;
-        bool written = false;
+        enum class Stage : std::uint8_t { None, Writing, Written };
+        Stage stage = Stage::None;
         std::exception_ptr failure;
         std::vector<Movements> movements;
         std::vector<std::wstring> errors;
