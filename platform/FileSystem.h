@@ -38,6 +38,51 @@ std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& dat
 enum class PathKind { Missing, File, Folder };
 PathKind KindOf(const std::string& path);
 
+// What a path names, told apart finely enough to refuse what the program
+// must not read, write or delete through.
+enum class EntryKind {
+    Missing,
+    File,
+    Folder,
+    // A symbolic link, or on Windows any reparse point (a junction too).
+    Link,
+    Fifo,
+    Device,
+    Socket,
+    // Links that lead back to themselves.
+    Loop,
+    // The path cannot be looked at: a folder on the way denies access.
+    NoPermission,
+    Other,
+};
+// The entry itself: a link is a Link, never what it points to.
+EntryKind EntryOf(const std::string& path);
+// What the path leads to once every link is followed.
+EntryKind TargetOf(const std::string& path);
+
+// Identity of a file or folder on its volume, links followed.
+struct FileId {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FileId&) const = default;
+};
+// False when the path cannot be looked at.
+bool IdOf(const std::string& path, FileId& id);
+
+// Size and modification time, links followed, to notice a changed file.
+struct FileStamp {
+    std::int64_t size = -1;
+    std::int64_t modified = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// False when the path cannot be looked at.
+bool StampOf(const std::string& path, FileStamp& stamp);
+
+// Puts the file `from` in the place of `to` in one step, so that `to` names
+// either its earlier file or the whole new one, never a part; the change is
+// on the disk when this returns true.
+bool ReplaceFile(const std::string& from, const std::string& to);
+
 bool CreateFolder(const std::string& path);
 
 // Deletes one file. A read-only file (no write permission bit) is refused,

@@ -1,12 +1,15 @@
 #include "platform/FileSystem.h"
 
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 
+#include "platform/NativeFile.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -64,6 +67,33 @@ private:
     std::wstring pattern_;
 };
 
+EntryKind KindOfMode(mode_t mode) {
+    if (S_ISREG(mode)) return EntryKind::File;
+    if (S_ISDIR(mode)) return EntryKind::Folder;
+    if (S_ISLNK(mode)) return EntryKind::Link;
+    if (S_ISFIFO(mode)) return EntryKind::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return EntryKind::Device;
+    if (S_ISSOCK(mode)) return EntryKind::Socket;
+    return EntryKind::Other;
+}
+
+EntryKind KindOfError(int error) {
+    switch (error) {
+        case ELOOP: return EntryKind::Loop;
+        case EACCES: return EntryKind::NoPermission;
+        case ENOENT:
+        case ENOTDIR: return EntryKind::Missing;
+        default: return EntryKind::Other;
+    }
+}
+
+// The folder holding a path, for syncing the entry a rename made.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
 std::size_t MaxPathLength() { return PATH_MAX - 1; }
@@ -91,6 +121,63 @@ PathKind KindOf(const std::string& path) {
     if (path.empty() || stat(path.c_str(), &st) != 0) return PathKind::Missing;
     return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
 }
+
+EntryKind EntryOf(const std::string& path) {
+    struct stat st {};
+    if (path.empty()) return EntryKind::Missing;
+    if (lstat(path.c_str(), &st) != 0) return KindOfError(errno);
+    return KindOfMode(st.st_mode);
+}
+
+EntryKind TargetOf(const std::string& path) {
+    struct stat st {};
+    if (path.empty()) return EntryKind::Missing;
+    if (stat(path.c_str(), &st) != 0) {
+        // A dangling link is missing; a loop has its own reason.
+        return KindOfError(errno);
+    }
+    return KindOfMode(st.st_mode);
+}
+
+bool IdOf(const std::string& path, FileId& id) {
+    struct stat st {};
+    if (path.empty() || stat(path.c_str(), &st) != 0) return false;
+    id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return true;
+}
+
+bool StampOf(const std::string& path, FileStamp& stamp) {
+    struct stat st {};
+    if (path.empty() || stat(path.c_str(), &st) != 0) return false;
+    stamp = {static_cast<std::int64_t>(st.st_size),
+             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return true;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to) {
+    if (rename(from.c_str(), to.c_str()) != 0) return false;
+    // The new name reaches the disk with its folder; some file systems
+    // cannot sync a folder, and the file's own bytes are synced already.
+    const int folder = open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+    return true;
+}
+
+std::FILE* CreateNewFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "wb+");
+    if (file == nullptr) {
+        close(fd);
+        unlink(path.c_str());
+    }
+    return file;
+}
+
+bool SyncFile(std::FILE* file) { return std::fflush(file) == 0 && fsync(fileno(file)) == 0; }
 
 bool CreateFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
 

@@ -2,9 +2,13 @@
 // windows.h names its own DeleteFile macro.
 #undef DeleteFile
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdint>
 
 #include "platform/FileSystem.h"
+#include "platform/NativeFile.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -31,6 +35,65 @@ private:
     HANDLE handle_;
 };
 
+EntryKind KindOfError(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME: return EntryKind::Missing;
+        case ERROR_ACCESS_DENIED: return EntryKind::NoPermission;
+        case ERROR_CANT_RESOLVE_FILENAME: return EntryKind::Loop;
+        default: return EntryKind::Other;
+    }
+}
+
+// Closes a handle when the scope ends.
+class OwnedHandle {
+public:
+    explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
+    ~OwnedHandle() {
+        if (valid()) CloseHandle(handle_);
+    }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+// Opens a path without reading or writing it, folders too; flags may add
+// FILE_FLAG_OPEN_REPARSE_POINT to look at a link itself.
+HANDLE OpenForQuery(const std::string& path, DWORD flags) {
+    return CreateFileW(PathToWide(path).c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
+
+EntryKind KindOfHandle(HANDLE handle) {
+    switch (GetFileType(handle)) {
+        case FILE_TYPE_CHAR: return EntryKind::Device;
+        case FILE_TYPE_PIPE: return EntryKind::Fifo;
+        case FILE_TYPE_DISK: break;
+        default: return EntryKind::Other;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info)) return EntryKind::Other;
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return EntryKind::Link;
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::Folder : EntryKind::File;
+}
+
+EntryKind KindOfPath(const std::string& path, DWORD flags) {
+    if (path.empty()) return EntryKind::Missing;
+    const OwnedHandle handle(OpenForQuery(path, flags));
+    if (!handle.valid()) return KindOfError(GetLastError());
+    return KindOfHandle(handle.get());
+}
+
+std::int64_t Join(DWORD high, DWORD low) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
+}
+
 }  // namespace
 
 std::size_t MaxPathLength() { return MAX_PATH - 1; }
@@ -51,6 +114,60 @@ PathKind KindOf(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(PathToWide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
+}
+
+EntryKind EntryOf(const std::string& path) { return KindOfPath(path, FILE_FLAG_OPEN_REPARSE_POINT); }
+
+EntryKind TargetOf(const std::string& path) { return KindOfPath(path, 0); }
+
+bool IdOf(const std::string& path, FileId& id) {
+    if (path.empty()) return false;
+    const OwnedHandle handle(OpenForQuery(path, 0));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!handle.valid() || !GetFileInformationByHandle(handle.get(), &info)) return false;
+    id = {info.dwVolumeSerialNumber, static_cast<std::uint64_t>(Join(info.nFileIndexHigh, info.nFileIndexLow))};
+    return true;
+}
+
+bool StampOf(const std::string& path, FileStamp& stamp) {
+    if (path.empty()) return false;
+    const OwnedHandle handle(OpenForQuery(path, 0));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!handle.valid() || !GetFileInformationByHandle(handle.get(), &info)) return false;
+    stamp = {Join(info.nFileSizeHigh, info.nFileSizeLow),
+             Join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)};
+    return true;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to) {
+    return MoveFileExW(PathToWide(from).c_str(), PathToWide(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+std::FILE* CreateNewFile(const std::string& path) {
+    // Shared for deletion so that the finished file can be renamed while open.
+    const HANDLE handle = CreateFileW(PathToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        DeleteFileW(PathToWide(path).c_str());
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "wb+");
+    if (file == nullptr) {
+        _close(fd);
+        DeleteFileW(PathToWide(path).c_str());
+    }
+    return file;
+}
+
+bool SyncFile(std::FILE* file) {
+    if (std::fflush(file) != 0) return false;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
 }
 
 bool CreateFolder(const std::string& path) { return CreateDirectoryW(PathToWide(path).c_str(), nullptr) != 0; }

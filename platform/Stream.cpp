@@ -10,6 +10,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/NativeFile.h"
+
 namespace platform {
 namespace {
 
@@ -82,7 +84,12 @@ private:
 };
 
 std::unique_ptr<Stream> Stream::Open(const std::string& path, const char* mode) {
-    std::FILE* file = std::fopen(path.c_str(), mode);
+    return Adopt(std::fopen(path.c_str(), mode));
+}
+
+std::unique_ptr<Stream> Stream::CreateNew(const std::string& path) { return Adopt(CreateNewFile(path)); }
+
+std::unique_ptr<Stream> Stream::Adopt(std::FILE* file) {
     if (file == nullptr) {
         return nullptr;
     }
@@ -107,6 +114,14 @@ bool Stream::Close() {
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     return flushed && closed;
+}
+
+bool Stream::Sync() {
+    if (file_ == nullptr) {
+        return false;
+    }
+    const bool flushed = Flush();
+    return SyncFile(file_) && flushed;
 }
 
 int Stream::Underflow() {

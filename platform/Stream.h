@@ -26,6 +26,9 @@ public:
 
     // stdio mode text ("rb", "rb+", "wb+"); null when the file cannot be opened.
     static std::unique_ptr<Stream> Open(const std::string& path, const char* mode);
+    // A new file for reading and writing; null when the path names anything
+    // already (a link is never followed) or the file cannot be created.
+    static std::unique_ptr<Stream> CreateNew(const std::string& path);
 
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
@@ -65,6 +68,10 @@ public:
     // position is kept. -1 when unknown.
     std::int64_t Length();
 
+    // Writes what is buffered and has the system put it on the disk; false
+    // when either fails.
+    bool Sync();
+
     // Writes what is buffered and closes; false when buffered data could
     // not be written.
     bool Close();
@@ -73,6 +80,9 @@ private:
     enum class Mode : std::uint8_t { Idle, Reading, Writing };
 
     Stream(std::FILE* file, std::unique_ptr<char[]> buffer);
+    // Takes an open FILE and buffers for it; null with the FILE closed
+    // when it is null.
+    static std::unique_ptr<Stream> Adopt(std::FILE* file);
 
     int Underflow();
     // Reads ahead into the empty buffer; false at the end or on an error.

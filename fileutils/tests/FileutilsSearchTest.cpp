@@ -12,6 +12,7 @@
 #include "fileutils/Fileutils.h"
 #include "fileutils/tests/FakeFileSystem.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderLock.h"
 #include "platform/Text.h"
 #include "tests/support/TempFolder.h"
 #include "vcl/HeadlessBackend.h"
@@ -184,6 +185,27 @@ TEST_F(SearchTest, DeleteFilesTakesEveryKindOfFileName) {
     for (const char* file : {".hidden", "noext", "a.b.c", "fine.", "..x"}) dir.Write(file, "x");
     EXPECT_TRUE(utils.DeleteFiles(Root().c_str()));
     EXPECT_TRUE(Entries(dir.path()).empty());
+}
+
+// A lock held across the deletion still refuses a second holder. Links go
+// as links: their targets are left alone.
+TEST_F(SearchTest, DeleteFilesKeepsTheFolderLockAndRemovesLinksAsLinks) {
+    const std::string folder = MakeFolder("out");
+    platform::FolderLock::Outcome outcome;
+    const auto lock = platform::FolderLock::Take(folder, outcome);
+    ASSERT_TRUE(lock);
+    dir.Write("out/movimenti_BL.CSV", "x");
+#if !defined(_WIN32)
+    const std::string target = dir.Write("user.csv", "user data");
+    fs::create_symlink(target, dir.path() / "out" / "link.csv");
+#endif
+    EXPECT_TRUE(utils.DeleteFiles(folder.c_str()));
+    EXPECT_TRUE(Entries(dir.path() / "out").empty());
+    EXPECT_FALSE(platform::FolderLock::Take(folder, outcome));
+    EXPECT_EQ(outcome, platform::FolderLock::Outcome::Busy);
+#if !defined(_WIN32)
+    EXPECT_EQ(TempFolder::Read(target), "user data");
+#endif
 }
 
 TEST_F(SearchTest, DeleteFilesOnAnEmptyOrMissingFolderSucceeds) {

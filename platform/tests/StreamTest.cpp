@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -219,6 +220,54 @@ TEST(Stream, WritesThatCannotReachTheFileAreReported) {
     }
     EXPECT_TRUE(failed);
     EXPECT_EQ(TempFolder::Read(dir / "tre.txt").substr(0, 200 * 1024), written.substr(0, 200 * 1024));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StreamCreateNew, WritesANewFileAndSyncsIt) {
+    TempFolder dir;
+    auto stream = platform::Stream::CreateNew(dir / "new.csv");
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(stream->Write("abc", 3));
+    EXPECT_TRUE(stream->Sync());
+    EXPECT_EQ(TempFolder::Read(dir / "new.csv"), "abc");
+    ASSERT_TRUE(stream->Seek(0, SEEK_SET));
+    EXPECT_EQ(stream->GetByte(), 'a');
+    EXPECT_TRUE(stream->Close());
+}
+
+// Nothing that stands at the path is opened, emptied or written through.
+TEST(StreamCreateNew, RefusesAnExistingFileAFolderAndAnyLink) {
+    TempFolder dir;
+    const std::string existing = dir.Write("out.csv", "earlier");
+    std::filesystem::create_directory(dir.path() / "folder");
+    EXPECT_FALSE(platform::Stream::CreateNew(existing));
+    EXPECT_FALSE(platform::Stream::CreateNew(dir / "folder"));
+    EXPECT_EQ(TempFolder::Read(existing), "earlier");
+#if !defined(_WIN32)
+    const std::string target = dir.Write("target.txt", "user data");
+    std::filesystem::create_symlink(target, dir.path() / "link.csv");
+    std::filesystem::create_symlink(dir / "nothing", dir.path() / "dangling.csv");
+    EXPECT_FALSE(platform::Stream::CreateNew(dir / "link.csv"));
+    EXPECT_FALSE(platform::Stream::CreateNew(dir / "dangling.csv"));
+    EXPECT_EQ(TempFolder::Read(target), "user data");
+    EXPECT_FALSE(std::filesystem::exists(dir / "nothing"));
+#endif
+}
+
+TEST(StreamCreateNew, SyncReportsAWriteThatCouldNotBeMade) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "the file-size limit is POSIX only";
+#else
+    TempFolder dir;
+    auto stream = platform::Stream::CreateNew(dir / "full.csv");
+    ASSERT_TRUE(stream);
+    const FileSizeLimit limit(16);
+    ASSERT_TRUE(stream->Write(std::string(64, 'x').data(), 64));
+    EXPECT_FALSE(stream->Sync());
+#endif
 }
 
 }  // namespace
