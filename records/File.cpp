@@ -126,8 +126,10 @@ bool OrnFile::Open(const char* path, std::int32_t mode) {
         case omReadOnly: streamMode = existed ? "rb" : nullptr; break;
         default: streamMode = existed ? "rb+" : "wb+"; break;
     }
-    // A folder is never opened as a file (POSIX would let "rb" open it).
-    if (streamMode != nullptr && kind != platform::PathKind::Folder) {
+    if (FMode == omCreate && FExclusive) {
+        FStream = platform::Stream::CreateNew(filePath);
+    } else if (streamMode != nullptr && kind != platform::PathKind::Folder) {
+        // A folder is never opened as a file (POSIX would let "rb" open it).
         FStream = platform::Stream::Open(filePath, streamMode);
     }
     if (!FStream) {

@@ -91,6 +91,9 @@ public:
     std::int32_t FMode = omOpenOrCreate;
     std::int32_t FRecordCount = -1;
     bool FEofMark = false;
+    // omCreate makes a new file and never opens what the path names already
+    // (a file, or a link, which is not followed).
+    bool FExclusive = false;
     std::unique_ptr<char[]> FFilePath;
     std::unique_ptr<char[]> FRecord;
     std::unique_ptr<platform::Stream> FStream;

@@ -189,6 +189,30 @@ TEST(OrnFile, OpenFailsWithoutAPathAndOnAFolder) {
     EXPECT_TRUE(fs::is_directory(dir.path() / "cartella"));
 }
 
+// Exclusive creation opens nothing that stands at the path: an earlier file
+// keeps its bytes, and a link is neither followed nor replaced.
+TEST(OrnFile, ExclusiveCreateMakesOnlyANewFile) {
+    TempFolder dir;
+    OrnFile file(true);
+    file.FExclusive = true;
+    ASSERT_TRUE(file.Open((dir / "nuovo.csv").c_str(), omCreate));
+    EXPECT_TRUE(file.FStream->Write("riga", 4));
+    file.Close();
+    EXPECT_EQ(TempFolder::Read(dir / "nuovo.csv"), "riga");
+
+    const std::string earlier = dir.Write("vecchio.csv", "earlier");
+    EXPECT_FALSE(file.Open(earlier.c_str(), omCreate));
+    EXPECT_FALSE(file.FActive);
+    EXPECT_EQ(TempFolder::Read(earlier), "earlier");
+#if !defined(_WIN32)
+    const std::string target = dir.Write("utente.txt", "user data");
+    fs::create_symlink(target, dir.path() / "link.csv");
+    EXPECT_FALSE(file.Open((dir / "link.csv").c_str(), omCreate));
+    EXPECT_EQ(TempFolder::Read(target), "user data");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.csv"));
+#endif
+}
+
 TEST(OrnFile, CloseDeletesAFileLeftEmptyByAWritableMode) {
     struct Case {
         std::int32_t mode;
