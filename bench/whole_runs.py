@@ -3,6 +3,11 @@
 file and prints, for each file, rows per second, the ratio of the tool's time
 to cat's, and the tool's peak resident memory.
 
+The tool flushes its output to the disk before it names it finished, which
+cat does not: every run is also set against a durable copy, cat followed by
+`sync copy` (an fsync of the copy), the fair floor of a run that must
+survive a crash.
+
     whole_runs.py BATCH SOURCE:ROWS [SOURCE:ROWS ...] [--runs N]
 
 For the check and split it also times the bytes the tool moves and nothing
@@ -79,6 +84,15 @@ class Case:
             sys.exit(f"cat {self.source} ended with {status}:\n{stderr}")
         return seconds
 
+    def run_durable(self):
+        """cat, then the copy flushed to the disk, as the tool flushes its output."""
+        self.clean()
+        seconds, _, status, stderr = run_child(
+            ["sh", "-c", 'cat "$1" > "$2" && sync "$2"', "sh", self.source, self.copy], self.scratch)
+        if status != 0:
+            sys.exit(f"cat and sync of {self.source} ended with {status}:\n{stderr}")
+        return seconds
+
     def run_floor(self):
         """The bytes the tool moves, and nothing else: the source read once
         and written once by dd through 512 KiB reads and writes, as the
@@ -94,7 +108,8 @@ class Case:
 def measure(case, runs, with_floor):
     case.run_cat()
     case.run_tool()
-    tool_times, cat_times, floor_times, peaks = [], [], [], []
+    case.run_durable()
+    tool_times, cat_times, durable_times, floor_times, peaks = [], [], [], [], []
     for i in range(runs):
         if i % 2 == 0:
             cat_times.append(case.run_cat())
@@ -102,6 +117,7 @@ def measure(case, runs, with_floor):
         else:
             seconds, rss = case.run_tool()
             cat_times.append(case.run_cat())
+        durable_times.append(case.run_durable())
         if with_floor:
             floor_times.append(case.run_floor())
         tool_times.append(seconds)
@@ -110,12 +126,15 @@ def measure(case, runs, with_floor):
     shutil.rmtree(case.scratch, ignore_errors=True)
     tool = statistics.median(tool_times)
     cat = statistics.median(cat_times)
+    durable = statistics.median(durable_times)
     return {
         "rows": case.rows,
         "mode": case.label,
         "tool": tool,
         "cat": cat,
         "ratio": tool / cat,
+        "durable": durable,
+        "durable_ratio": tool / durable,
         "rows_per_s": case.rows / tool,
         "rss_kib": max(peaks),
         "spread": (min(tool_times), max(tool_times)),
@@ -137,7 +156,7 @@ def main():
     args = parser.parse_args()
 
     results = []
-    print(f"{'rows':>9}  {'mode':<11}  {'tool s':>7}  {'cat s':>7}  {'ratio':>6}  "
+    print(f"{'rows':>9}  {'mode':<11}  {'tool s':>7}  {'cat s':>7}  {'ratio':>6}  {'durable s':>9}  {'ratio':>6}  "
           f"{'rows/s':>11}  {'peak RSS':>9}  {'tool min..max s':>15}")
     for source_arg in args.sources:
         source, rows = source_arg.rsplit(":", 1)
@@ -146,7 +165,8 @@ def main():
             results.append(result)
             low, high = result["spread"]
             print(f"{result['rows']:>9}  {result['mode']:<11}  {result['tool']:>7.3f}  {result['cat']:>7.3f}  "
-                  f"{result['ratio']:>6.2f}  {result['rows_per_s']:>11,.0f}  {mib(result['rss_kib']):>5.2f} MiB  "
+                  f"{result['ratio']:>6.2f}  {result['durable']:>9.3f}  {result['durable_ratio']:>6.2f}  "
+                  f"{result['rows_per_s']:>11,.0f}  {mib(result['rss_kib']):>5.2f} MiB  "
                   f"{low:>7.3f}..{high:.3f}", flush=True)
 
     split = [r for r in results if r["mode"] == "check+split"]
@@ -157,6 +177,11 @@ def main():
         peaks = [r["rss_kib"] for r in split]
         print(f"peak RSS of check+split from {split[0]['rows']:,} to {split[-1]['rows']:,} rows: "
               f"{mib(min(peaks)):.2f} to {mib(max(peaks)):.2f} MiB (spread {mib(max(peaks) - min(peaks)):.2f} MiB)")
+    for r in split:
+        if r["rows"] == 1000000:
+            verdict = "within" if r["durable_ratio"] <= 4 else "NOT within"
+            print(f"1,000,000 rows: check+split is {r['durable_ratio']:.2f} times the durable copy, {verdict} 4 times")
+    print("ratios: the tool's time over cat's, then over the durable copy's (cat and sync of the copy)")
     print(f"medians of {args.runs} alternated pairs after one warm-up run each; wall time of the child process")
 
 
