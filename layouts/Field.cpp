@@ -251,6 +251,27 @@ std::wstring OrnField::AsUnicodeString() {
     return FWideValue;
 }
 
+bool OrnField::KeptWhole() const {
+    if (FKeepWhole) {
+        return true;
+    }
+    switch (FType ? FType->FCode : std::uint8_t{ftString}) {
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD:
+        case ftDate:
+        case ftTime:
+        case ftDateTime:
+        case ftAutoInc:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::int32_t OrnField::AsInteger() const { return LeadingInteger(FValue); }
 
 double OrnField::AsFloat() {

@@ -54,11 +54,18 @@ public:
     // number: most aliases that differ are told apart by it alone.
     static std::uint64_t AliasHead(std::string_view text);
 
+    // Whether a value longer than the field is never cut where text would
+    // be: a number or a date, by the field's type, or a field the workflow
+    // marks so (FKeepWhole). Blanks around such a value are room; a value
+    // longer without them is told, not cut silently (OrnHyperTrack).
+    bool KeptWhole() const;
+
     std::string FValue;
     std::wstring FWideValue;
     std::int32_t FStart = 0;
     std::int32_t FLength = 0;
     std::unique_ptr<OrnFieldType> FType;
+    bool FKeepWhole = false;
 
 private:
     void AssignWide(std::wstring_view text);

@@ -5,16 +5,19 @@
 #include <cstring>
 #include <string>
 
+#include "records/Utf8.h"
+
 namespace {
 
 char FoldAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// A byte a value keeps as it is; every other byte that reaches a value is
-// read as a blank. A CR stays: only the one before LF is dropped.
+// A byte a value keeps as it is: letters and signs of the code page from
+// 0x80 up too. Control bytes and 0x7F are read as blanks; a CR stays, only
+// the one before LF is dropped.
 bool IsKept(int c) {
-    return c == '\r' || (c >= 0x20 && c <= 0x7E);
+    return c == '\r' || (c >= 0x20 && c != 0x7F);
 }
 
 // The LF ending the line at the stream's read position when the line lies
@@ -69,6 +72,16 @@ void OrnHyperTrack::StoreValue(std::int32_t field, std::string_view text) {
 }
 
 bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
+    if (!BeginRecord()) {
+        return false;
+    }
+    if (ReadSplitLine()) {
+        return true;
+    }
+    return ReadLineBytes();
+}
+
+bool OrnHyperTrack::BeginRecord() {
     if (!FActive || !FStream || FOptions.Has(feRecNotAllocated)) {
         return false;
     }
@@ -77,6 +90,8 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
             type->ClearValues(0);
         }
     }
+    FUnclosedQuote = false;
+    FCutValue = {};
     if (Type(0) == nullptr) {
         return false;
     }
@@ -92,70 +107,53 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
         }
         return false;
     }
-
-    const std::int32_t limit = FRecordLength + (FCrLf ? 2 : 0);
-    if (FWork.size() < static_cast<std::size_t>(limit) + 1) {
-        FWork.resize(static_cast<std::size_t>(limit) + 1);
+    const std::int32_t limit = ReadLimit();
+    // A doubled quote and a CR may take two bytes past the last check.
+    if (FWork.size() < static_cast<std::size_t>(limit) + 2) {
+        FWork.resize(static_cast<std::size_t>(limit) + 2);
     }
     FActiveType = 0;
-    char* const work = FWork.data();
     const OrnRecord& type = *Type(0);
-    const int separator = static_cast<unsigned char>(FSeparator);
-    const int skip = static_cast<unsigned char>(FSkipChar);
-    const PlainScanner& scanner = Scanner();
-    std::int32_t column = 0;
-    std::int32_t gathered = 0;
-    bool anyRead = false;
-    // Whether the line image is the line's own bytes: every value stored
-    // whole from the stream's buffer, as BuildLine would write it back, and
-    // the line in one piece of that buffer.
-    bool verbatim = LinesAreImages(type);
-    const char* lineStart = nullptr;
-    const char* expected = nullptr;
-    // StoreValue's rules; values beyond the type's fields are dropped.
-    const auto store = [&](const char* text, std::size_t length, bool direct) {
-        OrnField* field = column < type.FFieldCount
-                              ? type.FFields[static_cast<std::size_t>(column)].get()
-                              : nullptr;
-        if (field != nullptr) {
-            field->SetValue(std::string_view(text, length));
-        }
-        verbatim = verbatim && direct && WrittenAsItStands(field, std::string_view(text, length));
-        ++column;
-    };
-    const auto storeGathered = [&] { store(work, static_cast<std::size_t>(gathered), false); };
-    // The value the LF at newline ends, then the line image.
-    const auto endLine = [&](const char* value, std::size_t length, bool direct,
-                             const char* newline) {
-        const bool crDropped = length > 0 && value[length - 1] == '\r';
-        length -= crDropped ? 1 : 0;
-        const auto lastColumn = static_cast<std::size_t>(column);
-        if (length > 0) {
-            store(value, length, direct);
-        }
-        const char* const lineEnd = newline - (crDropped ? 1 : 0);
-        if (!verbatim || !PutLineImage(lineStart, lineEnd, type.FFields.size() - lastColumn)) {
-            BuildLine(0);
-        }
-    };
+    FLine = {&type, 0, LinesAreImages(type), nullptr};
+    return true;
+}
 
-    // The common line is split at its separators alone.
+std::int32_t OrnHyperTrack::ReadLimit() const { return FRecordLength + (FCrLf ? 2 : 0); }
+
+bool OrnHyperTrack::ReadSplitLine() {
+    if (!SplitsAtSeparators()) {
+        return false;
+    }
+    platform::Stream& stream = *FStream;
     std::size_t separators = 0;
     bool blankEnd = false;
-    const char* const newline =
-        SplitsAtSeparators() ? FindPlainLine(stream, scanner, limit, FStops, separators, blankEnd) : nullptr;
-    if (newline != nullptr) {
-        const char* const first = stream.Peek().data();
-        lineStart = first;
-        std::uint32_t from = 0;
-        for (std::size_t i = 0; i < separators; ++i) {
-            store(first + from, FStops[i] - from, true);
-            from = FStops[i] + 1;
-        }
-        endLine(first + from, static_cast<std::size_t>(newline - first) - from, true, newline);
-        stream.Skip(static_cast<std::size_t>(newline + 1 - first));
-        return true;
+    const char* const newline = FindPlainLine(stream, Scanner(), ReadLimit(), FStops, separators, blankEnd);
+    if (newline == nullptr) {
+        return false;
     }
+    const char* const first = stream.Peek().data();
+    FLine.start = first;
+    std::uint32_t from = 0;
+    for (std::size_t i = 0; i < separators; ++i) {
+        StoreColumn(std::string_view(first + from, FStops[i] - from), true);
+        from = FStops[i] + 1;
+    }
+    EndLine(std::string_view(first + from, static_cast<std::size_t>(newline - first) - from), true, newline);
+    stream.Skip(static_cast<std::size_t>(newline + 1 - first));
+    return true;
+}
+
+bool OrnHyperTrack::ReadLineBytes() {
+    platform::Stream& stream = *FStream;
+    const std::int32_t limit = ReadLimit();
+    char* const work = FWork.data();
+    const int separator = static_cast<unsigned char>(FSeparator);
+    const int skip = static_cast<unsigned char>(FSkipChar);
+    const bool quoting = Quoting();
+    const PlainScanner& scanner = Scanner();
+    std::int32_t gathered = 0;
+    bool anyRead = false;
+    const char* expected = nullptr;
 
     // The bytes are taken as they stand in the stream's buffer: a run of
     // plain bytes at once, then the one byte that ends it.
@@ -166,17 +164,16 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
             if (!anyRead) {
                 return false;
             }
-            storeGathered();
+            StoreColumn(std::string_view(work, static_cast<std::size_t>(gathered)), false);
             return true;
         }
         const char* const first = ahead.data();
         if (first != expected) {
             // A refilled buffer no longer holds the start of the line.
-            verbatim = verbatim && expected == nullptr;
-            lineStart = lineStart != nullptr ? lineStart : first;
+            FLine.verbatim = FLine.verbatim && expected == nullptr;
+            FLine.start = FLine.start != nullptr ? FLine.start : first;
         }
-        const char* const stop =
-            first + std::min(ahead.size(), static_cast<std::size_t>(limit - gathered));
+        const char* const stop = first + std::min(ahead.size(), static_cast<std::size_t>(limit - gathered));
         const char* const run = scanner.Find(first, stop);
         const auto taken = static_cast<std::size_t>(run - first);
         expected = run + 1;
@@ -188,38 +185,55 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
             stream.Skip(taken);
             continue;
         }
-        stream.Skip(taken + 1);
         const int c = static_cast<unsigned char>(*run);
+        // The end mark ends the data as the end of the file does; it stays
+        // in the stream, so that the next call answers false.
+        if (c == 0x1A) {
+            stream.Skip(taken);
+            anyRead = anyRead || taken > 0;
+            if (!anyRead) {
+                stream.Skip(1);
+                return false;
+            }
+            std::memcpy(work + gathered, first, taken);
+            gathered += static_cast<std::int32_t>(taken);
+            StoreColumn(std::string_view(work, static_cast<std::size_t>(gathered)), false);
+            return true;
+        }
+        stream.Skip(taken + 1);
         // A skipped byte does not count as read: the zero byte after the
         // last LF of a UTF-16 file makes no empty record of its own.
         if (c == skip) {
-            verbatim = false;
+            FLine.verbatim = false;
             std::memcpy(work + gathered, first, taken);
             gathered += static_cast<std::int32_t>(taken);
             anyRead = anyRead || taken > 0;
             continue;
         }
         anyRead = true;
-        if (c == 0x1A) {
-            return false;
+        if (c == '"') {
+            // BuildLine writes a value holding a quote within quotes.
+            FLine.verbatim = false;
+            if (quoting && gathered == 0 && taken == 0) {
+                gathered = ReadQuoted(work, limit);
+                continue;
+            }
         }
         // A value that lies whole in the buffer is stored from there.
         const bool direct = gathered == 0;
-        const char* value = first;
-        std::size_t length = taken;
+        std::string_view value(first, taken);
         if (!direct) {
             std::memcpy(work + gathered, first, taken);
             gathered += static_cast<std::int32_t>(taken);
-            value = work;
-            length = static_cast<std::size_t>(gathered);
+            value = std::string_view(work, static_cast<std::size_t>(gathered));
         }
         if (c == separator) {
-            store(value, length, direct);
+            StoreColumn(value, direct);
             gathered = 0;
             continue;
         }
         if (c == '\n') {
-            endLine(value, length, direct, run);
+            EndLine(value, direct, run);
             return true;
         }
         if (gathered == 0) {
@@ -230,10 +244,131 @@ bool OrnHyperTrack::ReadRecord(std::int32_t /*number*/) {
     }
     // The limit cut the value: the rest of the line is the next record.
     if (gathered > 0) {
-        storeGathered();
+        StoreColumn(std::string_view(work, static_cast<std::size_t>(gathered)), false);
     }
     BuildLine(0);
     return true;
+}
+
+int OrnHyperTrack::PeekByte() {
+    platform::Stream& stream = *FStream;
+    for (;;) {
+        const std::string_view ahead = stream.Peek();
+        if (ahead.empty()) {
+            return EOF;
+        }
+        const int c = static_cast<unsigned char>(ahead.front());
+        if (c != static_cast<unsigned char>(FSkipChar)) {
+            return c;
+        }
+        stream.Skip(1);
+    }
+}
+
+std::int32_t OrnHyperTrack::ReadQuoted(char* work, std::int32_t limit) {
+    platform::Stream& stream = *FStream;
+    const int separator = static_cast<unsigned char>(FSeparator);
+    // Whether the byte c, after a quote, ends the quoted value.
+    const auto endsValue = [separator](int c) { return c == separator || c == '\n' || c == EOF || c == 0x1A; };
+    std::int32_t gathered = 0;
+    while (gathered < limit) {
+        const int c = PeekByte();
+        if (c == '\n' || c == EOF || c == 0x1A) {
+            // The line or the data end inside the quotes.
+            FUnclosedQuote = true;
+            return gathered;
+        }
+        stream.Skip(1);
+        if (c != '"') {
+            work[gathered++] = IsKept(c) ? static_cast<char>(c) : ' ';
+            continue;
+        }
+        const int next = PeekByte();
+        if (next == '"') {
+            stream.Skip(1);
+            work[gathered++] = '"';
+            continue;
+        }
+        if (endsValue(next)) {
+            return gathered;
+        }
+        if (next == '\r') {
+            // CR LF ends the line after the closing quote; the CR is
+            // gathered so that the line's end drops it as usual.
+            stream.Skip(1);
+            const bool closes = PeekByte() == '\n';
+            if (!closes) {
+                work[gathered++] = '"';
+            }
+            work[gathered++] = '\r';
+            if (closes) {
+                return gathered;
+            }
+            continue;
+        }
+        // A quote in the middle of a quoted value is an ordinary character.
+        work[gathered++] = '"';
+    }
+    return gathered;
+}
+
+void OrnHyperTrack::StoreColumn(std::string_view value, bool direct) {
+    const OrnRecord& type = *FLine.type;
+    OrnField* field = FLine.column < type.FFieldCount ? type.FFields[static_cast<std::size_t>(FLine.column)].get()
+                                                      : nullptr;
+    if (field != nullptr) {
+        const auto length = static_cast<std::size_t>(std::max<std::int32_t>(field->FLength, 0));
+        field->FValue.assign(value.size() <= length ? value : FitToField(*field, value));
+    }
+    FLine.verbatim = FLine.verbatim && direct && WrittenAsItStands(field, value);
+    ++FLine.column;
+}
+
+std::string_view OrnHyperTrack::FitToField(const OrnField& field, std::string_view value) {
+    const auto length = static_cast<std::size_t>(std::max<std::int32_t>(field.FLength, 0));
+    if (!field.KeptWhole()) {
+        return value.substr(0, Utf8::CutPoint(value, length, FileIsUtf8()));
+    }
+    // Blanks around a number or an account are room, not part of it.
+    const std::size_t from = value.find_first_not_of(' ');
+    const std::string_view trimmed =
+        from == std::string_view::npos ? std::string_view() : value.substr(from, value.find_last_not_of(' ') - from + 1);
+    if (trimmed.size() > length && FCutValue.field < 0) {
+        FCutValue = {FLine.column, trimmed.size()};
+    }
+    return trimmed.substr(0, length);
+}
+
+bool OrnHyperTrack::FileIsUtf8() const { return FHasBom && FBomLength == 3; }
+
+void OrnHyperTrack::EndLine(std::string_view value, bool direct, const char* newline) {
+    const bool crDropped = !value.empty() && value.back() == '\r';
+    if (crDropped) {
+        value.remove_suffix(1);
+    }
+    const auto lastColumn = static_cast<std::size_t>(FLine.column);
+    if (!value.empty()) {
+        StoreColumn(value, direct);
+    }
+    const char* const lineEnd = newline - (crDropped ? 1 : 0);
+    if (!FLine.verbatim || !PutLineImage(FLine.start, lineEnd, FLine.type->FFields.size() - lastColumn)) {
+        BuildLine(0);
+    }
+}
+
+bool OrnHyperTrack::DataAfterEndMark() {
+    if (FEof || !FStream) {
+        return false;
+    }
+    platform::Stream& stream = *FStream;
+    for (int c = stream.GetByte(); c != EOF; c = stream.GetByte()) {
+        const bool filler = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0' || c == 0x1A ||
+                            c == static_cast<unsigned char>(FSkipChar);
+        if (!filler) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool OrnHyperTrack::ReadPlainLine(PlainLine& line) {
@@ -248,7 +383,7 @@ bool OrnHyperTrack::ReadPlainLine(PlainLine& line) {
     if (FHasBom && FBomLength > 0 && stream.Tell() == 0) {
         return false;
     }
-    const std::int32_t limit = FRecordLength + (FCrLf ? 2 : 0);
+    const std::int32_t limit = ReadLimit();
     const PlainScanner& scanner = Scanner();
     std::size_t separators = 0;
     bool blankEnd = false;
@@ -328,8 +463,11 @@ bool OrnHyperTrack::FitsRecord(std::size_t length) const {
 }
 
 bool OrnHyperTrack::SplitsAtSeparators() const {
-    return FSeparator >= 0x20 && FSeparator <= 0x7E && FSeparator != FSkipChar && FSkipChar != '\n';
+    return FSeparator >= 0x20 && FSeparator <= 0x7E && FSeparator != '"' && FSeparator != FSkipChar &&
+           FSkipChar != '\n';
 }
+
+bool OrnHyperTrack::Quoting() const { return FSeparator != '"' && FSkipChar != '"'; }
 
 bool OrnHyperTrack::PutLineImage(const char* first, const char* last, std::size_t closing) {
     const auto length = static_cast<std::size_t>(last - first);
@@ -348,7 +486,7 @@ bool OrnHyperTrack::PutLineImage(const char* first, const char* last, std::size_
 const PlainScanner& OrnHyperTrack::Scanner() {
     if (FPlainFor != std::pair(FSeparator, FSkipChar)) {
         for (int c = 0; c < 256; ++c) {
-            FPlain[static_cast<std::size_t>(c)] = IsKept(c) && c != '\n' && c != 0x1A &&
+            FPlain[static_cast<std::size_t>(c)] = IsKept(c) && c != '\n' && c != 0x1A && c != '"' &&
                                                   c != static_cast<unsigned char>(FSeparator) &&
                                                   c != static_cast<unsigned char>(FSkipChar);
         }
@@ -387,10 +525,10 @@ void OrnHyperTrack::BuildLine(std::int32_t type) {
             }
             length = std::min(length,
                               static_cast<std::size_t>(std::max<std::int32_t>(field->FLength, 0)));
-            const std::size_t fits = std::min(length, capacity - used);
-            FLineCut = FLineCut || fits < length;
-            std::memcpy(record + used, value.data(), fits);
-            used += fits;
+            const std::string_view piece(value.data(), length);
+            used = piece.find_first_of(";\"") == std::string_view::npos
+                       ? PutPiece(record, used, capacity, piece)
+                       : PutQuoted(record, used, capacity, piece);
         }
         if (used == capacity) {
             FLineCut = true;
@@ -400,6 +538,27 @@ void OrnHyperTrack::BuildLine(std::int32_t type) {
     }
     FWritePos = static_cast<std::int32_t>(used);
     record[used] = '\0';
+}
+
+std::size_t OrnHyperTrack::PutPiece(char* record, std::size_t used, std::size_t capacity, std::string_view piece) {
+    const std::size_t fits = std::min(piece.size(), capacity - used);
+    FLineCut = FLineCut || fits < piece.size();
+    std::memcpy(record + used, piece.data(), fits);
+    return used + fits;
+}
+
+std::size_t OrnHyperTrack::PutQuoted(char* record, std::size_t used, std::size_t capacity, std::string_view piece) {
+    used = PutPiece(record, used, capacity, "\"");
+    for (std::size_t from = 0; from < piece.size();) {
+        const std::size_t quote = piece.find('"', from);
+        const std::size_t to = quote == std::string_view::npos ? piece.size() : quote + 1;
+        used = PutPiece(record, used, capacity, piece.substr(from, to - from));
+        if (quote != std::string_view::npos) {
+            used = PutPiece(record, used, capacity, "\"");
+        }
+        from = to;
+    }
+    return PutPiece(record, used, capacity, "\"");
 }
 
 void OrnHyperTrack::BuildLineByName(const char* name) {

@@ -18,9 +18,28 @@ public:
     OrnHyperTrack();
     ~OrnHyperTrack() override;
 
-    // The next line into the fields of type 0; false at the end of the data,
-    // on 0x1A, or when nothing can be read. The number is not used.
+    // The next line into the fields of type 0; false at the end of the data
+    // or when nothing can be read. The end mark 0x1A ends the data as the
+    // end of the file does: a line before it is read, and the next call
+    // answers false. A value that begins with a quote runs to the next
+    // quote that is not doubled and is followed by the separator, the line
+    // end or the end of the data; a doubled quote inside stands for one.
+    // The number is not used.
     bool ReadRecord(std::int32_t number) override;
+    // Whether the last line read has a quoted value that its line did not
+    // close; the value holds what the line gave it.
+    bool FUnclosedQuote = false;
+    // The first value of the last line read that did not fit a field kept
+    // whole (KeptWhole), blanks around it set aside; field -1 when none.
+    struct CutValue {
+        std::int32_t field = -1;
+        std::size_t length = 0;
+    };
+    CutValue FCutValue;
+    // After ReadRecord answered false: whether the data were ended by an end
+    // mark with something after it other than blanks, tabs, line ends, NULs
+    // and further marks, which would be left out. Reads the rest.
+    bool DataAfterEndMark();
     // The active record as one line where the stream stands. A line that
     // does not fit the record length is refused (feRecOverflow), never
     // written cut short.
@@ -54,7 +73,9 @@ public:
 
     // Values in the file's first line; -1 when no stream is open.
     virtual std::int32_t CountColumns();
-    // The record buffer becomes the delimited line of the active record.
+    // The record buffer becomes the delimited line of the active record. A
+    // value holding the separator or a quote is written within quotes, its
+    // quotes doubled.
     virtual void BuildLine(std::int32_t type);
     virtual void BuildLineByName(const char* name);
     virtual bool IsDelimited();
@@ -73,6 +94,36 @@ private:
     // one itself when its own direction changes.
     enum class Direction : std::uint8_t { None, Read, Write };
     void Turn(Direction direction);
+
+    // ReadRecord's steps: the values emptied and the stream made ready,
+    // false when nothing can be read; the line split at its separators
+    // alone where it is plain; else the line taken byte by byte.
+    bool BeginRecord();
+    bool ReadSplitLine();
+    bool ReadLineBytes();
+    // The most bytes one value takes.
+    std::int32_t ReadLimit() const;
+    // A quoted value after its opening quote, into work; stops before the
+    // byte that ends it. Returns the bytes gathered.
+    std::int32_t ReadQuoted(char* work, std::int32_t limit);
+    // The next byte that is not the skip byte, left in the stream; EOF at
+    // the end.
+    int PeekByte();
+    // Stores the line's next value; direct tells a value taken as it lies
+    // in the stream's buffer.
+    void StoreColumn(std::string_view value, bool direct);
+    // The value a field keeps of a longer one.
+    std::string_view FitToField(const OrnField& field, std::string_view value);
+    // Stores the value that LF at newline ends, then makes the line image.
+    void EndLine(std::string_view value, bool direct, const char* newline);
+    // BuildLine's pieces: appended at used and cut at capacity, which sets
+    // FLineCut; returns the new used. A quoted piece has its quotes doubled.
+    std::size_t PutPiece(char* record, std::size_t used, std::size_t capacity, std::string_view piece);
+    std::size_t PutQuoted(char* record, std::size_t used, std::size_t capacity, std::string_view piece);
+    // Whether the file says it is UTF-8 by its mark.
+    bool FileIsUtf8() const;
+    // Whether a value that begins with a quote is quoted.
+    bool Quoting() const;
 
     // BuildLine's result for a line whose values were all stored whole:
     // the line's bytes, then one ';' for its last value and for every field
@@ -102,4 +153,14 @@ private:
     std::vector<char> FWork;
     // Separator offsets of the line split at its separators alone.
     std::vector<std::uint32_t> FStops;
+    // The line ReadRecord is reading: its type, the next value's field,
+    // whether the line is its own image so far, and where it starts in the
+    // stream's buffer.
+    struct LineRead {
+        const OrnRecord* type = nullptr;
+        std::int32_t column = 0;
+        bool verbatim = false;
+        const char* start = nullptr;
+    };
+    LineRead FLine;
 };

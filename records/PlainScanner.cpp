@@ -16,6 +16,18 @@ std::uint32_t* TakeOut(std::uint64_t mask, std::uint32_t base, std::uint32_t* ou
     return out;
 }
 
+#if defined(__SSE2__)
+// The bytes of a block that are not plain: control bytes but CR, 0x7F, the
+// quote, the separator and the skip byte. Control bytes (up to 0x1F) are
+// those the unsigned minimum with 0x1F leaves as they are.
+__m128i NotPlain(__m128i bytes, __m128i cr, __m128i separator, __m128i skip) {
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+    const __m128i meaning = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+    const __m128i own = _mm_or_si128(_mm_cmpeq_epi8(bytes, separator), _mm_cmpeq_epi8(bytes, skip));
+    return _mm_or_si128(_mm_or_si128(own, meaning), _mm_andnot_si128(cr, control));
+}
+#endif
+
 }  // namespace
 
 bool PlainScanner::WideAvailable() {
@@ -60,19 +72,19 @@ __attribute__((target("avx2"))) bool PlainScanner::ScanWide(Scan& scan, const ch
     const auto base = [&](const char* block) { return static_cast<std::uint32_t>(block - scan.first); };
     for (; stop - p >= 32; p += 32) {
         const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        // 0x20..0x7E moved to the bottom of the signed range, where one
-        // comparison finds them.
-        const __m256i printable =
-            _mm256_cmpgt_epi8(_mm256_set1_epi8(-33), _mm256_add_epi8(bytes, _mm256_set1_epi8(0x60)));
-        const __m256i kept = _mm256_or_si256(printable, _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r')));
+        const __m256i cr = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'));
+        // Control bytes (up to 0x1F) are those the unsigned minimum with
+        // 0x1F leaves as they are.
+        const __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(0x1F)), bytes);
+        const __m256i meaning = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x7F)),
+                                                _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')));
         const __m256i isSeparator = _mm256_cmpeq_epi8(bytes, separator);
         const __m256i own = _mm256_or_si256(isSeparator, _mm256_cmpeq_epi8(bytes, skip));
+        const __m256i notPlain = _mm256_or_si256(_mm256_or_si256(own, meaning), _mm256_andnot_si256(cr, control));
         const auto found = static_cast<std::uint32_t>(_mm256_movemask_epi8(isSeparator));
-        const auto outside =
-            ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_andnot_si256(own, kept))) & ~found;
-        const __m256i blanks = _mm256_andnot_si256(
-            isSeparator, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')),
-                                         _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'))));
+        const auto outside = static_cast<std::uint32_t>(_mm256_movemask_epi8(notPlain)) & ~found;
+        const __m256i blanks =
+            _mm256_andnot_si256(isSeparator, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')), cr));
         const auto blank = static_cast<std::uint32_t>(_mm256_movemask_epi8(blanks));
         const std::uint32_t before = (blank << 1) | carried;
         carried = blank >> 31;
@@ -116,15 +128,12 @@ bool PlainScanner::ScanNarrow([[maybe_unused]] Scan& scan, [[maybe_unused]] cons
     const auto base = [&](const char* block) { return static_cast<std::uint32_t>(block - scan.first); };
     for (; stop - p >= 16; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i printable = _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x60)), _mm_set1_epi8(-33));
-        const __m128i kept = _mm_or_si128(printable, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+        const __m128i cr = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'));
+        const __m128i notPlain = NotPlain(bytes, cr, separator, skip);
         const __m128i isSeparator = _mm_cmpeq_epi8(bytes, separator);
-        const __m128i own = _mm_or_si128(isSeparator, _mm_cmpeq_epi8(bytes, skip));
         const auto found = static_cast<unsigned>(_mm_movemask_epi8(isSeparator));
-        const auto outside =
-            static_cast<unsigned>(~_mm_movemask_epi8(_mm_andnot_si128(own, kept)) & 0xFFFF) & ~found;
-        const __m128i blanks = _mm_andnot_si128(
-            isSeparator, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+        const auto outside = static_cast<unsigned>(_mm_movemask_epi8(notPlain)) & ~found;
+        const __m128i blanks = _mm_andnot_si128(isSeparator, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), cr));
         const auto blank = static_cast<unsigned>(_mm_movemask_epi8(blanks));
         const unsigned before = (blank << 1) | carried;
         carried = blank >> 15;
@@ -175,10 +184,8 @@ const char* PlainScanner::Find(const char* p, const char* stop) const {
     const __m128i skip = _mm_set1_epi8(skip_);
     for (; stop - p >= 16; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i printable = _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x60)), _mm_set1_epi8(-33));
-        const __m128i kept = _mm_or_si128(printable, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
-        const __m128i own = _mm_or_si128(_mm_cmpeq_epi8(bytes, separator), _mm_cmpeq_epi8(bytes, skip));
-        const int special = ~_mm_movemask_epi8(_mm_andnot_si128(own, kept)) & 0xFFFF;
+        const __m128i notPlain = NotPlain(bytes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), separator, skip);
+        const int special = _mm_movemask_epi8(notPlain);
         if (special != 0) {
             return p + __builtin_ctz(static_cast<unsigned>(special));
         }

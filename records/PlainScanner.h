@@ -16,9 +16,10 @@ public:
     // Whether this processor scans 32 bytes at a time.
     static bool WideAvailable();
 
-    // plain tells the bytes a value keeps as they stand; the separator and
-    // the skip byte are not among them. wide asks for the 32-byte scan
-    // where WideAvailable.
+    // plain tells the bytes a value keeps as they stand: every byte but
+    // the control bytes other than CR, 0x7F, the quote, the separator and
+    // the skip byte, which the block scans leave out by themselves. wide
+    // asks for the 32-byte scan where WideAvailable.
     PlainScanner(const std::array<bool, 256>& plain, char separator, char skip, bool wide = WideAvailable());
 
     // The LF that ends the line at first when nothing stands before it in

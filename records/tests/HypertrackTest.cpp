@@ -29,6 +29,7 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
+using namespace std::string_literals;
 using Values = std::vector<std::string>;
 
 // A one-type layout whose fields F0, F1, ... have these lengths.
@@ -121,12 +122,26 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"SemicolonAfterLastValue", kFour, "1;2;;4;\r\n", true, {"1", "2", "", "4"}},
         LineCase{"ValueCutToField", {3, 10, 10, 10}, "ABCDEFG;x\r\n", true, {"ABC", "x", "", ""}},
         LineCase{"BlanksAroundValueKept", kFour, "  AB  ;x\r\n", true, {"  AB  ", "x", "", ""}},
-        LineCase{"QuotesAreOrdinary", kFour, "\"a;b\";'c'\r\n", true, {"\"a", "b\"", "'c'", ""}},
-        LineCase{"NonPrintableReadAsBlank", kFour, "a\tb;c\xE8" "d;\x7F;\x01\r\n", true, {"a b", "c d", " ", " "}},
+        LineCase{"QuotedValueHoldsSeparator", kFour, "\"a;b\";'c'\r\n", true, {"a;b", "'c'", "", ""}},
+        LineCase{"DoubledQuoteIsOneQuote", kFour, "\"a\"\"b\";\"\"\r\n", true, {"a\"b", "", "", ""}},
+        LineCase{"QuoteInsideUnquotedValueIsOrdinary", kFour, "a\"b;c\"\r\n", true, {"a\"b", "c\"", "", ""}},
+        LineCase{"QuoteNotBeforeSeparatorStaysInside", kFour, "\"a\"b\";c\r\n", true, {"a\"b", "c", "", ""}},
+        LineCase{"QuotedValueBeforeLf", kFour, "1;\"x\"\n", true, {"1", "x", "", ""}},
+        LineCase{"QuotedValueCutToField", {3, 10, 10, 10}, "\"ABCDE\";x\r\n", true, {"ABC", "x", "", ""}},
+        LineCase{"BlankBeforeQuoteIsNoQuoting", kFour, " \"a;b\"\r\n", true, {" \"a", "b\"", "", ""}},
+        LineCase{"ControlBytesReadAsBlank", kFour, "a\tb;c\x1F" "d;\x7F;\x01\r\n", true, {"a b", "c d", " ", " "}},
+        LineCase{"HighBytesKept", kFour, "Attivit\xE0;\x80 5;CDC-Citt\xC3\xA0\r\n", true,
+                 {"Attivit\xE0", "\x80 5", "CDC-Citt\xC3\xA0", ""}},
+        LineCase{"Utf8CutBeforeTheCharacter", {5, 4, 10, 10}, "Citt\xC3\xA0;\xE2\x82\xAC\xE2\x82\xAC\r\n", true,
+                 {"Citt", "\xE2\x82\xAC", "", ""}},
+        LineCase{"Cp1252CutAtTheLength", {5, 10, 10, 10}, "Citt\xE0\xE0;x\r\n", true, {"Citt\xE0", "x", "", ""}},
+        LineCase{"MarkedUtf8CutBeforeBrokenTail", {5, 10, 10, 10}, "\xEF\xBB\xBF" "Citt\xC3\xA0\xFF;x\r\n", true,
+                 {"Citt", "x", "", ""}},
         LineCase{"CrNotBeforeLfStays", kFour, "a\rb;c\r\n", true, {"a\rb", "c", "", ""}},
         LineCase{"LfAlone", kFour, "1;2\n3\n", true, {"1", "2", "", ""}},
         LineCase{"EmptyLine", kFour, "\r\n1;2\r\n", true, {"", "", "", ""}},
-        LineCase{"EofByteInsideLine", kFour, "1;2\x1A" "3;4\r\n", false, {"1", "", "", ""}},
+        LineCase{"EofByteEndsTheLine", kFour, "1;2\x1A" "3;4\r\n", true, {"1", "2", "", ""}},
+        LineCase{"EofByteClosesQuotes", kFour, "1;\"2\x1A", true, {"1", "2", "", ""}},
         LineCase{"EofByteFirst", kFour, "\x1A", false, {"", "", "", ""}},
         LineCase{"EmptyFile", kFour, "", false, {"", "", "", ""}},
         LineCase{"Utf8Mark", kFour, "\xEF\xBB\xBF" "1;2\r\n", true, {"1", "2", "", ""}},
@@ -204,6 +219,25 @@ TEST(DelimitedRead, RefusedWithoutOpenFileOrLayout) {
     EXPECT_FALSE(bare->ReadRecord(-1));
 }
 
+// Whether text is well-formed UTF-8, decoded character by character.
+bool DecodesAsUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int extra = lead < 0x80 ? 0 : lead >= 0xF8 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) return false;
+        std::uint32_t code = extra == 0 ? lead : lead & (0x3Fu >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (code < least[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
 // The delimited line reader stated one byte at a time, as the reference
 // for the track's reader, which takes the bytes in bulk.
 struct ByteReader {
@@ -217,38 +251,101 @@ struct ByteReader {
     bool eof = false;
     char separator = ';';
     char skip = '\0';
+    bool unclosed = false;
 
     void Store(std::size_t column, const std::string& value) {
-        if (column < lengths.size()) {
-            values[column] = value.substr(0, static_cast<std::size_t>(lengths[column]));
+        if (column >= lengths.size()) return;
+        auto cut = static_cast<std::size_t>(lengths[column]);
+        if (cut < value.size() && DecodesAsUtf8(value)) {
+            while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
         }
+        values[column] = value.substr(0, cut);
     }
     void BuildLine() {
         record.clear();
         for (std::size_t i = 0; i < values.size(); ++i) {
             std::string value = values[i];
             while (!value.empty() && static_cast<unsigned char>(value.back()) <= 0x20) value.pop_back();
-            record += value.substr(0, static_cast<std::size_t>(lengths[i])) + ";";
+            value = value.substr(0, static_cast<std::size_t>(lengths[i]));
+            if (value.find_first_of(";\"") != std::string::npos) {
+                std::string quoted = "\"";
+                for (const char c : value) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+                value = quoted + "\"";
+            }
+            record += value + ";";
         }
         record.resize(std::min(record.size(), static_cast<std::size_t>(recordLength)));
     }
+    static char Kept(unsigned char c) { return c == '\r' || (c >= 0x20 && c != 0x7F) ? static_cast<char>(c) : ' '; }
+    // The byte after next that is not the skip byte, or -1 at the end.
+    int After(std::size_t from) const {
+        while (from < data.size() && data[from] == skip) ++from;
+        return from < data.size() ? static_cast<unsigned char>(data[from]) : -1;
+    }
+    std::size_t SkipTo(std::size_t from) const {
+        while (from < data.size() && data[from] == skip) ++from;
+        return from;
+    }
     bool Read() {
         values.assign(lengths.size(), "");
+        unclosed = false;
         std::size_t column = 0;
         std::string value;
         bool anyRead = false;
+        bool quoted = false;
+        const bool quoting = separator != '"' && skip != '"';
         while (static_cast<std::int32_t>(value.size()) < limit) {
             if (next == data.size()) {
                 eof = true;
                 if (!anyRead) return false;
+                unclosed = unclosed || quoted;
                 Store(column, value);
                 return true;
             }
-            const auto c = static_cast<unsigned char>(data[next++]);
-            if (c == static_cast<unsigned char>(skip)) continue;
+            const auto c = static_cast<unsigned char>(data[next]);
+            if (c == static_cast<unsigned char>(skip)) {
+                ++next;
+                continue;
+            }
+            if (c == 0x1A) {
+                if (!anyRead) {
+                    ++next;
+                    return false;
+                }
+                unclosed = unclosed || quoted;
+                Store(column, value);
+                return true;
+            }
+            ++next;
             anyRead = true;
-            if (c == 0x1A) return false;
-            if (c == static_cast<unsigned char>(separator)) {
+            if (quoted && c == '"') {
+                const int after = After(next);
+                if (after == '"') {
+                    next = SkipTo(next) + 1;
+                    value += '"';
+                } else if (after == static_cast<unsigned char>(separator) || after == '\n' || after == -1 ||
+                           after == 0x1A) {
+                    quoted = false;
+                } else if (after == '\r') {
+                    next = SkipTo(next) + 1;
+                    const bool closes = After(next) == '\n';
+                    value += closes ? "\r" : "\"\r";
+                    quoted = !closes;
+                } else {
+                    value += '"';
+                }
+                continue;
+            }
+            if (quoted && c == '\n') {
+                unclosed = true;
+                quoted = false;
+            } else if (quoted) {
+                value += Kept(c);
+                continue;
+            }
+            if (c == '"' && quoting && value.empty()) {
+                quoted = true;
+            } else if (c == static_cast<unsigned char>(separator)) {
                 Store(column++, value);
                 value.clear();
             } else if (c == '\n') {
@@ -257,7 +354,7 @@ struct ByteReader {
                 BuildLine();
                 return true;
             } else {
-                value.push_back(c == '\r' || (c >= 0x20 && c <= 0x7E) ? static_cast<char>(c) : ' ');
+                value.push_back(Kept(c));
             }
         }
         if (!value.empty()) Store(column, value);
@@ -271,7 +368,8 @@ struct BulkCase {
     std::int32_t recordLength;
     std::vector<std::int32_t> lengths;
     // Drawn from at random, so a byte written twice comes twice as often;
-    // '#' stands for CR LF, '@' for a 0x1A now and then.
+    // '#' stands for CR LF, '@' for a 0x1A now and then, '%' for a letter
+    // of two bytes in UTF-8.
     std::string alphabet;
     char separator = ';';
     char skip = '\0';
@@ -295,6 +393,8 @@ std::string RandomLines(const BulkCase& c) {
             data += "\r\n";
         } else if (pick == '@') {
             data += random() % 50 == 0 ? '\x1A' : 'q';
+        } else if (pick == '%') {
+            data += "\xC3\xA0";
         } else {
             data += pick;
         }
@@ -332,6 +432,9 @@ TEST_P(DelimitedBulk, ReadsAsOneByteAtATime) {
         ASSERT_EQ(std::string(track->Record()), reference.record);
         ASSERT_EQ(track->FWritePos, static_cast<std::int32_t>(reference.record.size()));
         ASSERT_EQ(track->FEof, reference.eof);
+        if (expected) {
+            ASSERT_EQ(track->FUnclosedQuote, reference.unclosed);
+        }
         if (reference.eof && !expected) break;
     }
 }
@@ -371,10 +474,15 @@ TEST_P(DelimitedBulk, PlainLinesReadAsReadRecordStoresThem) {
 }
 
 const std::string kNoisy = std::string("abcdefghijklmnopqrstuvwxyz0123456789 ,.-/", 41) +
-                           std::string(";;;;;;\n\n\n\r\r\t\xE8\x7F\x01@", 16) + std::string(1, '\0');
+                           std::string(";;;;;;\n\n\n\r\r\t\xE8\x7F\x01@\"\x80%%", 20) + std::string(1, '\0');
 // Mostly lines that read back as they stand, with now and then a value too
-// long for its field, trailing blanks, fewer or more values, a lone LF.
-const std::string kTidy = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ0123456789,.-/" + std::string(12, ';') + "######  \n\t@";
+// long for its field, trailing blanks, fewer or more values, a lone LF, a
+// quote, letters of Windows-1252 and of UTF-8.
+const std::string kTidy =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ0123456789,.-/\xE0\xE9%" + std::string(12, ';') + "######  \n\t@\"";
+// Spreadsheet lines: many values within quotes, doubled quotes, separators
+// and line ends inside them.
+const std::string kQuoted = "abcdefghij0123456789 %\xE0" + std::string(8, ';') + std::string(8, '"') + "####\r\n@";
 
 INSTANTIATE_TEST_SUITE_P(
     Random, DelimitedBulk,
@@ -382,6 +490,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BulkCase{"NoisyLongLimit", 40, {3, 8, 1, 20}, kNoisy},
                     BulkCase{"TidyFiveFields", 60, {4, 6, 4, 8, 6}, kTidy, ';', '\0', true},
                     BulkCase{"TidyLineBeyondRecord", 24, {12, 12, 12, 12}, kTidy},
+                    BulkCase{"QuotedShortFields", 40, {3, 8, 1, 20}, kQuoted},
+                    BulkCase{"QuotedShortLimit", 6, {3, 8, 1, 20}, kQuoted},
+                    BulkCase{"QuotedSkippedLineFeed", 60, {4, 6, 4, 8, 6}, kQuoted, ';', '\n'},
                     // Separators and skip bytes other than the usual ones.
                     BulkCase{"TidyCommas", 60, {4, 6, 4, 8, 6}, kTidy, ','},
                     BulkCase{"TidyTabs", 60, {4, 6, 4, 8, 6}, kTidy + "\t\t\t\t", '\t'},
@@ -391,6 +502,123 @@ INSTANTIATE_TEST_SUITE_P(
                     BulkCase{"TidySkippedPrintable", 60, {4, 6, 4, 8, 6}, kTidy, ';', 'a'},
                     BulkCase{"TidySeparatorSkipped", 60, {4, 6, 4, 8, 6}, kTidy, ';', ';'}),
     [](const testing::TestParamInfo<BulkCase>& param) { return std::string(param.param.name); });
+
+// A value holding the separator or a quote is written within quotes, its
+// quotes doubled; the field's length counts the value alone. Every value
+// reads back as it was written.
+TEST(DelimitedWrite, QuotedValuesRoundTrip) {
+    struct Case {
+        std::string value;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"Fattura 12; saldo", "\"Fattura 12; saldo\""},
+        {"Bar \"Roma\"", "\"Bar \"\"Roma\"\"\""},
+        {"\"", "\"\"\"\""},
+        {";", "\";\""},
+        {"a\"b", "\"a\"\"b\""},
+        {"\"inizio", "\"\"\"inizio\""},
+        {"senza", "senza"},
+        {"Attivit\xE0 \x80", "Attivit\xE0 \x80"},
+        {"12;34567890123456789XYZ", "\"12;34567890123456789\""},
+    };
+    TempFolder folder;
+    auto track = std::make_unique<OrnHyperTrack>();
+    ASSERT_TRUE(track->LoadLayout(folder.Write("layout.trk", LayoutText(60, {20, 4})).c_str()));
+    std::string file;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        track->ClearRecord();
+        track->ActiveRecord()->FFields[0]->FValue = c.value;
+        track->ActiveRecord()->FFields[1]->FValue = "x";
+        track->BuildLine(0);
+        EXPECT_EQ(std::string(track->Record()), c.written + ";x;");
+        file += std::string(track->Record()) + "\r\n";
+    }
+    Activate(*track, folder.Write("data.csv", file));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(track->ReadRecord(-1));
+        EXPECT_EQ(ValuesOf(*track), (Values{c.value.substr(0, 20), "x"}));
+        EXPECT_FALSE(track->FUnclosedQuote);
+    }
+}
+
+// A quote that its line does not close is told; the next line reads as
+// usual.
+TEST(DelimitedRead, UnclosedQuoteIsTold) {
+    TempFolder folder;
+    auto track = LoadTrack(folder, 40, {10, 10, 10});
+    Activate(*track, folder.Write("data.csv", "1;\"Fattura 12; saldo\r\n2;\"chiuso\";3\r\n4;\"fine"));
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_TRUE(track->FUnclosedQuote);
+    EXPECT_EQ(ValuesOf(*track), (Values{"1", "Fattura 12", ""}));
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_FALSE(track->FUnclosedQuote);
+    EXPECT_EQ(ValuesOf(*track), (Values{"2", "chiuso", "3"}));
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_TRUE(track->FUnclosedQuote);
+    EXPECT_EQ(ValuesOf(*track), (Values{"4", "fine", ""}));
+}
+
+// The end mark ends the data as the end of the file does: the row before
+// it is read, and only what would be left out counts after it.
+TEST(DelimitedRead, EndMarkEndsTheData) {
+    struct Case {
+        const char* name;
+        std::string data;
+        std::vector<Values> rows;
+        bool dataAfter;
+    };
+    const Case cases[] = {
+        {"RowWithoutLineEndBeforeMark", "1;a\r\n2;b\x1A", {{"1", "a"}, {"2", "b"}}, false},
+        {"MarkThenCrLf", "1;a\r\n2;b\r\n\x1A\r\n", {{"1", "a"}, {"2", "b"}}, false},
+        {"MarkThenFiller", "1;a\r\n\x1A \t\r\n\x1A\x1A\0\0  "s, {{"1", "a"}}, false},
+        {"MarkThenRow", "1;a\r\n\x1A\r\n2;b\r\n", {{"1", "a"}}, true},
+        {"MarkInsideRowThenRow", "1;a\x1A" "2;b\r\n", {{"1", "a"}}, true},
+        {"MarkFirst", "\x1A", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        auto track = LoadTrack(folder, 40, {10, 10});
+        Activate(*track, folder.Write("data.csv", c.data));
+        for (const Values& row : c.rows) {
+            ASSERT_TRUE(track->ReadRecord(-1));
+            EXPECT_EQ(ValuesOf(*track), row);
+        }
+        EXPECT_FALSE(track->ReadRecord(-1));
+        EXPECT_EQ(track->DataAfterEndMark(), c.dataAfter);
+    }
+}
+
+// Numbers, dates and fields marked to be kept whole lose the blanks around
+// a value too long for them; a value still too long is cut and told.
+// Text fields are cut as before.
+TEST(DelimitedRead, ValuesKeptWholeAreToldWhenTooLong) {
+    TempFolder folder;
+    const std::string layout =
+        "TRK_NAME=T\r\nREC_LEN=200\r\nTYPES=1\r\nID_POS=1\r\nVAR_LEN=1\r\n[REC_01]\r\nREC_NAME=R\r\nREC_ID=\r\n"
+        "FIELDS=4\r\n1) 1 8 Importo ALIAS=IMPORTO TYPE=ftFloat\r\n2) 9 6 Data ALIAS=DATA TYPE=ftDate\r\n"
+        "3) 15 4 Conto ALIAS=CONTO\r\n4) 19 4 Testo ALIAS=TESTO\r\n";
+    auto track = std::make_unique<OrnHyperTrack>();
+    ASSERT_TRUE(track->LoadLayout(folder.Write("layout.trk", layout).c_str()));
+    track->FTypes[0]->FFields[2]->FKeepWhole = true;
+    Activate(*track, folder.Write("data.csv",
+                                  "      1.234,56  ;  010124  ; 12 ;testo lungo\r\n"
+                                  "1.234.567,89;01/01/2024;12345;x\r\n"
+                                  "   ;  ;     ;\r\n"));
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_EQ(ValuesOf(*track), (Values{"1.234,56", "010124", " 12 ", "test"}));
+    EXPECT_EQ(track->FCutValue.field, -1);
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_EQ(ValuesOf(*track), (Values{"1.234.56", "01/01/", "1234", "x"}));
+    EXPECT_EQ(track->FCutValue.field, 0);
+    EXPECT_EQ(track->FCutValue.length, 12u);
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_EQ(ValuesOf(*track), (Values{"   ", "  ", "", ""}));
+    EXPECT_EQ(track->FCutValue.field, -1);
+}
 
 // The record buffer holds the line image of the record read.
 TEST(DelimitedRead, RecordBufferHoldsTheLineImage) {

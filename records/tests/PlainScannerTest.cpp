@@ -31,7 +31,7 @@ struct LineFound {
 std::array<bool, 256> PlainTable(const Setting& setting) {
     std::array<bool, 256> plain{};
     for (int c = 0; c < 256; ++c)
-        plain[static_cast<std::size_t>(c)] = (c == '\r' || (c >= 0x20 && c <= 0x7E)) &&
+        plain[static_cast<std::size_t>(c)] = (c == '\r' || (c >= 0x20 && c != 0x7F && c != '"')) &&
                                              c != static_cast<unsigned char>(setting.separator) &&
                                              c != static_cast<unsigned char>(setting.skip);
     return plain;
@@ -87,6 +87,10 @@ std::string RandomLine(std::mt19937& random, const Setting& setting) {
             line += '\r';
         else if (pick < 17 && random() % 16 == 0)
             line += ' ';
+        else if (pick == 17 && random() % 8 == 0)
+            line += '"';
+        else if (pick < 30)
+            line += static_cast<char>(0x80 + random() % 128);
         else
             line += static_cast<char>(0x20 + random() % 95);
     }

@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Movements, SplitTest, ::testing::Values(
     // The account is cut to the 16 characters of CONTO.
     SplitCase{"CustomTransitAccount", "transit_amounts.csv", {"--transit", "12345678901234567890"}, 0,
               kTwoMovements, "", "transit_long_account.CSV"},
-    // Values cut to their fields, TAB and 0xE8 as blanks, NUL dropped,
+    // Values cut to their fields, TAB as a blank, 0xE8 kept, NUL dropped,
     // trailing blanks and values beyond the last field not written.
     SplitCase{"ValuesAsReadAndWritten", "values.csv", {}, 0, kTwoMovements, "", "values.CSV"},
     // 99 economic rows fill a movement of 100: the patrimonial phase follows

@@ -78,10 +78,40 @@ def line_ends(data, layout):
     return b"\r\n" if lf > 0 and head[lf - 1] == 0x0D else b"\n"
 
 
-def read_records(data, layout):
+def is_utf8(value):
+    try:
+        value.decode("utf-8")
+        return True
+    except UnicodeDecodeError:
+        return False
+
+
+def cut(value, length, utf8_file):
+    """A value cut to its field; never inside a UTF-8 character when the file
+    has a UTF-8 mark or the value is UTF-8."""
+    length = max(length, 0)
+    if len(value) <= length:
+        return value
+    if utf8_file or is_utf8(value):
+        steps = 0
+        while length > 0 and steps < 3 and value[length] & 0xC0 == 0x80:
+            length -= 1
+            steps += 1
+    return value[:length]
+
+
+def kept(byte):
+    """Control bytes but CR, and 0x7F, are read as blanks; every other byte
+    stays, those from 0x80 up too."""
+    return byte if byte == 0x0D or (byte >= 0x20 and byte != 0x7F) else 0x20
+
+
+def read_records(data, layout, ends=None):
     """The records of a delimited file, as the reader stores them: a value
-    cut to its field, non-printable bytes as blanks, NUL dropped. Ends at
-    the end of the data or at a 0x1A byte."""
+    cut to its field, control bytes as blanks, NUL dropped, quoted values
+    without their quotes. Ends at the end of the data or at a 0x1A byte,
+    which ends the data as the end does; ends, when given, learns where the
+    data stopped."""
     # Marks: UTF-8 is skipped; UTF-16 LE is skipped and its zero bytes are
     # dropped like any NUL. A file of whole records is never examined for one.
     start = 0
@@ -93,39 +123,65 @@ def read_records(data, layout):
         raise ModelLimit("byte-order mark other than UTF-8 and UTF-16 LE")
     if len(data) % layout.record_length == 0:
         start = 0
+    utf8_file = start == 3
     # The line end of the file's first line decides how long a value may grow.
     limit = layout.record_length + (2 if line_ends(data, layout) == b"\r\n" else 0)
+    # The bytes without the NULs, each with its place in data.
+    text = bytes(b for b in data[start:] if b != 0)
+    if ends is not None:
+        ends["rest"] = text
 
-    pos = start
+    pos = 0
     while True:
         values = [b""] * len(layout.lengths)
         stored = 0
         value = bytearray()
         read_any = False
+        quoted = False
+        record = Record(values)
 
         def store():
             nonlocal stored
             if stored < len(values):
-                values[stored] = bytes(value[:max(layout.lengths[stored], 0)])
+                values[stored] = cut(bytes(value), layout.lengths[stored], utf8_file)
                 stored += 1
 
         while len(value) < limit:
-            if pos == len(data):
+            if pos == len(text) or text[pos] == 0x1A:
+                if ends is not None:
+                    ends["rest"] = text[pos + 1:]
                 if not read_any:
                     return
+                record.unclosed = record.unclosed or quoted
                 store()
-                yield values
+                yield record
                 return
-            byte = data[pos]
+            byte = text[pos]
             pos += 1
-            # A dropped NUL is not a byte read: the zero after the last LF
-            # of a UTF-16 file makes no empty record.
-            if byte == 0x00:
-                continue
             read_any = True
-            if byte == 0x1A:
-                return
-            if byte == ord(";"):
+            if quoted:
+                if byte == ord('"'):
+                    after = text[pos:pos + 1]
+                    if after == b'"':
+                        value.append(byte)
+                        pos += 1
+                    elif after in (b";", b"\n", b"", b"\x1a"):
+                        quoted = False
+                    elif text[pos:pos + 2] == b"\r\n":
+                        value.append(0x0D)
+                        pos += 1
+                        quoted = False
+                    else:
+                        value.append(byte)
+                    continue
+                if byte != 0x0A:
+                    value.append(kept(byte))
+                    continue
+                record.unclosed = True
+                quoted = False
+            if byte == ord('"') and not value:
+                quoted = True
+            elif byte == ord(";"):
                 store()
                 value.clear()
             elif byte == 0x0A:
@@ -133,10 +189,30 @@ def read_records(data, layout):
                     value.pop()
                 break
             else:
-                value.append(byte if byte == 0x0D or 0x20 <= byte <= 0x7E else 0x20)
+                value.append(kept(byte))
         if value:
             store()
-        yield values
+        yield record
+
+
+class Record:
+    """The values of one line, and whether a quote was left open on it."""
+
+    def __init__(self, values):
+        self.values = values
+        self.unclosed = False
+
+    def __getitem__(self, index):
+        return self.values[index]
+
+    def __setitem__(self, index, item):
+        self.values[index] = item
+
+    def __iter__(self):
+        return iter(self.values)
+
+    def __len__(self):
+        return len(self.values)
 
 
 def as_integer(value):
@@ -161,10 +237,19 @@ def transit_amount(block_total):
     return ("%.2f" % rounded).replace(".", ",", 1).encode()
 
 
+def quoted(value):
+    """A value as a line holds it: within quotes, its quotes doubled, when it
+    holds the separator or a quote."""
+    if b";" in value or b'"' in value:
+        return b'"' + value.replace(b'"', b'""') + b'"'
+    return value
+
+
 def build_line(values, layout):
     """A record as one delimited line: each value without its trailing blanks
-    and control bytes, cut to its field, followed by ';'."""
-    return b"".join(v.rstrip(CONTROL_OR_BLANK)[:max(n, 0)] + b";"
+    and control bytes, cut to its field, quoted when it must be, followed by
+    ';'."""
+    return b"".join(quoted(v.rstrip(CONTROL_OR_BLANK)[:max(n, 0)]) + b";"
                     for v, n in zip(values, layout.lengths))
 
 

@@ -167,8 +167,9 @@ INSTANTIATE_TEST_SUITE_P(Sources, BadInputTest, ::testing::Values(
     // 0x1A in the third ends the data.
     // Its rows end at a 0x1A with more bytes after it.
     BadInput{"RandomBytes", RandomBytes(20250601u, 4096), {}, 1, {kFailed}, {kUnreadable}, "", ""},
-    // Here a 0x1A ends the data inside the line after the header.
-    BadInput{"RandomMegabyte", RandomBytes(7u, 1 << 20), {}, 1, {}, {kUnreadable}, "", ""},
+    // Here a 0x1A ends the data inside the line after the header, which is
+    // read as a row, with more bytes after the mark.
+    BadInput{"RandomMegabyte", RandomBytes(7u, 1 << 20), {}, 1, {kFailed}, {kUnreadable}, "", ""},
     // NUL bytes are dropped wherever they stand.
     BadInput{"NulBytesInValues",
              Crlf({kHeader, "1;1;02/01/2025;6101\0" "00001;E;CC01;120,00;Fatt\0ura"s,

@@ -1,0 +1,105 @@
+#include "layouts/Amount.h"
+
+#include <cmath>
+
+#include "layouts/Field.h"
+
+namespace {
+
+constexpr std::string_view kEuroCp1252 = "\x80";
+constexpr std::string_view kEuroUtf8 = "\xE2\x82\xAC";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The text without one euro sign at its start, or else at its end.
+std::string_view WithoutEuro(std::string_view text) {
+    for (const std::string_view euro : {kEuroCp1252, kEuroUtf8}) {
+        if (text.starts_with(euro)) {
+            return text.substr(euro.size());
+        }
+    }
+    for (const std::string_view euro : {kEuroCp1252, kEuroUtf8}) {
+        if (text.ends_with(euro)) {
+            return text.substr(0, text.size() - euro.size());
+        }
+    }
+    return text;
+}
+
+// Digits from p on; returns where they end.
+const char* SkipDigits(const char* p, const char* end) {
+    while (p != end && IsDigit(*p)) {
+        ++p;
+    }
+    return p;
+}
+
+// Whether [p, end) after the sign is of one of the three plain forms.
+bool PlainForm(const char* p, const char* const end) {
+    const char* const first = p;
+    p = SkipDigits(p, end);
+    const auto leading = p - first;
+    if (p == end) {
+        return leading > 0;
+    }
+    if (*p == '.') {
+        // Groups of three after dots, closed by a decimal comma; or a
+        // decimal dot with one or two decimals.
+        const char* const afterDot = p + 1;
+        const char* const decimalsEnd = SkipDigits(afterDot, end);
+        const auto decimals = decimalsEnd - afterDot;
+        if (decimalsEnd == end) {
+            return leading > 0 && (decimals == 1 || decimals == 2);
+        }
+        if (leading == 0 || leading > 3) {
+            return false;
+        }
+        while (p != end && *p == '.') {
+            const char* const group = p + 1;
+            p = SkipDigits(group, end);
+            if (p - group != 3) {
+                return false;
+            }
+        }
+        if (p == end || *p != ',') {
+            return false;
+        }
+    } else if (*p != ',') {
+        return false;
+    }
+    // The decimal comma and at least one digit, nothing after them.
+    const char* const decimals = p + 1;
+    p = SkipDigits(decimals, end);
+    return p == end && p != decimals;
+}
+
+}  // namespace
+
+std::string_view PlainAmount::Number(std::string_view text) { return TrimBlanks(WithoutEuro(TrimBlanks(text))); }
+
+PlainAmount::Verdict PlainAmount::Read(std::string_view text, double& value) {
+    const std::string_view number = Number(text);
+    if (number.empty()) {
+        value = 0.0;
+        // A lone euro sign is no amount.
+        return TrimBlanks(text).empty() ? Verdict::Empty : Verdict::NotPlain;
+    }
+    const char* p = number.data();
+    const char* const end = p + number.size();
+    if (*p == '+' || *p == '-') {
+        ++p;
+    }
+    if (!PlainForm(p, end)) {
+        return Verdict::NotPlain;
+    }
+    value = OrnField::FloatOf(number);
+    return std::isfinite(value) && std::fabs(value) < kLimit ? Verdict::Amount : Verdict::TooLarge;
+}

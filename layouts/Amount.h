@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+
+// An amount as a source file may write it, read without guessing. After
+// blanks and one euro sign (Windows-1252 or UTF-8) at either end are set
+// aside, a plain amount is an optional + or -, then one of:
+//   digits, with an optional decimal comma and digits     1234  1234,5  ,50
+//   groups of three digits after dots, a decimal comma     1.234.567,89
+//   digits, a decimal dot and one or two decimals          1234.5  1234.50
+// Anything else is refused rather than read as its longest leading number:
+// 1.000 (thousands or decimals?), exponents, signs at the end, brackets,
+// quotes, letters.
+class PlainAmount {
+public:
+    enum class Verdict {
+        // A plain amount within the limit; value holds it.
+        Amount,
+        // Blanks only, or nothing: read as 0.
+        Empty,
+        // Not of a plain amount's form.
+        NotPlain,
+        // A plain amount of kLimit or more in magnitude.
+        TooLarge,
+    };
+    // Amounts from here up lose their cents in the totals of a double.
+    static constexpr double kLimit = 1e13;
+
+    // The number is read as OrnField::FloatOf reads the same number alone,
+    // so that plain files keep their totals to the last bit.
+    static Verdict Read(std::string_view text, double& value);
+
+    // The text without blanks and a euro sign at either end.
+    static std::string_view Number(std::string_view text);
+};
