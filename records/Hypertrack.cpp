@@ -342,6 +342,7 @@ std::string_view OrnHyperTrack::FitToField(const OrnField& field, std::string_vi
 bool OrnHyperTrack::FileIsUtf8() const { return FHasBom && FBomLength == 3; }
 
 void OrnHyperTrack::EndLine(std::string_view value, bool direct, const char* newline) {
+    ++FLineEnds;
     const bool crDropped = !value.empty() && value.back() == '\r';
     if (crDropped) {
         value.remove_suffix(1);
@@ -354,6 +355,11 @@ void OrnHyperTrack::EndLine(std::string_view value, bool direct, const char* new
     if (!FLine.verbatim || !PutLineImage(FLine.start, lineEnd, FLine.type->FFields.size() - lastColumn)) {
         BuildLine(0);
     }
+}
+
+bool OrnHyperTrack::Rewind() {
+    FLineEnds = 0;
+    return OrnTrack::Rewind();
 }
 
 bool OrnHyperTrack::DataAfterEndMark() {
@@ -431,6 +437,7 @@ bool OrnHyperTrack::ReadPlainLine(PlainLine& line) {
         return false;
     }
     stream.Skip(static_cast<std::size_t>(newline + 1 - first));
+    ++FLineEnds;
     return true;
 }
 

@@ -36,6 +36,10 @@ public:
         std::size_t length = 0;
     };
     CutValue FCutValue;
+    // Line ends read since the track was made or rewound: the line of the
+    // next record read, as an editor numbers it, is one more.
+    std::int64_t FLineEnds = 0;
+    bool Rewind() override;
     // After ReadRecord answered false: whether the data were ended by an end
     // mark with something after it other than blanks, tabs, line ends, NULs
     // and further marks, which would be left out. Reads the rest.

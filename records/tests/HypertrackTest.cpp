@@ -561,6 +561,28 @@ TEST(DelimitedRead, UnclosedQuoteIsTold) {
     EXPECT_EQ(ValuesOf(*track), (Values{"4", "fine", ""}));
 }
 
+// The line of each record as an editor numbers it, whichever reader takes
+// the line; a rewind starts again at the first.
+TEST(DelimitedRead, LineEndsAreCounted) {
+    TempFolder folder;
+    auto track = LoadTrack(folder, 40, {10, 10});
+    Activate(*track, folder.Write("data.csv", "h;h\r\n1;2\r\n\"a\r\n\xE8;4\r\n5;6"));
+    OrnHyperTrack::PlainLine line;
+    EXPECT_EQ(track->FLineEnds, 0);
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_EQ(track->FLineEnds, 1);
+    ASSERT_TRUE(track->ReadPlainLine(line));
+    EXPECT_EQ(track->FLineEnds, 2);
+    ASSERT_TRUE(track->ReadRecord(-1));
+    ASSERT_TRUE(track->ReadPlainLine(line));
+    EXPECT_EQ(track->FLineEnds, 4);
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_FALSE(track->ReadRecord(-1));
+    EXPECT_EQ(track->FLineEnds, 4);
+    ASSERT_TRUE(track->Rewind());
+    EXPECT_EQ(track->FLineEnds, 0);
+}
+
 // The end mark ends the data as the end of the file does: the row before
 // it is read, and only what would be left out counts after it.
 TEST(DelimitedRead, EndMarkEndsTheData) {
