@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench/BenchRows.h"
+#include "layouts/Amount.h"
 #include "layouts/Field.h"
 
 namespace {
@@ -50,6 +51,18 @@ void BM_FloatOf(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FloatOf);
+
+// The same amounts told plain or not and read, as the checks read every row.
+void BM_PlainAmount(benchmark::State& state) {
+    std::size_t i = 0;
+    double value = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PlainAmount::Read(kAmounts[i++ % kAmounts.size()], value));
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlainAmount);
 
 // FieldByName of the bundled layout's first, middle and last used aliases.
 void BM_FieldByName(benchmark::State& state, const char* alias) {

@@ -86,7 +86,11 @@ bool PlainForm(const char* p, const char* const end) {
 std::string_view PlainAmount::Number(std::string_view text) { return TrimBlanks(WithoutEuro(TrimBlanks(text))); }
 
 PlainAmount::Verdict PlainAmount::Read(std::string_view text, double& value) {
-    const std::string_view number = Number(text);
+    // Most amounts end in a digit and begin with one or a sign: nothing to
+    // set aside.
+    const bool bare = !text.empty() && IsDigit(text.back()) &&
+                      (IsDigit(text.front()) || text.front() == '-' || text.front() == '+');
+    const std::string_view number = bare ? text : Number(text);
     if (number.empty()) {
         value = 0.0;
         // A lone euro sign is no amount.
