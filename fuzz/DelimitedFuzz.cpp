@@ -2,11 +2,13 @@
 // four short fields; every record read is also rebuilt as a line. A second
 // reading takes plain lines where it can, which must agree with ReadRecord.
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "fuzz/FuzzInput.h"
+#include "layouts/Amount.h"
 #include "records/Hypertrack.h"
 
 namespace {
@@ -37,6 +39,21 @@ void CompareFloat(const std::string& value) {
     const double rewritten = field.AsFloat();
     const double inPlace = OrnField::FloatOf(value);
     if (std::memcmp(&rewritten, &inPlace, sizeof rewritten) != 0) abort();
+    // A plain amount is read as FloatOf reads its number alone, and within
+    // the limit; blanks read as 0.
+    double plain = -1.0;
+    switch (PlainAmount::Read(value, plain)) {
+        case PlainAmount::Verdict::Amount: {
+            const double number = OrnField::FloatOf(PlainAmount::Number(value));
+            if (std::memcmp(&plain, &number, sizeof plain) != 0 || !(std::fabs(plain) < PlainAmount::kLimit)) abort();
+            break;
+        }
+        case PlainAmount::Verdict::Empty:
+            if (plain != 0.0) abort();
+            break;
+        default:
+            break;
+    }
 }
 
 // Reads the file twice side by side: every record with ReadRecord, and
