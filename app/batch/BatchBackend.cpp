@@ -1,36 +1,6 @@
 #include "app/batch/BatchBackend.h"
 
-#include <memory>
-
 #include "platform/Text.h"
-#include "vcl/Form.h"
-#include "vcl/Peer.h"
-#include "vcl/ProgressBar.h"
-
-namespace {
-
-// The progress bar's stand-in on a terminal: redrawn when it repaints.
-class ProgressLine : public vcl::Peer {
-public:
-    ProgressLine(BatchBackend& backend, TProgressBar& bar) : FBackend(backend), FBar(bar) {}
-
-    void Changed(vcl::Prop) override {}
-    void RepaintNow() override {
-        const int low = FBar.Min;
-        const int span = FBar.Max - low;
-        if (FBar.Position <= low || span <= 0) {
-            FBackend.ClearProgress();
-            return;
-        }
-        FBackend.DrawProgress((FBar.Position - low) * 100 / span);
-    }
-
-private:
-    BatchBackend& FBackend;
-    TProgressBar& FBar;
-};
-
-}  // namespace
 
 BatchBackend::BatchBackend(std::FILE* errors, bool showProgress)
     : FErrors(errors), FShowProgress(showProgress) {}
@@ -40,13 +10,6 @@ int BatchBackend::MessageBox(const std::wstring& text, const std::wstring& capti
     WriteText(FErrors, caption + L": " + text + L"\n");
     std::fflush(FErrors);
     return HeadlessBackend::MessageBox(text, caption, flags);
-}
-
-void BatchBackend::Realize(TForm& form) {
-    HeadlessBackend::Realize(form);
-    if (!FShowProgress) return;
-    for (TControl* control : form.Controls())
-        if (auto* bar = dynamic_cast<TProgressBar*>(control)) bar->SetPeer(std::make_unique<ProgressLine>(*this, *bar));
 }
 
 void BatchBackend::WriteText(std::FILE* stream, const std::wstring& text) {

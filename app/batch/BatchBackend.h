@@ -6,19 +6,19 @@
 #include "vcl/HeadlessBackend.h"
 
 // The headless backend with the batch tool's console: every message box
-// goes to standard error as "caption: text", and the progress bar, when
+// goes to standard error as "caption: text", and the progress, when
 // standard error is a terminal, is drawn there as a percentage.
 class BatchBackend : public vcl::HeadlessBackend {
 public:
     BatchBackend(std::FILE* errors, bool showProgress);
 
     int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) override;
-    void Realize(TForm& form) override;
 
     // Writes a wide text as UTF-8 with LF line ends (a CR LF becomes LF).
     static void WriteText(std::FILE* stream, const std::wstring& text);
 
-    // Called by the progress line before anything else is written below it.
+    bool ShowsProgress() const { return FShowProgress; }
+    // Removes the percentage before anything else is written below it.
     void ClearProgress();
     void DrawProgress(int percent);
 

@@ -1,22 +1,26 @@
-// ziroruze-batch: the window's own workflow without a display. The headless
-// backend answers the open dialog with the file given, the log lines go to
-// standard output and the message boxes to standard error.
+// ziroruze-batch: the window's workflow without a display. It drives the
+// workflow core as the window's clicks do: the log lines go to standard
+// output and the message boxes to standard error.
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <variant>
 #include <vector>
 
-#include "app/Interface_frm.h"
-#include "app/Program.h"
+#include "app/Splitter.h"
 #include "app/batch/BatchBackend.h"
 #include "app/batch/BatchOptions.h"
+#include "fileutils/Fileutils.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "vcl/Application.h"
+#include "vcl/StringList.h"
+#include "vcl/SysUtils.h"
 
 namespace {
 
@@ -36,74 +40,161 @@ std::wstring AbsolutePath(const std::string& path) {
     return platform::PathToWide(error ? path : absolute.string());
 }
 
-// Prints the log lines of memUser as they are added, and lets them go: a
-// long run adds a line per movement, and nobody reads them back here.
-class LogPrinter {
-public:
-    explicit LogPrinter(TStringList& lines) : FLines(lines) {
-        FLines.OnChange = [this](TObject*) { Print(); };
-    }
-    void Print() {
-        if (FLines.Count() == 0) return;
-        for (int i = 0; i < FLines.Count(); ++i) BatchBackend::WriteText(stdout, FLines[i] + L"\n");
-        FLast = FLines[FLines.Count() - 1];
-        FHasLast = true;
-        FLines.Clear();
-    }
-    const std::wstring* Last() const { return FHasLast ? &FLast : nullptr; }
-
-private:
-    TStringList& FLines;
-    std::wstring FLast;
-    bool FHasLast = false;
-};
-
-// The user's part, on a window already started: layout, limit, transit
-// account, "Scegli", and "Esegui" when the checks pass.
-int Drive(TForm1& form, BatchBackend& backend, const BatchOptions& options) {
-    if (!options.layout.empty()) {
-        const int index = form.cboTrack->Items->IndexOf(platform::PathToWide(options.layout));
-        if (index < 0) return UsageError("tracciato record \"" + options.layout + "\" non trovato");
-        form.cboTrack->ItemIndex = index;
-    } else if (form.cboTrack->Items->Count() != 1) {
-        return UsageError(std::to_string(form.cboTrack->Items->Count()) +
-                          " tracciati record disponibili: scegline uno con --layout");
-    }
-    form.lbeBlockNum->Text = std::to_wstring(options.rows);
-    form.lbeSicTransit->Text = platform::PathToWide(options.transit);
-    // Nothing changes between the two clicks: the run is written as the
-    // checks read the source.
-    form.FWriteWhileChecking = !options.checkOnly;
-
-    LogPrinter log(*form.memUser->Lines);
-    const std::wstring source = AbsolutePath(options.file);
-    // No dialog hands over a path longer than the platform can name.
-    if (platform::WideToPath(source).size() > platform::MaxPathLength()) {
-        Application->MessageBox(L"Percorso del file non utilizzabile: " + source, L"Errore!",
-                                MB_OK | MB_ICONERROR);
-        return kFailed;
-    }
-    backend.openDialogAnswers.assign({source});
-    form.spbOpenSource->Click();
-    if (!backend.openDialogs.empty() && !backend.openDialogs.back().answer) {
-        // The dialog would not have let a missing file through.
-        Application->MessageBox(L"Il file " + source + L" non esiste", L"Errore!", MB_OK | MB_ICONERROR);
-        return kFailed;
-    }
-    if (!backend.messageBoxes.empty() || !form.spbExecute->Enabled) return kFailed;
-    if (options.checkOnly) return kSucceeded;
-
-    form.spbExecute->Click();
-    const std::wstring* last = log.Last();
-    const bool finished = last != nullptr && *last == L"Esecuzione del programma terminata";
-    return finished && backend.messageBoxes.empty() ? kSucceeded : kFailed;
+void ShowError(const std::wstring& text) {
+    Application->MessageBox(text, L"Errore!", MB_OK | MB_ICONERROR);
 }
+
+void ShowErrors(const std::vector<std::wstring>& texts) {
+    for (const std::wstring& text : texts) ShowError(text);
+}
+
+void Log(const std::wstring& line) {
+    BatchBackend::WriteText(stdout, line + L"\n");
+}
+
+// What a lower layer threw, shown as the window's default error report.
+void ShowThrown(const std::exception_ptr& thrown) {
+    Application->HandleEvent([&] { std::rethrow_exception(thrown); });
+}
+
+// The batch tool's user: the layouts folder, the layout, the limit, the
+// account and the source of the command line, then "Scegli" and "Esegui".
+class BatchRun {
+  public:
+    BatchRun(BatchBackend& backend, const BatchOptions& options)
+        : FBackend(backend), FCommand(options) {}
+
+    int Execute() {
+        if (const std::optional<int> status = ChooseLayout())
+            return *status;
+        const std::wstring source = AbsolutePath(FCommand.file);
+        if (const std::optional<int> status = ChooseSource(source))
+            return *status;
+        FOptions.sourcePath = source;
+        FOptions.rowLimit = FCommand.rows;
+        FOptions.transitAccount = platform::PathToWide(FCommand.transit);
+        // Nothing changes between the two clicks: the run is written as the
+        // checks read the source.
+        FOptions.splitWhileChecking = !FCommand.checkOnly;
+        if (FBackend.ShowsProgress())
+            FOptions.progress = [this](int step) { ShowProgress(step); };
+        if (!Check())
+            return kFailed;
+        if (FCommand.checkOnly)
+            return kSucceeded;
+        return Run() ? kSucceeded : kFailed;
+    }
+
+  private:
+    // The layouts of the folder, as the window lists them, and the one the
+    // command line names; a status when there is none to use.
+    std::optional<int> ChooseLayout() {
+        OrnFileUtilities utilities;
+        const std::wstring folder =
+            FCommand.layoutsFolder.empty()
+                ? ExtractFilePath(Application->ExeName)
+                : ExtractFilePath(AbsolutePath(
+                      (std::filesystem::path(FCommand.layoutsFolder) / "ziroruze-batch").string()));
+        utilities.SetProgramFolderW(folder.c_str());
+        const wchar_t* programFolder = utilities.GetProgramFolderW();
+        FOptions.layoutsFolder = programFolder != nullptr ? programFolder : L"";
+        TStringList layouts;
+        const int count =
+            utilities.ListFilesW(layouts, FOptions.layoutsFolder.c_str(), true, L"trk", L"*");
+        if (count <= 0) {
+            ShowError(
+                L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'");
+            return kFailed;
+        }
+        if (FCommand.layout.empty()) {
+            if (layouts.Count() != 1)
+                return UsageError(std::to_string(layouts.Count()) +
+                                  " tracciati record disponibili: scegline uno con --layout");
+            FOptions.layoutName = layouts[0];
+            return std::nullopt;
+        }
+        const int index = layouts.IndexOf(platform::PathToWide(FCommand.layout));
+        if (index < 0)
+            return UsageError("tracciato record \"" + FCommand.layout + "\" non trovato");
+        FOptions.layoutName = layouts[index];
+        return std::nullopt;
+    }
+
+    // What the open dialog would refuse, then the core's own refusal.
+    std::optional<int> ChooseSource(const std::wstring& source) {
+        // No dialog hands over a path longer than the platform can name.
+        if (platform::WideToPath(source).size() > platform::MaxPathLength()) {
+            ShowError(L"Percorso del file non utilizzabile: " + source);
+            return kFailed;
+        }
+        // The dialog would not have let a missing file through.
+        if (platform::KindOf(platform::WideToPath(source)) != platform::PathKind::File) {
+            ShowError(L"Il file " + source + L" non esiste");
+            return kFailed;
+        }
+        const SourceChoice choice = FSplitter.ChooseSource(source);
+        if (!choice.usable) {
+            ShowError(choice.error);
+            return kFailed;
+        }
+        return std::nullopt;
+    }
+
+    bool Check() {
+        FSplitter.EmptyOutputFolder();
+        const CheckResult result = FSplitter.Check(FOptions);
+        FBackend.ClearProgress();
+        if (result.thrown) {
+            ShowThrown(result.thrown);
+            return false;
+        }
+        ShowErrors(result.errors);
+        if (result.outcome == CheckResult::Outcome::Refused)
+            Log(L"Controlli preliminari falliti");
+        if (result.Passed())
+            Log(L"Controlli preliminari superati");
+        return result.Passed();
+    }
+
+    bool Run() {
+        const RunResult result = FSplitter.Run(FOptions);
+        FBackend.ClearProgress();
+        ShowErrors(result.errors);
+        result.ForEachLogLine(Log);
+        if (result.thrown) {
+            Log(L"Esecuzione del programma interrotta");
+            ShowThrown(result.thrown);
+            return false;
+        }
+        if (result.failure) {
+            ShowError(*result.failure);
+            Log(L"Esecuzione del programma interrotta");
+            return false;
+        }
+        Log(L"Esecuzione del programma terminata");
+        return true;
+    }
+
+    void ShowProgress(int step) {
+        if (step <= 0) {
+            FBackend.ClearProgress();
+            return;
+        }
+        FBackend.DrawProgress(step * 100 / FOptions.progressSteps);
+    }
+
+    BatchBackend& FBackend;
+    const BatchOptions& FCommand;
+    SplitterOptions FOptions;
+    Splitter FSplitter;
+};
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
     const auto parsed = ParseBatchOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (const auto* error = std::get_if<BatchUsageError>(&parsed)) return UsageError(error->message);
+    if (const auto* error = std::get_if<BatchUsageError>(&parsed))
+        return UsageError(error->message);
     const auto& options = std::get<BatchOptions>(parsed);
     if (options.help) {
         std::fputs(BatchUsage(), stdout);
@@ -111,13 +202,9 @@ int main(int argc, char* argv[]) {
     }
 
     BatchBackend backend(stderr, isatty(STDERR_FILENO) == 1);
-    if (!options.layoutsFolder.empty())
-        backend.exeName = AbsolutePath((std::filesystem::path(options.layoutsFolder) / "ziroruze-batch").string());
-    // A start-up that ends before the window is used has shown its error.
-    int status = kFailed;
-    backend.onRun = [&] { status = Drive(*Form1, backend, options); };
     Application->SetBackend(&backend);
-    ProgramEntry();
+    Application->Title = L"Ziroruze";
+    const int status = BatchRun(backend, options).Execute();
     Application->SetBackend(nullptr);
     std::fflush(stdout);
     return status;

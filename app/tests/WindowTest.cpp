@@ -161,7 +161,7 @@ TEST_F(ProgramFolder, HandlersAreWiredToTheirControls) {
     EXPECT_FALSE(form->spbExecute->Enabled);
     // Nothing to reload while no file is chosen.
     form->cboTrack->CloseUp();
-    EXPECT_EQ(form->FSourceTrack, nullptr);
+    EXPECT_EQ(form->FSplitter.SourceTrack(), nullptr);
     form->spbExecute->Click();
     ASSERT_EQ(ui.backend.messageBoxes.size(), 1u);
     EXPECT_EQ(ui.backend.messageBoxes[0].text, L"Devi prima scegliere il file da spezzettare");
@@ -267,11 +267,9 @@ TEST_F(ProgramFolder, InitialStateOfTheWindow) {
 
     EXPECT_TRUE(form->FFirstActivate);
     EXPECT_EQ(form->FFileUtils, nullptr);
-    EXPECT_EQ(form->FSourceName, nullptr);
-    EXPECT_EQ(form->FOutputName, nullptr);
-    EXPECT_EQ(form->FSourceTrack, nullptr);
-    EXPECT_EQ(form->FOutputTrack, nullptr);
-    EXPECT_EQ(form->FTemplateTrack, nullptr);
+    EXPECT_EQ(form->FSplitter.SourceTrack(), nullptr);
+    EXPECT_EQ(form->FSplitter.OutputTrack(), nullptr);
+    EXPECT_EQ(form->FSplitter.TemplateTrack(), nullptr);
 }
 
 TEST_F(ProgramFolder, TabOrderFollowsTheDescription) {

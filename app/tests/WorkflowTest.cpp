@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/Interface_frm.h"
+#include "app/tests/SourceFixtures.h"
 #include "platform/Text.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
@@ -45,104 +46,7 @@ void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(m
 
 namespace {
 
-const wchar_t* const kPassed = L"Controlli preliminari superati";
-const wchar_t* const kFailed = L"Controlli preliminari falliti";
-const wchar_t* const kDone = L"Esecuzione del programma terminata";
-const wchar_t* const kInterrupted = L"Esecuzione del programma interrotta";
-const wchar_t* const kUnbalanced = L"Il file sottomesso al programma non è bilanciato";
-const wchar_t* const kChooseFirst = L"Devi prima scegliere il file da spezzettare";
-const wchar_t* const kUnreadable = L"Qualcosa è andato storto leggendo il file";
-
-std::wstring Econ(int movement) { return L"Scrittura del mov. n. " + std::to_wstring(movement) + L" (econ.)"; }
-std::wstring Patrim(int movement) { return L"Scrittura del mov. n. " + std::to_wstring(movement) + L" (patrim.)"; }
-std::wstring WrongKind(int row, const std::wstring& kind) {
-    return L"La riga di dati n." + std::to_wstring(row) + L" ha TIPO_ACCOUNT \"" + kind +
-           L"\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)";
-}
-std::wstring CannotWrite(const std::string& path) {
-    return L"Impossibile scrivere il file " + platform::PathToWide(path) + L": esecuzione interrotta";
-}
-
-// A layout of one record type in the .trk format: fields one after the
-// other, each with its alias as description.
-std::string LayoutText(int recordLength, const std::vector<std::pair<std::string, int>>& fields) {
-    std::string text = "[TRACK]\r\nTRK_NAME=PROVA\r\nREC_LEN=" + std::to_string(recordLength) +
-                       "\r\nTYPES=1\r\nID_POS=1\r\nVAR_LEN=1\r\n[REC_01]\r\nREC_NAME=MOVIMENTO\r\nREC_ID=\r\nFIELDS=" +
-                       std::to_string(fields.size()) + "\r\n";
-    int start = 1;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%zu) %04d %04d %s ALIAS=%s TYPE=ftString\r\n", i + 1, start,
-                      fields[i].second, fields[i].first.c_str(), fields[i].first.c_str());
-        text += line;
-        start += fields[i].second;
-    }
-    return text;
-}
-
-const std::vector<std::pair<std::string, int>> kMovimentiFields{
-    {"MOV_NO", 10},      {"MOV_PRG", 8},       {"DATA", 10},          {"CONTO", 16},
-    {"TIPO_ACCOUNT", 12}, {"CENTRO_COSTO", 16}, {"IMPORTO_RIGA", 20}, {"DESCRIZIONE", 120}};
-
-// One data row of a source. Its line, and the line the run writes for it.
-struct Row {
-    std::string kind;
-    std::string amount;
-    std::string description = "Riga";
-
-    std::string SourceLine(int number) const {
-        return "9;" + std::to_string(number) + ";02/01/2025;6000000" + std::to_string(number % 100) + ";" + kind +
-               ";CC1;" + amount + ";" + description + "\r\n";
-    }
-    // The copied values cut to the bundled layout's fields, each followed by
-    // its separator.
-    std::string OutputLine(int movement, int row, int number) const {
-        return std::to_string(movement) + ";" + std::to_string(row) + ";02/01/2025;6000000" +
-               std::to_string(number % 100) + ";" + kind + ";CC1;" + amount + ";" + description + ";\r\n";
-    }
-};
-
-const std::string kHeader = "MOV_NO;MOV_PRG;DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;DESCRIZIONE\r\n";
-
-std::string SourceText(const std::vector<Row>& rows, const std::string& header = kHeader) {
-    std::string text = header;
-    for (std::size_t i = 0; i < rows.size(); ++i) text += rows[i].SourceLine(static_cast<int>(i) + 1);
-    return text;
-}
-
-// A movement: data rows first..last (numbered from 1) and the amount of its
-// transit row.
-struct Movement {
-    int first;
-    int last;
-    std::string transit;
-};
-
-// The output the rules give: every movement renumbered from 1, closed by a
-// transit row built from the first data row.
-std::string ExpectedOutput(const std::vector<Row>& rows, const std::vector<Movement>& movements,
-                           const std::string& account = "460151051") {
-    std::string text;
-    const Row& first = rows.front();
-    int movementNo = 0;
-    for (const Movement& m : movements) {
-        ++movementNo;
-        int row = 0;
-        for (int i = m.first; i <= m.last; ++i)
-            text += rows[static_cast<std::size_t>(i - 1)].OutputLine(movementNo, ++row, i);
-        text += std::to_string(movementNo) + ";" + std::to_string(row + 1) + ";02/01/2025;" + account + ";P;;" +
-                m.transit + ";" + first.description + ";\r\n";
-    }
-    return text;
-}
-
-// An amount in cents written with a decimal comma, as the file has it.
-std::string CentsText(long cents) {
-    const long whole = cents < 0 ? -cents : cents;
-    char text[32];
-    std::snprintf(text, sizeof text, "%s%ld,%02ld", cents < 0 ? "-" : "", whole / 100, whole % 100);
-    return text;
-}
+using namespace fixtures;
 
 // A headless backend whose open dialog can also hand over a path that does
 // not exist, as one typed into the real dialog's name field would.
@@ -220,9 +124,9 @@ protected:
 
     // The state every run ends in, whether it succeeded or not.
     void ExpectAfterARun() {
-        EXPECT_EQ(form().FSourceTrack, nullptr);
-        EXPECT_EQ(form().FOutputTrack, nullptr);
-        EXPECT_EQ(form().FTemplateTrack, nullptr);
+        EXPECT_EQ(form().FSplitter.SourceTrack(), nullptr);
+        EXPECT_EQ(form().FSplitter.OutputTrack(), nullptr);
+        EXPECT_EQ(form().FSplitter.TemplateTrack(), nullptr);
         EXPECT_FALSE(form().cboTrack->Enabled);
         EXPECT_FALSE(form().udRowPerBlock->Enabled);
         EXPECT_TRUE(form().spbExecute->Enabled);
@@ -236,28 +140,6 @@ protected:
 };
 
 // 300 economic and 100 patrimonial rows that balance.
-std::vector<Row> WorkedExampleRows() {
-    std::vector<Row> rows;
-    long economic = 0;
-    for (int i = 1; i <= 300; ++i) {
-        rows.push_back({"E", CentsText(1000 + i), "Costo n." + std::to_string(i)});
-        economic += 1000 + i;
-    }
-    for (int i = 1; i <= 99; ++i) rows.push_back({"P", CentsText(-3450), "Debito n." + std::to_string(i)});
-    rows.push_back({"P", CentsText(-(economic - 99 * 3450)), "Debito n.100"});
-    return rows;
-}
-
-std::string TransitOf(const std::vector<Row>& rows, int first, int last) {
-    long cents = 0;
-    for (int i = first; i <= last; ++i) {
-        std::string amount = rows[static_cast<std::size_t>(i - 1)].amount;
-        amount.erase(std::remove(amount.begin(), amount.end(), ','), amount.end());
-        cents += std::stol(amount);
-    }
-    return CentsText(-cents);
-}
-
 TEST_F(Workflow, WorkedExampleIsSplitByteForByte) {
     Start();
     const std::vector<Row> rows = WorkedExampleRows();
@@ -275,9 +157,8 @@ TEST_F(Workflow, WorkedExampleIsSplitByteForByte) {
     EXPECT_EQ(form().lbeRowCount->Text.Get(), L"400");
     EXPECT_EQ(form().lbeTotaleE->Text.Get(), L"3451.50");
     EXPECT_EQ(form().lbeTotaleP->Text.Get(), L"-3451.50");
-    EXPECT_EQ(form().lbeOutputFolder->Text.Get(), platform::PathToWide(OutputFolder().string() + "/"));
-    EXPECT_EQ(form().FMovNo, 4);
-    EXPECT_EQ(*form().FOutputName, L"movimenti_BL");
+    EXPECT_EQ(form().lbeOutputFolder->Text.Get(),
+              platform::PathToWide(OutputFolder().string() + "/"));
     // Only the output is left: the template went at the end.
     EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"movimenti_BL.CSV"});
     ExpectAfterARun();
@@ -370,7 +251,6 @@ TEST_P(FirstLine, IsAHeaderWhenItsMovNoReadsAsZero) {
     EXPECT_EQ(form().lbeRowCount->Text.Get(), L"5");
     EXPECT_EQ(form().lbeTotaleE->Text.Get(), L"150.00");
     EXPECT_EQ(form().lbeTotaleP->Text.Get(), L"-150.00");
-    EXPECT_EQ(form().FHasHeader, !GetParam().header.empty());
     EXPECT_TRUE(Output(source) == ExpectedOutput(rows, {{1, 3, "-150,00"}, {4, 5, "150,00"}})) << Output(source);
 }
 
@@ -402,14 +282,16 @@ TEST_P(Balance, ComparesTheAbsoluteTotals) {
     EXPECT_EQ(form().lbeTotaleP->Text.Get(), c.shownP);
     EXPECT_EQ(form().lbeRowCount->Text.Get(), L"2");
     EXPECT_EQ(form().spbExecute->Enabled.Get(), c.balanced);
-    EXPECT_EQ(form().FSourceChecked, c.balanced);
+    EXPECT_EQ(form().FSplitter.CanRun(), c.balanced);
     if (c.balanced) {
         EXPECT_TRUE(Boxes().empty());
         EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
         // Present and standing before the first data record.
-        ASSERT_NE(form().FTemplateTrack, nullptr);
-        ASSERT_TRUE(form().FSourceTrack->ReadRecord(-1));
-        EXPECT_EQ(form().FSourceTrack->ActiveRecord()->FieldByName("TIPO_ACCOUNT")->FValue, "E");
+        ASSERT_NE(form().FSplitter.TemplateTrack(), nullptr);
+        ASSERT_TRUE(form().FSplitter.SourceTrack()->ReadRecord(-1));
+        EXPECT_EQ(
+            form().FSplitter.SourceTrack()->ActiveRecord()->FieldByName("TIPO_ACCOUNT")->FValue,
+            "E");
     } else {
         EXPECT_EQ(Boxes(), std::vector<std::wstring>{kUnbalanced});
         EXPECT_EQ(ui.messageBoxes[0].caption, L"Errore!");
@@ -498,8 +380,8 @@ TEST_F(Workflow, ReadOnlySourceIsAcceptedAndNeverWritten) {
     fs::permissions(source, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const auto modified = fs::last_write_time(source);
     Choose(source);
-    ASSERT_NE(form().FSourceTrack, nullptr);
-    EXPECT_EQ(form().FSourceTrack->FMode, omReadOnly);
+    ASSERT_NE(form().FSplitter.SourceTrack(), nullptr);
+    EXPECT_EQ(form().FSplitter.SourceTrack()->FMode, omReadOnly);
     form().spbExecute->Click();
     EXPECT_TRUE(Boxes().empty());
     EXPECT_TRUE(Output(source) == ExpectedOutput(rows, {{1, 1, "-10,00"}, {2, 2, "10,00"}}));
@@ -685,11 +567,6 @@ TEST_F(Workflow, RowLongerThanTheRecordStopsTheRunUncut) {
     ExpectAfterARun();
 }
 
-const std::vector<std::pair<std::string, int>> kShortFields{
-    {"MOV_NO", 4},       {"MOV_PRG", 4},      {"DATA", 10},          {"CONTO", 10},
-    {"TIPO_ACCOUNT", 1}, {"CENTRO_COSTO", 4}, {"IMPORTO_RIGA", 10}, {"DESCRIZIONE", 20}};
-const char* const kShortRows = "1;1;;1;E;;1,00;\r\n2;1;;1;P;;-1,00;\r\n";
-
 // Data rows of 16 and 17 characters fit 24; the transit row, with the
 // account, needs 25.
 TEST_F(Workflow, TransitRowLongerThanTheRecordStopsTheRun) {
@@ -702,25 +579,6 @@ TEST_F(Workflow, TransitRowLongerThanTheRecordStopsTheRun) {
     EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), kInterrupted}));
     EXPECT_FALSE(fs::exists(OutputPath(source)));
     ExpectAfterARun();
-}
-
-// Rows of 16 and 17 characters in a record of 18: numbered as after a long
-// run ("10;100;"), the template row would not fit.
-TEST_F(Workflow, TemplateRowFitsWhereTheFirstRowFits) {
-    program.Write("Corto.trk", LayoutText(18, kShortFields));
-    Start();
-    SelectLayout(L"Corto");
-    form().lbeSicTransit->Text = L"";
-    form().FMovNo = 10;
-    form().FMovPrg = 100;
-    const std::string source = Write("corti.csv", kShortRows);
-    ChooseAndRun(source);
-    EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(Output(source),
-              "1;1;;1;E;;1,00;;\r\n"
-              "1;2;;;P;;-1,00;;\r\n"
-              "2;1;;1;P;;-1,00;;\r\n"
-              "2;2;;;P;;1,00;;\r\n");
 }
 
 // A template that could not be written would give transit rows without its
@@ -774,8 +632,8 @@ TEST_P(UnusablePath, IsRefusedBeforeAnythingIsTouched) {
     EXPECT_TRUE(form().lbeFileIn->Text.IsEmpty());
     EXPECT_TRUE(form().lbeOutputFolder->Text.IsEmpty());
     EXPECT_FALSE(form().spbExecute->Enabled);
-    EXPECT_EQ(form().FSourceTrack, nullptr);
-    EXPECT_EQ(form().FTemplateTrack, nullptr);
+    EXPECT_EQ(form().FSplitter.SourceTrack(), nullptr);
+    EXPECT_EQ(form().FSplitter.TemplateTrack(), nullptr);
     EXPECT_FALSE(fs::exists("/MovimentiDatev"));
     EXPECT_TRUE(Log().empty());
 }
@@ -802,10 +660,10 @@ TEST_F(Workflow, ClosingTheDropDownReloadsTheSourceWhereTheRunExpectsIt) {
     const std::vector<Row> rows{{"E", "3,00"}, {"E", "4,00"}, {"P", "-7,00"}};
     const std::string source = Write("movimenti.csv", SourceText(rows));
     Choose(source);
-    form().FSourceTrack->SetObjectName("controllato");
+    form().FSplitter.SourceTrack()->SetObjectName("controllato");
     form().cboTrack->CloseUp();
-    EXPECT_STRNE(form().FSourceTrack->ObjectName(), "controllato") << "not reloaded";
-    EXPECT_EQ(form().FSourceTrack->FMode, omReadOnly);
+    EXPECT_STRNE(form().FSplitter.SourceTrack()->ObjectName(), "controllato") << "not reloaded";
+    EXPECT_EQ(form().FSplitter.SourceTrack()->FMode, omReadOnly);
     EXPECT_TRUE(form().spbExecute->Enabled);
     form().spbExecute->Click();
     // The header line is not taken for a data row.
@@ -819,14 +677,14 @@ TEST_F(Workflow, ClosingTheDropDownWithoutFileOrSelectionLoadsNothing) {
     ASSERT_EQ(form().cboTrack->ItemIndex.Get(), -1);
     SelectLayout(L"Movimenti");
     form().cboTrack->CloseUp();
-    EXPECT_EQ(form().FSourceTrack, nullptr);
+    EXPECT_EQ(form().FSplitter.SourceTrack(), nullptr);
 
     Choose(Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}})));
-    form().FSourceTrack->SetObjectName("controllato");
+    form().FSplitter.SourceTrack()->SetObjectName("controllato");
     form().cboTrack->ItemIndex = -1;
     form().cboTrack->CloseUp();
-    ASSERT_NE(form().FSourceTrack, nullptr);
-    EXPECT_STREQ(form().FSourceTrack->ObjectName(), "controllato");
+    ASSERT_NE(form().FSplitter.SourceTrack(), nullptr);
+    EXPECT_STREQ(form().FSplitter.SourceTrack()->ObjectName(), "controllato");
     EXPECT_TRUE(Boxes().empty());
 }
 
@@ -884,201 +742,6 @@ TEST_F(Workflow, RowsAreCheckedAndWrittenWithoutAllocating) {
     const long many = allocationsFor(190);
     EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), Patrim(2), kDone}));
     EXPECT_EQ(many, few);
-}
-
-// ---------------------------------------------------------------------------
-// The run written while the checks read the source, as the batch tool asks:
-// what the user sees after both clicks is what the two readings give.
-
-struct BothClicksCase {
-    const char* name;
-    std::string source;
-    int limit = 198;
-    // A layout of the program folder to choose, or none for the bundled one.
-    std::string layout = {};
-    // Writes larger than this fail during both clicks; 0 for no limit.
-    rlim_t fileSizeLimit = 0;
-    // A folder in place of the output file.
-    bool outputIsAFolder = false;
-};
-
-void PrintTo(const BothClicksCase& c, std::ostream* os) { *os << c.name; }
-
-// Everything a user can see of both clicks; paths name the data folder
-// "DATI".
-struct Seen {
-    std::vector<std::wstring> log;
-    std::vector<std::wstring> boxes;
-    // The files while the window is open, and as it leaves them.
-    std::vector<std::string> names;
-    std::vector<std::pair<std::string, std::string>> files;
-    std::wstring rowCount;
-    std::wstring totals;
-    bool executeEnabled = false;
-
-    bool operator==(const Seen&) const = default;
-};
-
-void PrintTo(const Seen& seen, std::ostream* os) {
-    *os << "log:";
-    for (const std::wstring& line : seen.log) *os << " [" << platform::WideToPath(line) << "]";
-    *os << " boxes:";
-    for (const std::wstring& text : seen.boxes) *os << " [" << platform::WideToPath(text) << "]";
-    *os << " files:";
-    for (const auto& [name, bytes] : seen.files) *os << " " << name << " (" << bytes.size() << " bytes)";
-}
-
-class BothClicks : public ::testing::TestWithParam<BothClicksCase> {
-protected:
-    ~BothClicks() override {
-        Application->Reset();
-        Application->SetBackend(nullptr);
-    }
-
-    Seen Click(bool writeWhileChecking) {
-        const BothClicksCase& c = GetParam();
-        TestBackend ui;
-        Application->Reset();
-        Application->SetBackend(&ui);
-        TempFolder program;
-        TempFolder data;
-        fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, program.path() / "Movimenti.trk");
-        if (!c.layout.empty()) program.Write("Corto.trk", c.layout);
-        ui.exeName = platform::PathToWide(program / "ziroruze");
-        Application->Title = L"Ziroruze";
-        Application->CreateForm(Form1);
-        Form1->Activate();
-        TForm1& form = *Form1;
-        form.cboTrack->ItemIndex = form.cboTrack->Items->IndexOf(c.layout.empty() ? L"Movimenti" : L"Corto");
-        form.lbeBlockNum->Text = std::to_wstring(c.limit);
-        form.FWriteWhileChecking = writeWhileChecking;
-        const std::string source = data.Write("movimenti.csv", c.source);
-        if (c.outputIsAFolder) fs::create_directories(data.path() / "MovimentiDatev" / "movimenti_BL.CSV");
-        ui.openDialogAnswers.push_back(platform::PathToWide(source));
-        {
-            std::optional<FileSizeLimit> limit;
-            if (c.fileSizeLimit != 0) limit.emplace(c.fileSizeLimit);
-            form.spbOpenSource->Click();
-            if (form.spbExecute->Enabled) form.spbExecute->Click();
-        }
-
-        const std::wstring folder = platform::PathToWide(data.path().string());
-        const auto named = [&](std::wstring text) {
-            for (std::size_t at = text.find(folder); at != std::wstring::npos; at = text.find(folder))
-                text.replace(at, folder.size(), L"DATI");
-            return text;
-        };
-        Seen seen;
-        for (int i = 0; i < form.memUser->Lines->Count(); ++i) seen.log.push_back(form.memUser->Lines->Strings(i));
-        for (const auto& box : ui.messageBoxes) seen.boxes.push_back(box.caption + L": " + named(box.text));
-        seen.rowCount = form.lbeRowCount->Text;
-        seen.totals = form.lbeTotaleE->Text.Get() + L" " + form.lbeTotaleP->Text.Get();
-        seen.executeEnabled = form.spbExecute->Enabled;
-        const auto relative = [&](const fs::path& path) { return fs::relative(path, data.path()).string(); };
-        for (const auto& entry : fs::recursive_directory_iterator(data.path()))
-            seen.names.push_back(relative(entry.path()));
-        std::sort(seen.names.begin(), seen.names.end());
-        Application->DestroyForms();
-        for (const auto& entry : fs::recursive_directory_iterator(data.path()))
-            seen.files.emplace_back(relative(entry.path()),
-                                    entry.is_regular_file() ? TempFolder::Read(entry.path().string()) : "/");
-        std::sort(seen.files.begin(), seen.files.end());
-        return seen;
-    }
-};
-
-TEST_P(BothClicks, ShowTheSameWhenTheRunIsWrittenWhileChecking) {
-    const Seen twoReadings = Click(false);
-    const Seen oneReading = Click(true);
-    EXPECT_EQ(oneReading, twoReadings);
-}
-
-std::string RoughenedRows() {
-    std::string text = kHeader;
-    for (int i = 1; i <= 450; ++i) {
-        const Row row{i <= 300 ? "E" : "P", i <= 300 ? "1.000,25" : "-2.000,50",
-                      i % 7 == 0 ? "Descrizione con spazi finali   " : "Riga"};
-        std::string line = row.SourceLine(i);
-        // Rows not kept as they stand: a control byte, a value longer than
-        // its field, an accented byte.
-        if (i % 11 == 0) line.insert(line.size() - 3, "\t");
-        if (i % 13 == 0) line.replace(0, 1, "12345678901234");
-        if (i % 17 == 0) line.insert(line.size() - 2, "\xE0");
-        text += line;
-    }
-    return text;
-}
-
-std::string Rows(const std::vector<Row>& rows) { return SourceText(rows); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Sources, BothClicks,
-    ::testing::Values(
-        BothClicksCase{.name = "WorkedExample", .source = Rows(WorkedExampleRows())},
-        BothClicksCase{.name = "LimitOf100", .source = Rows(WorkedExampleRows()), .limit = 100},
-        BothClicksCase{.name = "RoughenedRows", .source = RoughenedRows(), .limit = 150},
-        BothClicksCase{.name = "NoPatrimonialRows", .source = Rows({{"E", "0,00"}, {"E", "0,00"}})},
-        BothClicksCase{.name = "Unbalanced", .source = Rows({{"E", "1,00"}, {"P", "5,00"}})},
-        BothClicksCase{.name = "KindsOutOfOrder", .source = Rows({{"P", "1,00"}, {"E", "-1,00"}, {"P", "0,00"}})},
-        BothClicksCase{.name = "UnknownKind", .source = Rows({{"E", "1,00"}, {"X", "0,00"}, {"P", "-1,00"}})},
-        BothClicksCase{.name = "HeaderAlone", .source = kHeader},
-        BothClicksCase{.name = "EndMarkThenRows",
-                       .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}) + "\x1A" + Rows({{"E", "2,00"}})},
-        BothClicksCase{.name = "EndMarkAtTheEnd", .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}) + "\x1A"},
-        BothClicksCase{.name = "RowLongerThanTheRecord",
-                       .source = "1;1;;6101;E;;10,00;\r\n1;2;01/01/2025;6101000002;E;CC01;10,00;Descr\r\n"
-                                 "1;3;;2401;P;;-20,00;\r\n",
-                       .layout = LayoutText(40, kShortFields)},
-        // The checks fail too: they are all the user hears of.
-        BothClicksCase{.name = "RowLongerThanTheRecordInAnUnbalancedFile",
-                       .source = "1;1;;6101;E;;10,00;\r\n1;2;01/01/2025;6101000002;E;CC01;10,00;Descr\r\n"
-                                 "1;3;;2401;P;;-2,00;\r\n",
-                       .layout = LayoutText(40, kShortFields)},
-        BothClicksCase{.name = "TransitRowLongerThanTheRecord",
-                       .source = kShortRows,
-                       .layout = LayoutText(24, kShortFields)},
-        BothClicksCase{.name = "LayoutWithoutConto",
-                       .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}),
-                       .layout =
-                           [] {
-                               auto fields = kMovimentiFields;
-                               fields[3].first = "CONTO_CLIENTE";
-                               return LayoutText(512, fields);
-                           }()},
-        BothClicksCase{.name = "OutputIsAFolder",
-                       .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}),
-                       .outputIsAFolder = true},
-        BothClicksCase{.name = "OutputIsAFolderInAnUnbalancedFile",
-                       .source = Rows({{"E", "1,00"}, {"P", "-2,00"}}),
-                       .outputIsAFolder = true},
-        BothClicksCase{.name = "WriteFails", .source = Rows(WorkedExampleRows()), .fileSizeLimit = 8192},
-        BothClicksCase{.name = "TemplateCannotBeWritten",
-                       .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}),
-                       .fileSizeLimit = 8}),
-    [](const auto& tested) { return std::string(tested.param.name); });
-
-TEST_F(Workflow, ARunWrittenWhileCheckingGoesWhenItIsNotReported) {
-    Start();
-    form().FWriteWhileChecking = true;
-    const std::string first = Write("primo.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
-    Choose(first);
-    EXPECT_EQ(OutputFolderFiles(), (std::vector<std::string>{"primo_BL.CSV", "temp.csv"}));
-
-    // A reload from the drop-down: "Esegui" writes it again from the source.
-    form().cboTrack->OnCloseUp(form().cboTrack);
-    EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"temp.csv"});
-    form().spbExecute->Click();
-    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), Patrim(2), kDone}));
-    EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"primo_BL.CSV"});
-
-    // A new choice, even one the dialog cancels, and closing the window.
-    Choose(first);
-    ui.openDialogAnswers.push_back(std::nullopt);
-    form().spbOpenSource->Click();
-    EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"temp.csv"});
-    Choose(first);
-    Application->DestroyForms();
-    EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"temp.csv"});
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,423 @@
+// The workflow core on its own: no window and no backend, only its answers
+// and the files it leaves.
+#include "app/Splitter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/tests/SourceFixtures.h"
+#include "platform/Text.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+using namespace fixtures;
+
+namespace {
+
+// The text a lower layer threw, or empty.
+std::wstring ThrownText(const std::exception_ptr& thrown) {
+    if (!thrown)
+        return {};
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::wstring& text) {
+        return text;
+    } catch (...) {
+        return L"?";
+    }
+}
+
+// The core with the bundled layout in a program folder; sources in another.
+class SplitterTest : public ::testing::Test {
+  protected:
+    SplitterTest() {
+        fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, program.path() / "Movimenti.trk");
+        options.layoutsFolder = platform::PathToWide(program.path().string() + "/");
+        options.layoutName = L"Movimenti";
+    }
+
+    // "Scegli" up to the checks.
+    CheckResult Check(const std::string& source) {
+        options.sourcePath = platform::PathToWide(source);
+        const SourceChoice choice = splitter.ChooseSource(options.sourcePath);
+        EXPECT_TRUE(choice.usable) << platform::WideToPath(choice.error);
+        splitter.EmptyOutputFolder();
+        return splitter.Check(options);
+    }
+    static std::vector<std::wstring> LogLines(const RunResult& result) {
+        std::vector<std::wstring> lines;
+        result.ForEachLogLine([&](const std::wstring& line) { lines.push_back(line); });
+        return lines;
+    }
+    std::string OutputPath(const std::string& name) const {
+        return (data.path() / "MovimentiDatev" / (name + "_BL.CSV")).string();
+    }
+    void ExpectReleased() const {
+        EXPECT_EQ(splitter.SourceTrack(), nullptr);
+        EXPECT_EQ(splitter.TemplateTrack(), nullptr);
+        EXPECT_EQ(splitter.OutputTrack(), nullptr);
+        EXPECT_FALSE(splitter.CanRun());
+    }
+
+    TempFolder program;
+    TempFolder data;
+    SplitterOptions options;
+    Splitter splitter;
+};
+
+TEST_F(SplitterTest, AnswersTheWorkedExampleWithFiguresAndMovements) {
+    const std::vector<Row> rows = WorkedExampleRows();
+    const std::string source = data.Write("movimenti.csv", SourceText(rows));
+    const CheckResult check = Check(source);
+    EXPECT_TRUE(check.Passed());
+    EXPECT_TRUE(check.errors.empty());
+    EXPECT_EQ(check.rows, 400);
+    EXPECT_TRUE(check.hasHeader);
+    EXPECT_NEAR(check.totalE, 3451.50, 1e-6);
+    EXPECT_NEAR(check.totalP, -3451.50, 1e-6);
+    EXPECT_EQ(check.wrongRow, 0);
+    ASSERT_TRUE(splitter.CanRun());
+
+    const RunResult run = splitter.Run(options);
+    EXPECT_TRUE(run.Finished());
+    EXPECT_EQ(run.MovementCount(), 3);
+    EXPECT_EQ(LogLines(run), (std::vector<std::wstring>{Econ(1), Econ(2), Patrim(3)}));
+    EXPECT_EQ(run.outputPath, platform::PathToWide(OutputPath("movimenti")));
+    EXPECT_TRUE(TempFolder::Read(OutputPath("movimenti")) ==
+                ExpectedOutput(rows, {{1, 197, TransitOf(rows, 1, 197)},
+                                      {198, 300, TransitOf(rows, 198, 300)},
+                                      {301, 400, TransitOf(rows, 301, 400)}}));
+    EXPECT_FALSE(fs::exists(data.path() / "MovimentiDatev" / "temp.csv"));
+    ExpectReleased();
+}
+
+struct HeaderCase {
+    const char* name;
+    std::string header;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FirstLine : public SplitterTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(FirstLine, IsAHeaderWhenItsMovNoReadsAsZero) {
+    const std::vector<Row> rows{{"E", "1,00"}, {"P", "-1,00"}};
+    const CheckResult check =
+        Check(data.Write("movimenti.csv", SourceText(rows, GetParam().header)));
+    EXPECT_TRUE(check.Passed());
+    EXPECT_EQ(check.rows, 2);
+    EXPECT_EQ(check.hasHeader, !GetParam().header.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, FirstLine,
+                         ::testing::Values(HeaderCase{"Names", kHeader},
+                                           HeaderCase{"BlankMovNo", " ;;;;;;;\r\n"},
+                                           HeaderCase{"ZeroMovNo", "0;0;;;;;0,00;\r\n"},
+                                           HeaderCase{"NoHeader", ""}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST_F(SplitterTest, RefusedChecksNameTheFirstRowOutOfOrder) {
+    const CheckResult check = Check(
+        data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"x", "0,00"}, {"P", "-1,00"}})));
+    EXPECT_EQ(check.outcome, CheckResult::Outcome::Refused);
+    EXPECT_EQ(check.rows, 3);
+    EXPECT_EQ(check.wrongRow, 2);
+    EXPECT_EQ(check.wrongKind, L"x");
+    EXPECT_EQ(check.errors, std::vector<std::wstring>{WrongKind(2, L"x")});
+    EXPECT_FALSE(splitter.CanRun());
+    // Refused, the run writes nothing.
+    const RunResult run = splitter.Run(options);
+    EXPECT_EQ(run.failure, std::optional<std::wstring>(kChooseFirst));
+    EXPECT_FALSE(fs::exists(OutputPath("movimenti")));
+}
+
+TEST_F(SplitterTest, SourcesThatCannotBeReadGiveNoFigures) {
+    const CheckResult empty = Check(data.Write("vuoto.csv", ""));
+    EXPECT_EQ(empty.outcome, CheckResult::Outcome::NotRead);
+    EXPECT_EQ(empty.errors, std::vector<std::wstring>{kUnreadable});
+
+    options.layoutName.reset();
+    const CheckResult noLayout =
+        Check(data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}})));
+    EXPECT_EQ(noLayout.outcome, CheckResult::Outcome::NotRead);
+    EXPECT_EQ(noLayout.errors,
+              (std::vector<std::wstring>{L"Devi scegliere un tracciato record del file da dividere",
+                                         L"Apertura del file temporaneo fallita"}));
+}
+
+TEST_F(SplitterTest, ARefusedPathKeepsTheEarlierChoice) {
+    const std::string source =
+        data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
+    ASSERT_TRUE(Check(source).Passed());
+    const SourceChoice refused = splitter.ChooseSource(L"movimenti.csv");
+    EXPECT_FALSE(refused.usable);
+    EXPECT_EQ(refused.error, L"Percorso del file non utilizzabile: movimenti.csv");
+    EXPECT_TRUE(splitter.Run(options).Finished());
+    EXPECT_TRUE(fs::exists(OutputPath("movimenti")));
+}
+
+// Rows of 16 and 17 characters in a record of 18: numbered as the run
+// before left the numbering ("4;101;"), the template row would not fit.
+TEST_F(SplitterTest, TemplateRowFitsWhereTheFirstRowFits) {
+    ASSERT_TRUE(Check(data.Write("movimenti.csv", SourceText(WorkedExampleRows()))).Passed());
+    ASSERT_TRUE(splitter.Run(options).Finished());
+
+    program.Write("Corto.trk", LayoutText(18, kShortFields));
+    options.layoutName = L"Corto";
+    options.transitAccount = L"";
+    ASSERT_TRUE(Check(data.Write("corti.csv", kShortRows)).Passed());
+    const RunResult run = splitter.Run(options);
+    EXPECT_TRUE(run.Finished()) << platform::WideToPath(run.failure.value_or(L""));
+    EXPECT_EQ(TempFolder::Read(OutputPath("corti")),
+              "1;1;;1;E;;1,00;;\r\n"
+              "1;2;;;P;;-1,00;;\r\n"
+              "2;1;;1;P;;-1,00;;\r\n"
+              "2;2;;;P;;1,00;;\r\n");
+}
+
+TEST_F(SplitterTest, WhatALayerThrowsStopsTheRunAndIsAnswered) {
+    auto fields = kMovimentiFields;
+    fields[3].first = "CONTO_CLIENTE";
+    program.Write("Senza.trk", LayoutText(512, fields));
+    options.layoutName = L"Senza";
+    ASSERT_TRUE(
+        Check(data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}))).Passed());
+    const RunResult run = splitter.Run(options);
+    EXPECT_FALSE(run.Finished());
+    EXPECT_EQ(ThrownText(run.thrown), L"Campo CONTO non previsto sul record MOVIMENTO");
+    EXPECT_EQ(LogLines(run), std::vector<std::wstring>{Econ(1)});
+    EXPECT_FALSE(fs::exists(OutputPath("movimenti")));
+    ExpectReleased();
+}
+
+TEST_F(SplitterTest, ProgressMovesByStepsUpToTheEndOfTheSource) {
+    std::vector<int> steps;
+    options.progressSteps = 40;
+    options.progress = [&](int step) { steps.push_back(step); };
+    ASSERT_TRUE(Check(data.Write("movimenti.csv", SourceText(WorkedExampleRows()))).Passed());
+    for (const std::vector<int>& pass : {steps, (steps.clear(), splitter.Run(options), steps)}) {
+        ASSERT_GE(pass.size(), 20u);
+        EXPECT_EQ(pass.back(), 40);
+        EXPECT_TRUE(std::is_sorted(pass.begin(), pass.end()));
+        EXPECT_EQ(std::adjacent_find(pass.begin(), pass.end()), pass.end());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The run written while the checks read the source, as the batch tool asks:
+// the answers of both clicks are those the two readings give.
+
+struct BothClicksCase {
+    const char* name;
+    std::string source;
+    int limit = 198;
+    // A layout of the program folder to choose, or none for the bundled one.
+    std::string layout = {};
+    // Writes larger than this fail during both clicks; 0 for no limit.
+    rlim_t fileSizeLimit = 0;
+    // A folder in place of the output file.
+    bool outputIsAFolder = false;
+};
+
+void PrintTo(const BothClicksCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Everything both clicks answer and leave; paths name the data folder
+// "DATI".
+struct Answers {
+    CheckResult::Outcome outcome;
+    std::vector<std::wstring> checkErrors;
+    int rows = 0;
+    double totalE = 0.0;
+    double totalP = 0.0;
+    int wrongRow = 0;
+    std::vector<std::wstring> runErrors;
+    std::vector<std::wstring> log;
+    std::wstring failure;
+    std::wstring thrown;
+    // The files before the core lets go of the source, and after.
+    std::vector<std::string> names;
+    std::vector<std::pair<std::string, std::string>> files;
+
+    bool operator==(const Answers&) const = default;
+};
+
+void PrintTo(const Answers& seen, std::ostream* os) {
+    *os << "check errors:";
+    for (const std::wstring& text : seen.checkErrors)
+        *os << " [" << platform::WideToPath(text) << "]";
+    *os << " log:";
+    for (const std::wstring& line : seen.log) *os << " [" << platform::WideToPath(line) << "]";
+    *os << " failure: " << platform::WideToPath(seen.failure)
+        << " thrown: " << platform::WideToPath(seen.thrown);
+    *os << " files:";
+    for (const auto& [name, bytes] : seen.files)
+        *os << " " << name << " (" << bytes.size() << " bytes)";
+}
+
+class BothClicks : public ::testing::TestWithParam<BothClicksCase> {
+  protected:
+    static Answers Click(bool splitWhileChecking) {
+        const BothClicksCase& c = GetParam();
+        TempFolder program;
+        TempFolder data;
+        fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, program.path() / "Movimenti.trk");
+        if (!c.layout.empty())
+            program.Write("Corto.trk", c.layout);
+        SplitterOptions options;
+        options.layoutsFolder = platform::PathToWide(program.path().string() + "/");
+        options.layoutName = c.layout.empty() ? L"Movimenti" : L"Corto";
+        options.rowLimit = c.limit;
+        options.splitWhileChecking = splitWhileChecking;
+        const std::string source = data.Write("movimenti.csv", c.source);
+        options.sourcePath = platform::PathToWide(source);
+        if (c.outputIsAFolder)
+            fs::create_directories(data.path() / "MovimentiDatev" / "movimenti_BL.CSV");
+
+        const std::wstring folder = platform::PathToWide(data.path().string());
+        const auto named = [&](std::wstring text) {
+            for (std::size_t at = text.find(folder); at != std::wstring::npos;
+                 at = text.find(folder))
+                text.replace(at, folder.size(), L"DATI");
+            return text;
+        };
+        const auto relative = [&](const fs::path& path) {
+            return fs::relative(path, data.path()).string();
+        };
+        Answers seen;
+        {
+            Splitter splitter;
+            std::optional<FileSizeLimit> limit;
+            if (c.fileSizeLimit != 0)
+                limit.emplace(c.fileSizeLimit);
+            splitter.ChooseSource(options.sourcePath);
+            splitter.EmptyOutputFolder();
+            const CheckResult check = splitter.Check(options);
+            seen.outcome = check.outcome;
+            for (const std::wstring& text : check.errors) seen.checkErrors.push_back(named(text));
+            seen.rows = check.rows;
+            seen.totalE = check.totalE;
+            seen.totalP = check.totalP;
+            seen.wrongRow = check.wrongRow;
+            if (check.Passed()) {
+                const RunResult run = splitter.Run(options);
+                for (const std::wstring& text : run.errors) seen.runErrors.push_back(named(text));
+                run.ForEachLogLine([&](const std::wstring& line) { seen.log.push_back(line); });
+                seen.failure = named(run.failure.value_or(L""));
+                seen.thrown = ThrownText(run.thrown);
+            }
+            for (const auto& entry : fs::recursive_directory_iterator(data.path()))
+                seen.names.push_back(relative(entry.path()));
+            std::sort(seen.names.begin(), seen.names.end());
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(data.path()))
+            seen.files.emplace_back(
+                relative(entry.path()),
+                entry.is_regular_file() ? TempFolder::Read(entry.path().string()) : "/");
+        std::sort(seen.files.begin(), seen.files.end());
+        return seen;
+    }
+};
+
+TEST_P(BothClicks, AnswerTheSameWhenTheRunIsWrittenWhileChecking) {
+    const Answers twoReadings = Click(false);
+    const Answers oneReading = Click(true);
+    EXPECT_EQ(oneReading, twoReadings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, BothClicks,
+    ::testing::Values(
+        BothClicksCase{.name = "WorkedExample", .source = Rows(WorkedExampleRows())},
+        BothClicksCase{.name = "LimitOf100", .source = Rows(WorkedExampleRows()), .limit = 100},
+        BothClicksCase{.name = "RoughenedRows", .source = RoughenedRows(), .limit = 150},
+        BothClicksCase{.name = "NoPatrimonialRows", .source = Rows({{"E", "0,00"}, {"E", "0,00"}})},
+        BothClicksCase{.name = "Unbalanced", .source = Rows({{"E", "1,00"}, {"P", "5,00"}})},
+        BothClicksCase{.name = "KindsOutOfOrder",
+                       .source = Rows({{"P", "1,00"}, {"E", "-1,00"}, {"P", "0,00"}})},
+        BothClicksCase{.name = "UnknownKind",
+                       .source = Rows({{"E", "1,00"}, {"X", "0,00"}, {"P", "-1,00"}})},
+        BothClicksCase{.name = "HeaderAlone", .source = kHeader},
+        BothClicksCase{
+            .name = "EndMarkThenRows",
+            .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}) + "\x1A" + Rows({{"E", "2,00"}})},
+        BothClicksCase{.name = "EndMarkAtTheEnd",
+                       .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}) + "\x1A"},
+        BothClicksCase{
+            .name = "RowLongerThanTheRecord",
+            .source = "1;1;;6101;E;;10,00;\r\n1;2;01/01/2025;6101000002;E;CC01;10,00;Descr\r\n"
+                      "1;3;;2401;P;;-20,00;\r\n",
+            .layout = LayoutText(40, kShortFields)},
+        // The checks fail too: they are all the user hears of.
+        BothClicksCase{
+            .name = "RowLongerThanTheRecordInAnUnbalancedFile",
+            .source = "1;1;;6101;E;;10,00;\r\n1;2;01/01/2025;6101000002;E;CC01;10,00;Descr\r\n"
+                      "1;3;;2401;P;;-2,00;\r\n",
+            .layout = LayoutText(40, kShortFields)},
+        BothClicksCase{.name = "TransitRowLongerThanTheRecord",
+                       .source = kShortRows,
+                       .layout = LayoutText(24, kShortFields)},
+        BothClicksCase{.name = "LayoutWithoutConto",
+                       .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}),
+                       .layout =
+                           [] {
+                               auto fields = kMovimentiFields;
+                               fields[3].first = "CONTO_CLIENTE";
+                               return LayoutText(512, fields);
+                           }()},
+        BothClicksCase{.name = "OutputIsAFolder",
+                       .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}),
+                       .outputIsAFolder = true},
+        BothClicksCase{.name = "OutputIsAFolderInAnUnbalancedFile",
+                       .source = Rows({{"E", "1,00"}, {"P", "-2,00"}}),
+                       .outputIsAFolder = true},
+        BothClicksCase{
+            .name = "WriteFails", .source = Rows(WorkedExampleRows()), .fileSizeLimit = 8192},
+        BothClicksCase{.name = "TemplateCannotBeWritten",
+                       .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}),
+                       .fileSizeLimit = 8}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST_F(SplitterTest, ARunWrittenWhileCheckingGoesWhenItIsNotReported) {
+    options.splitWhileChecking = true;
+    const std::vector<std::string> both{"primo_BL.CSV", "temp.csv"};
+    const std::vector<std::string> templateOnly{"temp.csv"};
+    const auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(data.path() / "MovimentiDatev"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::string first = data.Write("primo.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
+    ASSERT_TRUE(Check(first).Passed());
+    EXPECT_EQ(files(), both);
+
+    // A reload: the run writes it again from the source.
+    EXPECT_TRUE(splitter.Reload(options).empty());
+    EXPECT_EQ(files(), templateOnly);
+    const RunResult run = splitter.Run(options);
+    EXPECT_TRUE(run.Finished());
+    EXPECT_EQ(LogLines(run), (std::vector<std::wstring>{Econ(1), Patrim(2)}));
+    EXPECT_EQ(files(), std::vector<std::string>{"primo_BL.CSV"});
+
+    // A new choice forgets it, and so does the end of the workflow.
+    ASSERT_TRUE(Check(first).Passed());
+    splitter.Forget();
+    EXPECT_EQ(files(), templateOnly);
+    ASSERT_TRUE(Check(first).Passed());
+    splitter.Close();
+    EXPECT_EQ(files(), templateOnly);
+}
+
+}  // namespace
