@@ -8,6 +8,8 @@
 #include <span>
 #include <utility>
 
+#include "app/RowCheck.h"
+#include "layouts/Amount.h"
 #include "platform/Text.h"
 
 double RoundToCents(double value) {
@@ -30,10 +32,24 @@ std::wstring CannotWrite(const OrnFile& file) {
     return CannotWrite(platform::PathToWide(file.FilePath()));
 }
 
-std::wstring RowTooLong(int row, std::int32_t recordLength) {
-    return L"La riga di dati n." + std::to_wstring(row) +
-           L" non entra nella lunghezza del record (" + std::to_wstring(recordLength) +
-           L" caratteri): esecuzione interrotta";
+std::wstring RowTooLong(int row, std::int64_t line, std::int32_t recordLength) {
+    return RowCheck::RowName(row, line) + L" non entra nella lunghezza del record (" +
+           std::to_wstring(recordLength) + L" caratteri): esecuzione interrotta";
+}
+
+// The aliases the run reaches in every layout it writes through.
+constexpr const char* kRunAliases[] = {"MOV_NO",       "MOV_PRG",      "CONTO",
+                                       "TIPO_ACCOUNT", "CENTRO_COSTO", "IMPORTO_RIGA"};
+
+bool IsBlank(std::string_view value) {
+    return value.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The amount of a row, 0 for one that is not a plain amount (the checks
+// refuse such a row).
+double AmountOf(std::string_view text) {
+    double value = 0.0;
+    return PlainAmount::Read(text, value) == PlainAmount::Verdict::Amount ? value : 0.0;
 }
 
 const wchar_t* const kUnreadable = L"Qualcosa è andato storto leggendo il file";
@@ -86,19 +102,6 @@ std::string_view TransitAmount(double total, std::array<char, kAmountDigits>& bu
     if (point != std::string_view::npos)
         buffer[point] = ',';
     return text;
-}
-
-// A 0x1A ends the data; anything after it but further 0x1A bytes (or the
-// zero bytes of UTF-16 text) would be left out without a word.
-bool DataAfterEndMark(OrnHyperTrack& track) {
-    if (track.FEof || !track.FStream)
-        return false;
-    platform::Stream& stream = *track.FStream;
-    for (int c = stream.GetByte(); c != EOF; c = stream.GetByte()) {
-        if (c != 0x1A && c != static_cast<unsigned char>(track.FSkipChar))
-            return true;
-    }
-    return false;
 }
 
 // The output and template paths of a source compose within the platform's
@@ -190,6 +193,7 @@ bool Splitter::OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, const std::ws
         Report(L"Aprendo il file tracciato record");
         return false;
     }
+    KeepAmountAndAccountWhole(*slot);
     slot->SetFilePathW(path.c_str());
     slot->SetMode(mode);
     try {
@@ -199,6 +203,19 @@ bool Splitter::OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, const std::ws
         return false;
     }
     return true;
+}
+
+void Splitter::KeepAmountAndAccountWhole(OrnHyperTrack& track) {
+    // A cut amount is another amount, and a cut account another account.
+    for (std::int32_t t = 0; t < track.FTypeCount; ++t) {
+        const OrnRecord* type = track.Type(t);
+        for (const char* alias : {"IMPORTO_RIGA", "CONTO"}) {
+            const std::int32_t index = type != nullptr ? type->IndexOfField(alias) : -1;
+            if (index >= 0 && static_cast<std::size_t>(index) < type->FFields.size() &&
+                type->FFields[static_cast<std::size_t>(index)] != nullptr)
+                type->FFields[static_cast<std::size_t>(index)]->FKeepWhole = true;
+        }
+    }
 }
 
 std::string Splitter::LayoutPath() {
@@ -268,6 +285,7 @@ bool Splitter::ReadFirstDataRow(CheckResult& result) {
     FTotaleP = 0.0;
     FHasHeader = false;
     BeginProgress();
+    FSourceLine = FSourceTrack->FLineEnds + 1;
     if (!FSourceTrack->ReadRecord(-1)) {
         Report(kUnreadable);
         return false;
@@ -276,12 +294,21 @@ bool Splitter::ReadFirstDataRow(CheckResult& result) {
     if (record.FieldByName("MOV_NO")->AsInteger() == 0) {
         FHasHeader = true;
         result.hasHeader = true;
+        FSourceLine = FSourceTrack->FLineEnds + 1;
         if (!FSourceTrack->ReadRecord(-1)) {
             Report(kUnreadable);
             return false;
         }
     }
+    RequireRunAliases(record);
     return true;
+}
+
+void Splitter::RequireRunAliases(const OrnRecord& record) {
+    // The run would stop at the first alias the layout lacks, with its
+    // output half written: it stops here, with the same message, before
+    // anything is written.
+    for (const char* alias : kRunAliases) record.FieldByName(alias);
 }
 
 void Splitter::StartCounting() {
@@ -298,6 +325,8 @@ void Splitter::StartCounting() {
     FCheck.amount = record.FieldByName("IMPORTO_RIGA");
     FCheck.kindColumn = static_cast<std::size_t>(record.IndexOfField("TIPO_ACCOUNT"));
     FCheck.amountColumn = static_cast<std::size_t>(record.IndexOfField("IMPORTO_RIGA"));
+    FCheck.rows.Start(record);
+    FCheck.firstLine = FSourceLine;
     // The rows after the first are read as plain lines where they can be;
     // every row read from here on is counted, also by a run written now.
     FPlainRows = true;
@@ -318,17 +347,25 @@ void Splitter::CountRemainingRows() {
 }
 
 void Splitter::Refuse(CheckResult& result) {
+    if (FRowCount == 0) {
+        // Empty rows alone, after a header or not: no data.
+        DiscardHeldRun();
+        Report(kUnreadable);
+        return;
+    }
     result.outcome = CheckResult::Outcome::Refused;
     result.wrongRow = FCheck.wrongRow;
     result.wrongKind = platform::Cp1252ToWide(FCheck.wrongKind);
     // The rows after the end mark would never reach the output.
     std::optional<std::wstring> refusal;
-    if (DataAfterEndMark(*FSourceTrack)) {
+    if (FSourceTrack->DataAfterEndMark()) {
         refusal = kUnreadable;
+    } else if (FCheck.rows.Fault()) {
+        refusal = *FCheck.rows.Fault();
     } else if (std::fabs(std::fabs(FTotaleP) - std::fabs(FTotaleE)) > 0.01) {
         refusal = L"Il file sottomesso al programma non è bilanciato";
     } else if (FCheck.wrongRow != 0) {
-        refusal = L"La riga di dati n." + std::to_wstring(FCheck.wrongRow) +
+        refusal = RowCheck::RowName(FCheck.wrongRow, FCheck.wrongLine) +
                   L" ha TIPO_ACCOUNT \"" + result.wrongKind +
                   L"\": le righe economiche (E) devono venire prima, seguite dalle righe "
                   L"patrimoniali (P)";
@@ -347,9 +384,19 @@ void Splitter::Refuse(CheckResult& result) {
 }
 
 void Splitter::CountSourceRow() {
-    ++FRowCount;
     const std::string_view kind = SourceValue(FCheck.kindColumn, *FCheck.kind);
-    FCheck.rowAmount = OrnField::FloatOf(SourceValue(FCheck.amountColumn, *FCheck.amount));
+    RowCheck::Row row;
+    row.line = FSourceLine;
+    row.amount = SourceValue(FCheck.amountColumn, *FCheck.amount);
+    row.empty = IsBlank(kind) && SourceRowBlank();
+    // A plain line has neither; the reader's flags would be an earlier row's.
+    if (!FSourcePlain) {
+        row.unclosedQuote = FSourceTrack->FUnclosedQuote;
+        row.cut = FSourceTrack->FCutValue;
+    }
+    if (!FCheck.rows.Add(row, FCheck.rowAmount))
+        return;
+    FRowCount = FCheck.rows.Rows();
     if (kind == "E")
         FTotaleE += FCheck.rowAmount;
     else
@@ -361,6 +408,7 @@ void Splitter::CountSourceRow() {
         FCheck.patrimonialSeen = true;
     } else if (first != 'E' || FCheck.patrimonialSeen) {
         FCheck.wrongRow = FRowCount;
+        FCheck.wrongLine = FSourceLine;
         FCheck.wrongKind = kind;
     }
 }
@@ -424,13 +472,14 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
         // write that fails now would give transit rows without its values.
         // A template refused as too long is the first data row itself.
         if (FTemplateTrack->FOptions.Has(feRecOverflow))
-            throw RunInterrupted{RowTooLong(1, FTemplateTrack->FRecordLength)};
+            throw RunInterrupted{RowTooLong(1, FCheck.firstLine, FTemplateTrack->FRecordLength)};
         if (FTemplateTrack->FileSize() <= 0 || FTemplateTrack->FOptions.Has(feIOError))
             throw RunInterrupted{CannotWrite(*FTemplateTrack)};
         if (fromCurrentRow) {
             FSourceRow = 1;
         } else {
             FSourcePlain = false;
+            FSourceLine = FSourceTrack->FLineEnds + 1;
             FSourceRow = FSourceTrack->ReadRecord(-1) ? 1 : 0;
         }
         // Emptied when it exists: a longer file would keep a stale tail.
@@ -526,11 +575,26 @@ bool Splitter::SourceRowOfKind() {
     return !kind.empty() && kind.front() == FAccountType.front();
 }
 
+bool Splitter::SourceRowBlank() const {
+    if (FSourcePlain) {
+        for (std::size_t column = 0; column <= FPlainLine.stops.size(); ++column)
+            if (!IsBlank(FPlainLine.Value(column)))
+                return false;
+        return true;
+    }
+    const OrnRecord* record = FSourceTrack->Type(0);
+    return record == nullptr ||
+           std::all_of(record->FFields.begin(), record->FFields.end(), [](const auto& field) {
+               return field == nullptr || IsBlank(field->FValue);
+           });
+}
+
 std::string_view Splitter::SourceValue(std::size_t column, const OrnField& field) const {
     return FSourcePlain ? FPlainLine.Value(column) : std::string_view(field.FValue);
 }
 
 bool Splitter::ReadSourceRow() {
+    FSourceLine = FSourceTrack->FLineEnds + 1;
     FSourcePlain = FPlainRows && FSourceTrack->ReadPlainLine(FPlainLine);
     if (!FSourcePlain && !FSourceTrack->ReadRecord(-1)) {
         // The data end here, at the end of the file or at an end mark.
@@ -588,7 +652,8 @@ bool Splitter::WriteMovement() {
             FSourcePlain ? CopyPlainRow() : CopyRow(*FOutputTrack, *FSourceTrack, false);
         if (!written) {
             if (FOutputTrack->FOptions.Has(feRecOverflow))
-                throw RunInterrupted{RowTooLong(FSourceRow, FOutputTrack->FRecordLength)};
+                throw RunInterrupted{
+                    RowTooLong(FSourceRow, FSourceLine, FOutputTrack->FRecordLength)};
             throw RunInterrupted{CannotWrite(*FOutputTrack)};
         }
         FSourceRow = ReadSourceRow() ? FSourceRow + 1 : 0;
@@ -611,26 +676,20 @@ bool Splitter::CopyRow(OrnHyperTrack& destination, OrnHyperTrack& source, bool t
     destination.ClearRecord();
     OrnRecord& to = *destination.ActiveRecord();
 
-    OrnField* const first = FieldAt(to, 0);
-    OrnField* const second = FieldAt(to, 1);
-    SetNumber(first, FMovNo);
-    SetNumber(second, FMovPrg);
     // Two tracks opened under different layouts may differ in their fields.
     const std::int32_t count = std::min(from.FFieldCount, to.FFieldCount);
-    for (std::int32_t i = 2; i < count; ++i) {
+    for (std::int32_t i = 0; i < count; ++i) {
         OrnField* target = FieldAt(to, i);
         const OrnField* value = FieldAt(from, i);
         // The 8-bit value as its wide round trip would give it back.
         if (target != nullptr && value != nullptr)
             target->SetValue(std::string_view(value->FValue));
     }
-    // Numbered by position, then by alias; in the usual layout both name
-    // the same two fields, which hold their numbers already.
+    // The numbering goes where the layout puts it; every other column keeps
+    // its value.
     const RowFields& fields = RowFieldsOf(to);
-    if (fields.movNo != first || fields.movPrg != second) {
-        SetNumber(fields.movNo, FMovNo);
-        SetNumber(fields.movPrg, FMovPrg);
-    }
+    SetNumber(fields.movNo, FMovNo);
+    SetNumber(fields.movPrg, FMovPrg);
 
     if (transit) {
         to.FieldByName("CONTO")->SetValue(FOptions.transitAccount);
@@ -640,8 +699,7 @@ bool Splitter::CopyRow(OrnHyperTrack& destination, OrnHyperTrack& source, bool t
         fields.amount->SetValue(TransitAmount(FBlockTotal, buffer));
     } else {
         // Read by the checks' rules; the row keeps its value as copied.
-        FAmount.FValue.assign(fields.amount->FValue);
-        FBlockTotal += FAmount.AsFloat();
+        FBlockTotal += AmountOf(fields.amount->FValue);
     }
     return destination.PostRecord(-1);
 }
@@ -672,7 +730,7 @@ bool Splitter::CopyPlainRow() {
     // The checks, counting this row too, have read the same value.
     FBlockTotal += FCheck.counting && FCheck.amountColumn == FAmountColumn
                        ? FCheck.rowAmount
-                       : OrnField::FloatOf(FPlainLine.Value(FAmountColumn));
+                       : AmountOf(FPlainLine.Value(FAmountColumn));
     return FOutputTrack->PostLine(
         std::string_view(FLine.data(), static_cast<std::size_t>(at - FLine.data())));
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/RowCheck.h"
 #include "fileutils/Fileutils.h"
 #include "records/Hypertrack.h"
 
@@ -141,6 +142,12 @@ class Splitter {
     // the error kept, when the layout or the file cannot be opened.
     bool OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, const std::wstring& path,
                        std::int32_t mode);
+    // Marks the amount and the account of every record type as kept whole:
+    // a value too long for them is told, not cut.
+    static void KeepAmountAndAccountWhole(OrnHyperTrack& track);
+    // Throws, as FieldByName does, for the first alias the run would reach
+    // that record lacks.
+    static void RequireRunAliases(const OrnRecord& record);
     // Path of options' layout file in the layouts folder.
     std::string LayoutPath();
     // Keeps an error message for the answer being built.
@@ -173,6 +180,8 @@ class Splitter {
     // Reads the source's next row: as a plain line where FPlainRows allows,
     // else into the fields.
     bool ReadSourceRow();
+    // Whether every value of the source's current row is blank.
+    bool SourceRowBlank() const;
     // A value of the source's current row: in its plain line, or in field.
     std::string_view SourceValue(std::size_t column, const OrnField& field) const;
     // Whether the output's record has the source's fields, so that the run
@@ -226,8 +235,8 @@ class Splitter {
     // Number of the source's current data record, counted from 1; 0 when
     // the source has no current record (before the run, at its end).
     int FSourceRow = 0;
-    // Reads an amount by the checks' rules without touching the row's value.
-    OrnField FAmount;
+    // The line of the source's current row in the file, the header counted.
+    std::int64_t FSourceLine = 0;
 
     // What the checks gather from every row read while they count.
     struct CheckFigures {
@@ -241,7 +250,12 @@ class Splitter {
         // The first data row out of order: a kind other than E or P, or an
         // E after a P, which the run would leave out of its movements.
         int wrongRow = 0;
+        std::int64_t wrongLine = 0;
         std::string wrongKind;
+        // The line of the first data row, the template of the transit rows.
+        std::int64_t firstLine = 0;
+        // What each row must be beyond its kind, and the first fault.
+        RowCheck rows;
         bool patrimonialSeen = false;
     };
     CheckFigures FCheck;

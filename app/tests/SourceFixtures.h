@@ -26,8 +26,10 @@ inline std::wstring Econ(int movement) {
 inline std::wstring Patrim(int movement) {
     return L"Scrittura del mov. n. " + std::to_wstring(movement) + L" (patrim.)";
 }
+// Row row of a source with a header line, which stands on line row + 1.
 inline std::wstring WrongKind(int row, const std::wstring& kind) {
-    return L"La riga di dati n." + std::to_wstring(row) + L" ha TIPO_ACCOUNT \"" + kind +
+    return L"La riga di dati n." + std::to_wstring(row) + L" (riga " + std::to_wstring(row + 1) +
+           L" del file) ha TIPO_ACCOUNT \"" + kind +
            L"\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)";
 }
 inline std::wstring CannotWrite(const std::string& path) {

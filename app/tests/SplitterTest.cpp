@@ -184,13 +184,28 @@ TEST_F(SplitterTest, TemplateRowFitsWhereTheFirstRowFits) {
               "2;2;;;P;;1,00;;\r\n");
 }
 
-TEST_F(SplitterTest, WhatALayerThrowsStopsTheRunAndIsAnswered) {
+TEST_F(SplitterTest, LayoutWithoutAnAliasOfTheRunIsRefusedByTheChecks) {
     auto fields = kMovimentiFields;
     fields[3].first = "CONTO_CLIENTE";
     program.Write("Senza.trk", LayoutText(512, fields));
     options.layoutName = L"Senza";
+    const CheckResult check =
+        Check(data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}})));
+    EXPECT_FALSE(check.Passed());
+    EXPECT_EQ(ThrownText(check.thrown), L"Campo CONTO non previsto sul record MOVIMENTO");
+    EXPECT_FALSE(splitter.CanRun());
+    EXPECT_FALSE(fs::exists(OutputPath("movimenti")));
+}
+
+TEST_F(SplitterTest, WhatALayerThrowsStopsTheRunAndIsAnswered) {
+    auto fields = kMovimentiFields;
+    fields[3].first = "CONTO_CLIENTE";
+    program.Write("Senza.trk", LayoutText(512, fields));
     ASSERT_TRUE(
         Check(data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}))).Passed());
+    // A layout chosen after the checks is not checked again.
+    options.layoutName = L"Senza";
+    ASSERT_TRUE(splitter.Reload(options).empty());
     const RunResult run = splitter.Run(options);
     EXPECT_FALSE(run.Finished());
     EXPECT_EQ(ThrownText(run.thrown), L"Campo CONTO non previsto sul record MOVIMENTO");

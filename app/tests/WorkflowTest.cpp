@@ -560,8 +560,8 @@ TEST_F(Workflow, RowLongerThanTheRecordStopsTheRunUncut) {
                                      "1;2;01/01/2025;6101000002;E;CC01;10,00;Descr\r\n"
                                      "1;3;;2401;P;;-20,00;\r\n");
     ChooseAndRun(source);
-    EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"La riga di dati n.2 non entra nella lunghezza del record "
-                                                 L"(40 caratteri): esecuzione interrotta"});
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"La riga di dati n.2 (riga 2 del file) non entra nella "
+                                                 L"lunghezza del record (40 caratteri): esecuzione interrotta"});
     EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), kInterrupted}));
     EXPECT_FALSE(fs::exists(OutputPath(source)));
     ExpectAfterARun();
@@ -597,15 +597,37 @@ TEST_F(Workflow, TemplateThatCannotBeWrittenStopsTheRun) {
     ExpectAfterARun();
 }
 
-TEST_F(Workflow, TextThrownDuringTheRunLeavesNoOutputBehind) {
-    // The checks never touch CONTO; the first transit row does.
+// The checks look for every alias the run uses: a layout without one is
+// refused before anything is written.
+TEST_F(Workflow, LayoutWithoutAnAliasOfTheRunIsRefusedByTheChecks) {
     auto fields = kMovimentiFields;
     fields[3].first = "CONTO_CLIENTE";
     program.Write("Senza.trk", LayoutText(512, fields));
     Start();
     SelectLayout(L"Senza");
     const std::string source = Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
-    ChooseAndRun(source);
+    Choose(source);
+    ASSERT_EQ(ui.messageBoxes.size(), 1u);
+    EXPECT_EQ(ui.messageBoxes[0].text, L"Campo CONTO non previsto sul record MOVIMENTO.");
+    EXPECT_EQ(ui.messageBoxes[0].caption, L"Ziroruze");
+    EXPECT_EQ(Log(), std::vector<std::wstring>{});
+    EXPECT_FALSE(form().spbExecute->Enabled);
+    EXPECT_FALSE(fs::exists(OutputPath(source)));
+}
+
+TEST_F(Workflow, TextThrownDuringTheRunLeavesNoOutputBehind) {
+    // A layout chosen after the checks is not checked again: its first
+    // transit row reaches for CONTO.
+    auto fields = kMovimentiFields;
+    fields[3].first = "CONTO_CLIENTE";
+    program.Write("Senza.trk", LayoutText(512, fields));
+    Start();
+    SelectLayout(L"Movimenti");
+    const std::string source = Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
+    Choose(source);
+    SelectLayout(L"Senza");
+    form().cboTrack->CloseUp();
+    form().spbExecute->Click();
     ASSERT_EQ(ui.messageBoxes.size(), 1u);
     EXPECT_EQ(ui.messageBoxes[0].text, L"Campo CONTO non previsto sul record MOVIMENTO.");
     EXPECT_EQ(ui.messageBoxes[0].caption, L"Ziroruze");

@@ -28,9 +28,14 @@ using namespace e2e;
 const std::string kUnbalanced = "Errore!: Il file sottomesso al programma non \xC3\xA8 bilanciato\n";
 const std::string kUnreadable = "Errore!: Qualcosa \xC3\xA8 andato storto leggendo il file\n";
 
-std::string WrongKind(int row, const std::string& kind) {
-    return "Errore!: La riga di dati n." + std::to_string(row) + " ha TIPO_ACCOUNT \"" + kind +
-           "\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)\n";
+std::string RowFault(int row, int line, const std::string& text) {
+    return "Errore!: La riga di dati n." + std::to_string(row) + " (riga " + std::to_string(line) + " del file) " +
+           text + "\n";
+}
+std::string WrongKind(int row, int line, const std::string& kind) {
+    return RowFault(row, line,
+                    "ha TIPO_ACCOUNT \"" + kind +
+                        "\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)");
 }
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -206,6 +211,23 @@ INSTANTIATE_TEST_SUITE_P(Movements, SplitTest, ::testing::Values(
               "kind_first_char.CSV"}),
     CaseName<SplitCase>);
 
+// Sources made as real exports make them, split byte for byte.
+INSTANTIATE_TEST_SUITE_P(Exports, SplitTest, ::testing::Values(
+    // Quoted values with separators and quotes inside, quoted amounts, and
+    // the empty rows a spreadsheet leaves after the data.
+    SplitCase{"SpreadsheetCsv", "spreadsheet.csv", {}, 0, kTwoMovements, "", "spreadsheet.CSV"},
+    // UTF-8 with its mark: the letters come out as they went in, and a
+    // description is cut before the letter its field would split.
+    SplitCase{"Utf8WithAccents", "utf8_accents.csv", {}, 0, kTwoMovements, "", "utf8_accents.CSV"},
+    // Windows-1252: euro signs around amounts, accented letters, an amount
+    // right-aligned in more room than its field has.
+    SplitCase{"Cp1252WithEuro", "cp1252_euro.csv", {}, 0, kTwoMovements, "", "cp1252_euro.CSV"},
+    // The numbering goes into MOV_NO and MOV_PRG in the third and fourth
+    // columns; the date and the account stay.
+    SplitCase{"NumberingInItsOwnColumns", "columns.csv",
+              {"--layouts", (kFixtures / "layouts_columns").string()}, 0, kTwoMovements, "", "columns.CSV"}),
+    CaseName<SplitCase>);
+
 INSTANTIATE_TEST_SUITE_P(Checks, SplitTest, ::testing::Values(
     SplitCase{"BalancedCheckOnly", "header_text.csv", {"--check"}, 0, {kPassed}, "", ""},
     // Absolute values are compared: 1000,00 and 1000,00 balance.
@@ -213,10 +235,10 @@ INSTANTIATE_TEST_SUITE_P(Checks, SplitTest, ::testing::Values(
     SplitCase{"UnbalancedCheckOnly", "unbalanced.csv", {"--check"}, 1, {kFailed}, kUnbalanced, ""},
     SplitCase{"UnbalancedIsNotSplit", "unbalanced.csv", {}, 1, {kFailed}, kUnbalanced, ""},
     SplitCase{"EconomicAfterPatrimonial", "economic_after_patrimonial.csv", {}, 1, {kFailed},
-              WrongKind(3, "E"), ""},
-    SplitCase{"LowerCaseKind", "lower_case_kind.csv", {}, 1, {kFailed}, WrongKind(2, "e"), ""},
-    // An empty last line is a data row with every value empty.
-    SplitCase{"BlankLastLine", "blank_last_line.csv", {}, 1, {kFailed}, WrongKind(3, ""), ""},
+              WrongKind(3, 4, "E"), ""},
+    SplitCase{"LowerCaseKind", "lower_case_kind.csv", {}, 1, {kFailed}, WrongKind(2, 3, "e"), ""},
+    // An empty last line is no data row.
+    SplitCase{"BlankLastLine", "blank_last_line.csv", {}, 0, kTwoMovements, "", "blank_last_line.CSV"},
     // The empty source stays where it was.
     SplitCase{"EmptySource", "empty.csv", {}, 1, {}, kUnreadable, ""},
     SplitCase{"HeaderAlone", "header_only.csv", {}, 1, {}, kUnreadable, ""}),
@@ -226,14 +248,12 @@ INSTANTIATE_TEST_SUITE_P(RecordLength, SplitTest, ::testing::Values(
     // The second data row does not fit the 40 characters of the layout.
     SplitCase{"LineLongerThanTheRecordIsNotCut", "line_too_long.csv",
               {"--layouts", (kFixtures / "layouts").string()}, 1, {kPassed, kEcon1, kInterrupted},
-              "Errore!: La riga di dati n.2 non entra nella lunghezza del record (40 caratteri): "
-              "esecuzione interrotta\n",
+              RowFault(2, 2, "non entra nella lunghezza del record (40 caratteri): esecuzione interrotta"),
               ""},
     // The first data row is also the template of the transit rows.
     SplitCase{"FirstLineLongerThanTheRecordIsNotCut", "first_line_too_long.csv",
               {"--layouts", (kFixtures / "layouts").string()}, 1, {kPassed, kInterrupted},
-              "Errore!: La riga di dati n.1 non entra nella lunghezza del record (40 caratteri): "
-              "esecuzione interrotta\n",
+              RowFault(1, 1, "non entra nella lunghezza del record (40 caratteri): esecuzione interrotta"),
               ""}),
     CaseName<SplitCase>);
 

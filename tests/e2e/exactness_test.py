@@ -27,17 +27,19 @@ RUNS = (
 
 
 def roughen(source, share, seed):
-    """Gives some data rows what a hand-edited export has (trailing blanks,
-    accented or control bytes, a description too long for its field, a lost
-    column, a stray CR) without changing their kinds or amounts: the rows
-    the program cannot keep as they stand, among those it can."""
+    """Gives some data rows what a hand-edited or spreadsheet export has
+    (trailing blanks, accented or control bytes, a description too long for
+    its field, a lost column, a stray CR, a quoted description holding the
+    separator and quotes, a euro sign before the amount, blanks before the
+    account) without changing their kinds or amounts: the rows the program
+    cannot keep as they stand, among those it can."""
     rnd = random.Random(seed)
     lines = source.split(b"\r\n")
     for number in range(1, len(lines)):
         if not lines[number] or rnd.randrange(100) >= share:
             continue
         values = lines[number].split(b";")
-        change = rnd.randrange(7)
+        change = rnd.randrange(10)
         if change == 0:
             values[-1] += b"  "
         elif change == 1:
@@ -50,8 +52,14 @@ def roughen(source, share, seed):
             values.pop()
         elif change == 5:
             values[6] += b" "
-        else:
+        elif change == 6:
             values[-1] += b"\r"
+        elif change == 7:
+            values[-1] = b'"' + values[-1] + b'; ""nota"" x"'
+        elif change == 8:
+            values[6] = b"\x80 " + values[6]
+        else:
+            values[3] = b"  " + values[3]
         lines[number] = b";".join(values)
     return b"\r\n".join(lines)
 

@@ -25,12 +25,29 @@ UNBALANCED = "Il file sottomesso al programma non è bilanciato"
 UNREADABLE = "Qualcosa è andato storto leggendo il file"
 NOT_OPENED = "Apertura di {}\r\n non riuscita"
 NOT_WRITTEN = "Impossibile scrivere il file {}: esecuzione interrotta"
-WRONG_KIND = ('La riga di dati n.{} ha TIPO_ACCOUNT "{}": le righe economiche (E) devono '
+ROW = "La riga di dati n.{} (riga {} del file) "
+WRONG_KIND = (ROW + 'ha TIPO_ACCOUNT "{}": le righe economiche (E) devono '
               "venire prima, seguite dalle righe patrimoniali (P)")
+NOT_AN_AMOUNT = (ROW + 'ha IMPORTO_RIGA "{}", che non è un importo: scrivere le cifre con la virgola '
+                 "decimale, ad esempio 1.234,56 o -12,50, senza altri segni")
+TOO_LARGE = (ROW + 'ha IMPORTO_RIGA "{}", oltre il limite di 9.999.999.999.999,99: '
+             "dividere l'importo su più righe")
+UNCLOSED = (ROW + "ha virgolette non chiuse: il valore che comincia con le virgolette deve "
+            "finire con le virgolette sulla stessa riga")
+VALUE_TOO_LONG = (ROW + "ha in {} un valore di {} caratteri, ma il campo ne ha {} nel tracciato "
+                  "record: allungare il campo nel tracciato")
+EMPTY_ROW = ROW + "è vuota: toglierla o completarla"
 PASSED, FAILED = "Controlli preliminari superati", "Controlli preliminari falliti"
 DONE, INTERRUPTED = "Esecuzione del programma terminata", "Esecuzione del programma interrotta"
-TOO_LONG = ("La riga di dati n.{} non entra nella lunghezza del record ({} caratteri): "
-            "esecuzione interrotta")
+TOO_LONG = (ROW + "non entra nella lunghezza del record ({} caratteri): esecuzione interrotta")
+# The field types whose values are numbers or dates, kept whole like the
+# amount and the account.
+WHOLE_TYPES = {"ftsmallint", "ftinteger", "ftword", "ftfloat", "ftcurrency", "ftbcd", "ftdate",
+               "fttime", "ftdatetime", "ftautoinc"}
+WHOLE_CODES = {2, 3, 4, 6, 7, 8, 9, 10, 11, 14}
+EURO = (b"\x80", b"\xe2\x82\xac")
+PLAIN_AMOUNT = re.compile(rb"[+-]?(?:\d+(?:,\d+)?|,\d+|\d{1,3}(?:\.\d{3})+,\d+|\d+\.\d{1,2})\Z")
+FILLER_AFTER_MARK = b" \t\r\n\x00\x1a"
 
 
 class ModelLimit(Exception):
@@ -43,7 +60,7 @@ class Layout:
     def __init__(self, path):
         lines = Path(path).read_bytes().decode("latin-1").splitlines()
         keys = {}
-        self.lengths, self.aliases = [], []
+        self.lengths, self.aliases, self.whole = [], [], []
         field_count = None
         for line in lines:
             if line.startswith("[REC_02"):
@@ -58,6 +75,9 @@ class Layout:
                 alias = line.split("ALIAS=", 1)[1].split(" ")[0] if "ALIAS=" in line else None
                 self.lengths.append(int(words[2]))
                 self.aliases.append(alias)
+                kind = line.split("TYPE=", 1)[1].split(" ")[0].lower() if "TYPE=" in line else "ftstring"
+                self.whole.append(kind in WHOLE_TYPES or (kind.isdigit() and int(kind) in WHOLE_CODES)
+                                  or alias in ("IMPORTO_RIGA", "CONTO"))
         if keys.get("TYPES") != 1 or len(self.lengths) != field_count:
             raise ModelLimit("layout not of one record type with every field defined")
         self.record_length = keys["REC_LEN"]
@@ -132,18 +152,24 @@ def read_records(data, layout, ends=None):
         ends["rest"] = text
 
     pos = 0
+    line = 1
     while True:
         values = [b""] * len(layout.lengths)
         stored = 0
         value = bytearray()
         read_any = False
         quoted = False
-        record = Record(values)
+        record = Record(values, line)
 
         def store():
             nonlocal stored
             if stored < len(values):
-                values[stored] = cut(bytes(value), layout.lengths[stored], utf8_file)
+                whole, length = bytes(value), layout.lengths[stored]
+                if layout.whole[stored] and len(whole) > length:
+                    whole = whole.strip(b" ")
+                    if len(whole) > length and record.cut is None:
+                        record.cut = (stored, len(whole))
+                values[stored] = cut(whole, length, utf8_file)
                 stored += 1
 
         while len(value) < limit:
@@ -187,6 +213,7 @@ def read_records(data, layout, ends=None):
             elif byte == 0x0A:
                 if value.endswith(b"\r"):
                     value.pop()
+                line += 1
                 break
             else:
                 value.append(kept(byte))
@@ -196,11 +223,18 @@ def read_records(data, layout, ends=None):
 
 
 class Record:
-    """The values of one line, and whether a quote was left open on it."""
+    """The values of one line, its line in the file, whether a quote was left
+    open on it and the first value too long for a field kept whole (field,
+    length)."""
 
-    def __init__(self, values):
+    def __init__(self, values, line):
         self.values = values
+        self.line = line
         self.unclosed = False
+        self.cut = None
+
+    def empty(self):
+        return not self.unclosed and all(not v.strip(b" ") for v in self.values)
 
     def __getitem__(self, index):
         return self.values[index]
@@ -230,6 +264,48 @@ def as_float(value):
             comma -= 1
     match = FLOAT.match(value)
     return float(match.group(1)) if match else 0.0
+
+
+def plain_amount(value):
+    """("empty" | "amount" | "refused" | "large", the number read): a plain
+    amount after blanks and one euro sign at either end are set aside."""
+    number = value.strip(b" ")
+    if not number:
+        return "empty", 0.0
+    for euro in EURO:
+        if number.startswith(euro):
+            number = number[len(euro):]
+            break
+    else:
+        for euro in EURO:
+            if number.endswith(euro):
+                number = number[:-len(euro)]
+                break
+    number = number.strip(b" ")
+    if not PLAIN_AMOUNT.match(number):
+        return "refused", 0.0
+    amount = as_float(number)
+    return ("amount" if math.isfinite(amount) and abs(amount) < 1e13 else "large"), amount
+
+
+def row_problem(record, number, layout, amount_of):
+    """The message for the first reason why a data row cannot be taken as it
+    stands, or None."""
+    if record.empty():
+        return EMPTY_ROW.format(number, record.line)
+    if record.unclosed:
+        return UNCLOSED.format(number, record.line)
+    if record.cut is not None:
+        field, length = record.cut
+        name = layout.aliases[field] or "il campo {}".format(field + 1)
+        return VALUE_TOO_LONG.format(number, record.line, name, length, layout.lengths[field])
+    verdict, _ = plain_amount(record[amount_of])
+    shown_value = record[amount_of].decode("cp1252", errors="replace")
+    if verdict == "refused":
+        return NOT_AN_AMOUNT.format(number, record.line, shown_value)
+    if verdict == "large":
+        return TOO_LARGE.format(number, record.line, shown_value)
+    return None
 
 
 def transit_amount(block_total):
@@ -274,19 +350,29 @@ def split(source, layout, rows=198, transit=b"460151051", check_only=False, path
     kind_of, amount_of = layout.field("TIPO_ACCOUNT"), layout.field("IMPORTO_RIGA")
     account_of, centre_of = layout.field("CONTO"), layout.field("CENTRO_COSTO")
 
-    records = list(read_records(source, layout))
+    ends = {}
+    records = list(read_records(source, layout, ends))
     if records and as_integer(records[0][mov_no]) == 0:
         records = records[1:]  # a header line
+    # Empty rows after the last data row are no rows.
+    while records and records[-1].empty():
+        records.pop()
     if not records:
         return out.fail(UNREADABLE)
 
-    # Checks: totals on the exact value "E", then the order of the kinds.
-    total_e = total_p = 0.0
-    for record in records:
-        if record[kind_of] == b"E":
-            total_e += as_float(record[amount_of])
-        else:
-            total_p += as_float(record[amount_of])
+    # Checks: rows that would be lost after an end mark; the first row that
+    # cannot be read as it stands; totals on the exact value "E"; the order
+    # of the kinds.
+    if ends["rest"].strip(FILLER_AFTER_MARK):
+        return out.fail(UNREADABLE, FAILED)
+    amounts = []
+    for number, record in enumerate(records, 1):
+        problem = row_problem(record, number, layout, amount_of)
+        if problem:
+            return out.fail(problem, FAILED)
+        amounts.append(plain_amount(record[amount_of])[1])
+    total_e = sum(a for r, a in zip(records, amounts) if r[kind_of] == b"E")
+    total_p = sum(a for r, a in zip(records, amounts) if r[kind_of] != b"E")
     if abs(abs(total_p) - abs(total_e)) > 0.01:
         return out.fail(UNBALANCED, FAILED)
     seen_p = False
@@ -294,7 +380,7 @@ def split(source, layout, rows=198, transit=b"460151051", check_only=False, path
         kind = record[kind_of][:1]
         seen_p = seen_p or kind == b"P"
         if kind not in (b"E", b"P") or (kind == b"E" and seen_p):
-            text = WRONG_KIND.format(number, record[kind_of].decode("cp1252"))
+            text = WRONG_KIND.format(number, record.line, record[kind_of].decode("cp1252"))
             return out.fail(text, FAILED)
     out.log.append(PASSED)
     if check_only:
@@ -306,10 +392,8 @@ def split(source, layout, rows=198, transit=b"460151051", check_only=False, path
 
     def numbered(values, movement, row):
         values = list(values)
-        for field in (0, mov_no):
-            values[field] = b"%d" % movement
-        for field in (1, mov_prg):
-            values[field] = b"%d" % row
+        values[mov_no] = b"%d" % movement
+        values[mov_prg] = b"%d" % row
         return values
 
     def post(values):
@@ -324,9 +408,9 @@ def split(source, layout, rows=198, transit=b"460151051", check_only=False, path
             block_total, row = 0.0, 1
             while True:
                 if not post(numbered(records[current], movement, row)):
-                    text = TOO_LONG.format(current + 1, layout.record_length)
+                    text = TOO_LONG.format(current + 1, records[current].line, layout.record_length)
                     return out.fail(text, INTERRUPTED)
-                block_total += as_float(records[current][amount_of])
+                block_total += amounts[current]
                 current += 1
                 row += 1
                 continues = current < len(records) and records[current][kind_of][:1] == kind

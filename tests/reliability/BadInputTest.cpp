@@ -28,9 +28,26 @@ const std::vector<std::string> kLayoutRefused{"Errore!: Aprendo il file tracciat
                                               "Errore!: Apertura del file temporaneo fallita"};
 const std::string kSourceNotOpened = "Errore!: Apertura di {dati}/movimenti.csv\n non riuscita";
 
-std::string WrongKind(int row, const std::string& kind) {
-    return "Errore!: La riga di dati n." + std::to_string(row) + " ha TIPO_ACCOUNT \"" + kind +
-           "\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)";
+// "Errore!: La riga di dati n.<row> (riga <line> del file) <text>".
+std::string RowFault(int row, int line, const std::string& text) {
+    return "Errore!: La riga di dati n." + std::to_string(row) + " (riga " + std::to_string(line) + " del file) " +
+           text;
+}
+std::string WrongKind(int row, int line, const std::string& kind) {
+    return RowFault(row, line,
+                    "ha TIPO_ACCOUNT \"" + kind +
+                        "\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)");
+}
+std::string NotAnAmount(int row, int line, const std::string& value) {
+    return RowFault(row, line,
+                    "ha IMPORTO_RIGA \"" + value +
+                        "\", che non \xC3\xA8 un importo: scrivere le cifre con la virgola decimale, ad esempio "
+                        "1.234,56 o -12,50, senza altri segni");
+}
+std::string TooLong(int row, int line, const std::string& field, int length, int fieldLength) {
+    return RowFault(row, line,
+                    "ha in " + field + " un valore di " + std::to_string(length) + " caratteri, ma il campo ne ha " +
+                        std::to_string(fieldLength) + " nel tracciato record: allungare il campo nel tracciato");
 }
 std::string MissingAlias(const std::string& alias) {
     return "Ziroruze: Campo " + alias + " non previsto sul record MOVIMENTO.";
@@ -183,17 +200,17 @@ INSTANTIATE_TEST_SUITE_P(Sources, BadInputTest, ::testing::Values(
     BadInput{"Utf32BeWithMark", Wide(kGood, 4, true), {}, 1, {}, {kUnreadable}, "", ""},
     BadInput{"Utf8WithMark", "\xEF\xBB\xBF" + kGood, {}, 0, kSplit, {}, kGoodOutput, ""},
     // A value longer than the record length (512) ends the record; its last
-    // 88 characters are read as data row 2, which has no TIPO_ACCOUNT.
+    // 88 characters are read as data row 2, whose MOV_NO, a number, they
+    // overfill.
     BadInput{"ValueLongerThanTheRecord",
              Crlf({kHeader, "1;1;02/01/2025;610100001;E;CC01;120,00;" + std::string(602, 'x'), kPatrimRow}),
-             {}, 1, {kFailed}, {WrongKind(2, "")}, "", ""},
+             {}, 1, {kFailed}, {TooLong(2, 2, "MOV_NO", 88, 10)}, "", ""},
     // With records of 60 characters row 2 is read whole but cannot be
     // written whole: the run stops rather than cut it.
     BadInput{"LineLongerThanTheRecord",
              Crlf({kHeader, kEconRow, "1;2;02/01/2025;240100001;P;;-120,00;Fornitore con una descrizione lunga"}),
              Edit("REC_LEN=512", "REC_LEN=60"), 1, {kPassed, kEcon1, kPatrim2, kInterrupted},
-             {"Errore!: La riga di dati n.2 non entra nella lunghezza del record (60 caratteri): "
-              "esecuzione interrotta"},
+             {RowFault(2, 3, "non entra nella lunghezza del record (60 caratteri): esecuzione interrotta")},
              "", ""},
     // A 0x1A inside a row ends the data there, with rows still after it.
     BadInput{"EndOfFileByteInsideARow",
@@ -236,10 +253,10 @@ const std::string kSecondType =
     "1) 0001 0010 Numero ALIAS=MOV_NO\n2) 0011 0010 Altro ALIAS=ALTRO\n";
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BadInputTest, ::testing::Values(
-    // CENTRO_COSTO is written only into transit rows: the checks pass and
-    // the first transit row stops the run.
-    BadInput{"WithoutCentroCosto", kGood, Edit("ALIAS=CENTRO_COSTO", "ALIAS=CENTRO"), 1,
-             {kPassed, kEcon1, kInterrupted}, {MissingAlias("CENTRO_COSTO")}, "", ""},
+    // CENTRO_COSTO is written only into transit rows: the checks look for
+    // every alias the run uses before anything is written.
+    BadInput{"WithoutCentroCosto", kGood, Edit("ALIAS=CENTRO_COSTO", "ALIAS=CENTRO"), 1, {},
+             {MissingAlias("CENTRO_COSTO")}, "", ""},
     BadInput{"WithoutMovNo", kGood, Edit("ALIAS=MOV_NO", "ALIAS=NUMERO"), 1, {}, {MissingAlias("MOV_NO")}, "", ""},
     BadInput{"TwoRecordTypes", kGood, Edit("TYPES=1", "TYPES=2", kSecondType), 1, {},
              {"Ziroruze: Nessun record attivo: operazione non valida."}, "", ""},
@@ -288,13 +305,85 @@ INSTANTIATE_TEST_SUITE_P(Checks, BadInputTest, ::testing::Values(
     BadInput{"EconomicAfterPatrimonial",
              Crlf({kHeader, kEconRow, "1;2;02/01/2025;240100001;P;;-100,00;Fornitore",
                    "1;3;02/01/2025;610100002;E;;-20,00;Storno"}),
-             {}, 1, {kFailed}, {WrongKind(3, "E")}, "", ""},
+             {}, 1, {kFailed}, {WrongKind(3, 4, "E")}, "", ""},
     BadInput{"EmptyTipoAccount", Crlf({kHeader, kEconRow, "1;2;02/01/2025;240100001;;;-120,00;Fornitore"}), {}, 1,
-             {kFailed}, {WrongKind(2, "")}, "", ""},
+             {kFailed}, {WrongKind(2, 3, "")}, "", ""},
     // A lower-case e counts as patrimonial in the totals, which then balance.
     BadInput{"LowerCaseE",
              Crlf({kHeader, "1;1;02/01/2025;610100001;e;CC01;120,00;Fattura", kPatrimRow}), {}, 1, {kFailed},
-             {WrongKind(1, "e")}, "", ""}),
+             {WrongKind(1, 2, "e")}, "", ""}),
+    CaseName<BadInput>);
+
+// ---------------------------------------------------------------------------
+// Rows as real exports write them: amounts the checks will not guess at,
+// quotes, values too long for the fields kept whole, empty rows, end marks.
+
+std::string EconRowWithAmount(const std::string& amount) {
+    return "1;1;02/01/2025;610100001;E;CC01;" + amount + ";Fattura";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::Values(
+    BadInput{"AmountWithAThousandsDotAlone", Crlf({kHeader, EconRowWithAmount("1.000"), kPatrimRow}), {}, 1,
+             {kFailed}, {NotAnAmount(1, 2, "1.000")}, "", ""},
+    BadInput{"AmountWithTheSignAtTheEnd",
+             Crlf({kHeader, kEconRow, "1;2;02/01/2025;240100001;P;;120,00-;Fornitore"}), {}, 1, {kFailed},
+             {NotAnAmount(2, 3, "120,00-")}, "", ""},
+    BadInput{"AmountInBrackets", Crlf({kHeader, EconRowWithAmount("(120,00)"), kPatrimRow}), {}, 1, {kFailed},
+             {NotAnAmount(1, 2, "(120,00)")}, "", ""},
+    BadInput{"AmountAfterAnApostrophe", Crlf({kHeader, EconRowWithAmount("'120,00"), kPatrimRow}), {}, 1,
+             {kFailed}, {NotAnAmount(1, 2, "'120,00")}, "", ""},
+    // Beyond any double: no inf or nan reaches a transit row.
+    BadInput{"AmountBeyondADouble",
+             Crlf({kHeader, EconRowWithAmount("2e308"), "1;2;02/01/2025;240100001;P;;2e308;Fornitore"}), {}, 1,
+             {kFailed}, {NotAnAmount(1, 2, "2e308")}, "", ""},
+    BadInput{"AmountAtTheLimit",
+             Crlf({kHeader, EconRowWithAmount("10000000000000,00"),
+                   "1;2;02/01/2025;240100001;P;;-10000000000000,00;Fornitore"}),
+             {}, 1, {kFailed},
+             {RowFault(1, 2,
+                       "ha IMPORTO_RIGA \"10000000000000,00\", oltre il limite di 9.999.999.999.999,99: "
+                       "dividere l'importo su pi\xC3\xB9 righe")},
+             "", ""},
+    BadInput{"AmountOneCentBelowTheLimit",
+             Crlf({kHeader, EconRowWithAmount("9.999.999.999.999,99"),
+                   "1;2;02/01/2025;240100001;P;;-9999999999999,99;Fornitore"}),
+             {}, 0, kSplit, {},
+             Crlf({"1;1;02/01/2025;610100001;E;CC01;9.999.999.999.999,99;Fattura;",
+                   "1;2;02/01/2025;460151051;P;;-9999999999999,99;Fattura;",
+                   "2;1;02/01/2025;240100001;P;;-9999999999999,99;Fornitore;",
+                   "2;2;02/01/2025;460151051;P;;9999999999999,99;Fattura;"}),
+             ""},
+    BadInput{"UnclosedQuote",
+             Crlf({kHeader, "1;1;02/01/2025;610100001;E;CC01;120,00;\"Fattura 12; saldo", kPatrimRow}), {}, 1,
+             {kFailed},
+             {RowFault(1, 2,
+                       "ha virgolette non chiuse: il valore che comincia con le virgolette deve finire con le "
+                       "virgolette sulla stessa riga")},
+             "", ""},
+    BadInput{"AmountLongerThanItsField",
+             Crlf({kHeader, EconRowWithAmount("123456789012345678901,00"), kPatrimRow}), {}, 1, {kFailed},
+             {TooLong(1, 2, "IMPORTO_RIGA", 24, 20)}, "", ""},
+    // Blanks around an amount are room, not part of it.
+    BadInput{"AmountRightAlignedInMoreRoom",
+             Crlf({kHeader, EconRowWithAmount(std::string(18, ' ') + "120,00"), kPatrimRow}), {}, 0, kSplit, {},
+             kGoodOutput, ""},
+    BadInput{"AccountLongerThanItsField",
+             Crlf({kHeader, kEconRow, "1;2;02/01/2025;24010000100000000009;P;;-120,00;Fornitore"}), {}, 1,
+             {kFailed}, {TooLong(2, 3, "CONTO", 20, 16)}, "", ""},
+    BadInput{"EmptyRowBetweenDataRows", Crlf({kHeader, kEconRow, ";;;;;;;", kPatrimRow}), {}, 1, {kFailed},
+             {RowFault(2, 3, "\xC3\xA8 vuota: toglierla o completarla")}, "", ""},
+    BadInput{"EmptyLineBetweenDataRows", Crlf({kHeader, kEconRow, "", kPatrimRow}), {}, 1, {kFailed},
+             {RowFault(2, 3, "\xC3\xA8 vuota: toglierla o completarla")}, "", ""},
+    // A spreadsheet's rows after the data, and an empty last line.
+    BadInput{"EmptyRowsAfterTheData", Crlf({kHeader, kEconRow, kPatrimRow, ";;;;;;;", " ; ;;", ""}), {}, 0, kSplit,
+             {}, kGoodOutput, ""},
+    BadInput{"EmptyRowsAlone", Crlf({kHeader, ";;;;;;;", ";;;;;;;"}), {}, 1, {}, {kUnreadable}, "", ""},
+    // The end mark ends the data as the end of the file does.
+    BadInput{"RowWithoutLineEndBeforeTheEndMark", Crlf({kHeader, kEconRow}) + kPatrimRow + "\x1A", {}, 0, kSplit, {},
+             kGoodOutput, ""},
+    BadInput{"EndMarkThenLineEnd", kGood + "\x1A\r\n", {}, 0, kSplit, {}, kGoodOutput, ""},
+    BadInput{"EndMarkThenBlanks", kGood + "\x1A  \t\r\n\0\x1A"s, {}, 0, kSplit, {}, kGoodOutput, ""},
+    BadInput{"EndMarkThenARow", kGood + "\x1A\r\n" + kEconRow + "\r\n", {}, 1, {kFailed}, {kUnreadable}, "", ""}),
     CaseName<BadInput>);
 
 }  // namespace
