@@ -109,15 +109,49 @@ class BatchRun {
         if (FCommand.layout.empty()) {
             if (layouts.Count() != 1)
                 return UsageError(std::to_string(layouts.Count()) +
-                                  " tracciati record disponibili: scegline uno con --layout");
+                                  " tracciati record disponibili (" + LayoutNames(layouts) +
+                                  "): scegline uno con --layout");
             FOptions.layoutName = layouts[0];
             return std::nullopt;
         }
-        const int index = layouts.IndexOf(platform::PathToWide(FCommand.layout));
+        const int index = FindLayout(layouts, FCommand.layout);
         if (index < 0)
-            return UsageError("tracciato record \"" + FCommand.layout + "\" non trovato");
+            return UsageError("tracciato record \"" + FCommand.layout +
+                              "\" non trovato; quelli disponibili sono: " + LayoutNames(layouts));
         FOptions.layoutName = layouts[index];
         return std::nullopt;
+    }
+
+    // The listed layout the command line names, with or without .trk and
+    // in any letter case (a folder copied from Windows has MOVIMENTI.TRK);
+    // -1 when none.
+    static int FindLayout(const TStringList& layouts, const std::string& wanted) {
+        std::wstring name = platform::PathToWide(wanted);
+        if (name.size() > 4 && FoldAscii(name.substr(name.size() - 4)) == L".TRK")
+            name.resize(name.size() - 4);
+        const int exact = layouts.IndexOf(name);
+        if (exact >= 0)
+            return exact;
+        for (int i = 0; i < layouts.Count(); ++i)
+            if (FoldAscii(layouts[i]) == FoldAscii(name))
+                return i;
+        return -1;
+    }
+
+    // The listed layouts' names, for a message.
+    static std::string LayoutNames(const TStringList& layouts) {
+        std::string names;
+        for (int i = 0; i < layouts.Count(); ++i)
+            names += (i > 0 ? ", " : "") + platform::WideToPath(layouts[i]);
+        return names;
+    }
+
+    // The letters a to z as A to Z, every other character as it is.
+    static std::wstring FoldAscii(std::wstring text) {
+        for (wchar_t& c : text)
+            if (c >= L'a' && c <= L'z')
+                c = static_cast<wchar_t>(c - L'a' + L'A');
+        return text;
     }
 
     // What the open dialog would refuse, then the core's own refusal.

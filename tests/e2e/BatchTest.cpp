@@ -339,21 +339,48 @@ TEST(BatchTest, LayoutIsChosenByNameAmongSeveral) {
     fs::copy_file(kFixtures / "layouts" / "Corto.trk", layouts.path() / "Corto.trk");
     fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, layouts.path() / "Movimenti.trk");
 
-    const auto ambiguous = BatchRun::OfFixture("header_text.csv");
-    ambiguous->Run({"--layouts", layouts.path().string()});
-    {
-        SCOPED_TRACE(ambiguous->Context());
-        EXPECT_EQ(ambiguous->Result().exitStatus, 2);
-        EXPECT_EQ(ambiguous->Result().out, "");
-        EXPECT_FALSE(fs::exists(ambiguous->OutputFolder()));
+    // Neither chosen nor found: the names available are listed.
+    const std::string kAvailable = "Corto, Movimenti";
+    struct Refused {
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const Refused refused[] = {
+        {{}, "2 tracciati record disponibili (" + kAvailable + "): scegline uno con --layout"},
+        {{"--layout", "Mov"}, "tracciato record \"Mov\" non trovato; quelli disponibili sono: " + kAvailable},
+    };
+    for (const Refused& c : refused) {
+        std::vector<std::string> options{"--layouts", layouts.path().string()};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        const auto run = BatchRun::OfFixture("header_text.csv");
+        run->Run(options);
+        SCOPED_TRACE(run->Context());
+        EXPECT_EQ(run->Result().exitStatus, 2);
+        EXPECT_EQ(run->Result().out, "");
+        EXPECT_EQ(run->Result().err, "ziroruze-batch: " + c.message + " (ziroruze-batch --help per l'uso)\n");
+        EXPECT_FALSE(fs::exists(run->OutputFolder()));
     }
 
-    const auto chosen = BatchRun::OfFixture("header_text.csv");
-    chosen->Run({"--layouts", layouts.path().string(), "--layout", "Movimenti"});
-    SCOPED_TRACE(chosen->Context());
-    EXPECT_EQ(chosen->Result().exitStatus, 0);
-    EXPECT_EQ(chosen->Result().out, Lines(kTwoMovements));
-    EXPECT_TRUE(TempFolder::Read(chosen->OutputPath()) == Expected("five_rows.CSV"));
+    // With or without .trk, in any letter case.
+    for (const std::string name : {"Movimenti", "movimenti", "MOVIMENTI.TRK", "Movimenti.trk"}) {
+        const auto chosen = BatchRun::OfFixture("header_text.csv");
+        chosen->Run({"--layouts", layouts.path().string(), "--layout", name});
+        SCOPED_TRACE(chosen->Context());
+        EXPECT_EQ(chosen->Result().exitStatus, 0);
+        EXPECT_EQ(chosen->Result().out, Lines(kTwoMovements));
+        EXPECT_TRUE(TempFolder::Read(chosen->OutputPath()) == Expected("five_rows.CSV"));
+    }
+}
+
+// A layout folder copied from Windows: the file is MOVIMENTI.TRK.
+TEST(BatchTest, LayoutFileInCapitalsIsFound) {
+    TempFolder layouts;
+    fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, layouts.path() / "MOVIMENTI.TRK");
+    const auto run = BatchRun::OfFixture("header_text.csv");
+    run->Run({"--layouts", layouts.path().string(), "--layout", "Movimenti"});
+    SCOPED_TRACE(run->Context());
+    EXPECT_EQ(run->Result().exitStatus, 0);
+    EXPECT_TRUE(TempFolder::Read(run->OutputPath()) == Expected("five_rows.CSV"));
 }
 
 // ---------------------------------------------------------------------------
