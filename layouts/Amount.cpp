@@ -1,6 +1,7 @@
 #include "layouts/Amount.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "layouts/Field.h"
 
@@ -81,6 +82,38 @@ bool PlainForm(const char* p, const char* const end) {
     return p == end && p != decimals;
 }
 
+// Powers of ten up to the most decimals fifteen digits can have; each is an
+// exact double.
+constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The number of a text of a plain form. Up to fifteen digits the digits
+// and the power of ten are exact doubles, and their quotient is the number
+// FloatOf gives; longer ones are left to it.
+double ShortAmount(std::string_view number) {
+    const bool negative = number.front() == '-';
+    std::uint64_t digits = 0;
+    int count = 0;
+    std::size_t decimal = std::string_view::npos;
+    for (std::size_t i = 0; i < number.size(); ++i) {
+        const char c = number[i];
+        if (IsDigit(c)) {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+        } else if (c == ',' || (c == '.' && decimal == std::string_view::npos)) {
+            // A comma is the decimal separator, after any thousands dots; a
+            // dot is one only in a form without a comma.
+            decimal = i;
+        }
+    }
+    if (count > 15) {
+        return OrnField::FloatOf(number);
+    }
+    const std::size_t decimals = decimal != std::string_view::npos ? number.size() - decimal - 1 : 0;
+    const double value = static_cast<double>(digits) / kPowers[decimals];
+    return negative ? -value : value;
+}
+
 }  // namespace
 
 std::string_view PlainAmount::Number(std::string_view text) { return TrimBlanks(WithoutEuro(TrimBlanks(text))); }
@@ -104,6 +137,6 @@ PlainAmount::Verdict PlainAmount::Read(std::string_view text, double& value) {
     if (!PlainForm(p, end)) {
         return Verdict::NotPlain;
     }
-    value = OrnField::FloatOf(number);
+    value = ShortAmount(number);
     return std::isfinite(value) && std::fabs(value) < kLimit ? Verdict::Amount : Verdict::TooLarge;
 }

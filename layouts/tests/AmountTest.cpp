@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "layouts/Field.h"
@@ -47,6 +49,39 @@ TEST(PlainAmount, AcceptedFormsReadAsTheirNumber) {
         EXPECT_EQ(value, c.value);
         // To the last bit as today's reader reads the same number.
         EXPECT_EQ(value, OrnField::FloatOf(PlainAmount::Number(c.text)));
+    }
+}
+
+// Random amounts of every plain form, up to seventeen digits: the same
+// number as FloatOf reads, to the bit.
+TEST(PlainAmount, RandomPlainAmountsReadAsFloatOf) {
+    std::mt19937 random(20251215u);
+    const auto digits = [&](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
+        return text;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = random() % 3 == 0 ? "-" : random() % 5 == 0 ? "+" : "";
+        switch (random() % 3) {
+            case 0:
+                text += digits(1 + static_cast<int>(random() % 12));
+                if (random() % 2 == 0) text += "," + digits(1 + static_cast<int>(random() % 5));
+                break;
+            case 1:
+                text += digits(1 + static_cast<int>(random() % 3));
+                for (unsigned groups = 1 + random() % 4; groups > 0; --groups) text += "." + digits(3);
+                text += "," + digits(1 + static_cast<int>(random() % 3));
+                break;
+            default:
+                text += digits(1 + static_cast<int>(random() % 14)) + "." + digits(1 + static_cast<int>(random() % 2));
+                break;
+        }
+        double value = 0.0;
+        const PlainAmount::Verdict verdict = PlainAmount::Read(text, value);
+        ASSERT_NE(verdict, PlainAmount::Verdict::NotPlain) << text;
+        const double expected = OrnField::FloatOf(text);
+        ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
     }
 }
 
