@@ -390,6 +390,31 @@ INSTANTIATE_TEST_SUITE_P(
                                fields[3].first = "CONTO_CLIENTE";
                                return LayoutText(512, fields);
                            }()},
+        // Rows as exports write them, and the rows the checks refuse.
+        BothClicksCase{.name = "QuotesEuroSignsAndEmptyRowsAfterTheData",
+                       .source = kHeader +
+                                 "1;1;02/01/2025;6101;E;\"CC;1\";\"1.250,00\";\"Fattura 12; saldo\"\r\n"
+                                 "1;2;02/01/2025;6102;E;;\x80 -250,00;Nota \"\"urgente\"\"\r\n"
+                                 "1;3;02/01/2025;2401;P;;-1.000,00 \x80;Attivit\xE0\r\n"
+                                 ";;;;;;;\r\n\r\n"},
+        BothClicksCase{.name = "AmountNotPlain",
+                       .source = Rows({{"E", "1,00"}, {"E", "1.000"}, {"P", "-1,00"}})},
+        BothClicksCase{.name = "EmptyRowBetweenDataRows",
+                       .source = Rows({{"E", "1,00"}}) + ";;;;;;;\r\n" + "9;3;02/01/2025;2401;P;;-1,00;x\r\n"},
+        BothClicksCase{.name = "UnclosedQuote",
+                       .source = Rows({{"E", "1,00"}, {"P", "-1,00", "\"Fattura 12; saldo"}})},
+        BothClicksCase{.name = "NumberingInItsOwnColumns",
+                       .source = "DATA;CONTO;MOV_NO;MOV_PRG;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;D\r\n"
+                                 "02/01/2025;6101;7;1;E;CC01;120,00;Fattura\r\n"
+                                 "03/01/2025;2401;7;2;P;;-120,00;Fornitore\r\n",
+                       .layout = LayoutText(512, {{"DATA", 10},
+                                                  {"CONTO", 16},
+                                                  {"MOV_NO", 10},
+                                                  {"MOV_PRG", 8},
+                                                  {"TIPO_ACCOUNT", 12},
+                                                  {"CENTRO_COSTO", 16},
+                                                  {"IMPORTO_RIGA", 20},
+                                                  {"D", 120}})},
         BothClicksCase{.name = "OutputIsAFolder",
                        .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}),
                        .outputIsAFolder = true},
