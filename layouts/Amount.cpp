@@ -10,7 +10,9 @@ namespace {
 constexpr std::string_view kEuroCp1252 = "\x80";
 constexpr std::string_view kEuroUtf8 = "\xE2\x82\xAC";
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view TrimBlanks(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
@@ -109,14 +111,17 @@ double ShortAmount(std::string_view number) {
     if (count > 15) {
         return OrnField::FloatOf(number);
     }
-    const std::size_t decimals = decimal != std::string_view::npos ? number.size() - decimal - 1 : 0;
+    const std::size_t decimals =
+        decimal != std::string_view::npos ? number.size() - decimal - 1 : 0;
     const double value = static_cast<double>(digits) / kPowers[decimals];
     return negative ? -value : value;
 }
 
 }  // namespace
 
-std::string_view PlainAmount::Number(std::string_view text) { return TrimBlanks(WithoutEuro(TrimBlanks(text))); }
+std::string_view PlainAmount::Number(std::string_view text) {
+    return TrimBlanks(WithoutEuro(TrimBlanks(text)));
+}
 
 PlainAmount::Verdict PlainAmount::Read(std::string_view text, double& value) {
     // Most amounts end in a digit and begin with one or a sign: nothing to

@@ -2,7 +2,9 @@
 
 namespace {
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // The length of the character that lead begins, 0 for a byte that begins
 // none.
@@ -66,7 +68,8 @@ std::size_t CutPoint(std::string_view text, std::size_t length, bool fileIsUtf8)
     if (length >= text.size()) {
         return text.size();
     }
-    if (!IsContinuation(static_cast<unsigned char>(text[length])) || (!fileIsUtf8 && !IsValid(text))) {
+    if (!IsContinuation(static_cast<unsigned char>(text[length])) ||
+        (!fileIsUtf8 && !IsValid(text))) {
         return length;
     }
     // A character takes at most four bytes: at most three continuation

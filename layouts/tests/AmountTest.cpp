@@ -36,7 +36,9 @@ TEST(PlainAmount, AcceptedFormsReadAsTheirNumber) {
         {"12,00   ", 12.0},
         {"\x80 12,50", 12.5},
         {"12,50 \x80", 12.5},
-        {"\xE2\x82\xAC" "12,50", 12.5},
+        {"\xE2\x82\xAC"
+         "12,50",
+         12.5},
         {"-12,50\xE2\x82\xAC", -12.5},
         {"  \x80-3,10  ", -3.1},
         {"9.999.999.999.999,99", 9999999999999.99},
@@ -66,15 +68,18 @@ TEST(PlainAmount, RandomPlainAmountsReadAsFloatOf) {
         switch (random() % 3) {
             case 0:
                 text += digits(1 + static_cast<int>(random() % 12));
-                if (random() % 2 == 0) text += "," + digits(1 + static_cast<int>(random() % 5));
+                if (random() % 2 == 0)
+                    text += "," + digits(1 + static_cast<int>(random() % 5));
                 break;
             case 1:
                 text += digits(1 + static_cast<int>(random() % 3));
-                for (unsigned groups = 1 + random() % 4; groups > 0; --groups) text += "." + digits(3);
+                for (unsigned groups = 1 + random() % 4; groups > 0; --groups)
+                    text += "." + digits(3);
                 text += "," + digits(1 + static_cast<int>(random() % 3));
                 break;
             default:
-                text += digits(1 + static_cast<int>(random() % 14)) + "." + digits(1 + static_cast<int>(random() % 2));
+                text += digits(1 + static_cast<int>(random() % 14)) + "." +
+                        digits(1 + static_cast<int>(random() % 2));
                 break;
         }
         double value = 0.0;
@@ -95,11 +100,41 @@ TEST(PlainAmount, BlanksOnlyReadAsZero) {
 
 TEST(PlainAmount, GuessesAreRefused) {
     const std::string refused[] = {
-        "1.000",      "1.234.567",  "1234.567",  "1e3",     "1E3",       "2e308",      "1,2,3",
-        "100,00-",    "(100,00)",   "'-42,90",   "\"100,50\"", "12 EUR",   "abc",        "12,",
-        ",",          "-",          "+",         "1..000,00", "1.00,00",   "1234.000,00", ".5",
-        "1.234,5.6",  "--1",        "+-1",       "\x80",     "\x80 12 \x80", "12 34",   "0x10",
-        "inf",        "nan",        "1 234,00",  "12.",     "-,5-",      "\xE2\x82\xAC\x80" "1",
+        "1.000",
+        "1.234.567",
+        "1234.567",
+        "1e3",
+        "1E3",
+        "2e308",
+        "1,2,3",
+        "100,00-",
+        "(100,00)",
+        "'-42,90",
+        "\"100,50\"",
+        "12 EUR",
+        "abc",
+        "12,",
+        ",",
+        "-",
+        "+",
+        "1..000,00",
+        "1.00,00",
+        "1234.000,00",
+        ".5",
+        "1.234,5.6",
+        "--1",
+        "+-1",
+        "\x80",
+        "\x80 12 \x80",
+        "12 34",
+        "0x10",
+        "inf",
+        "nan",
+        "1 234,00",
+        "12.",
+        "-,5-",
+        "\xE2\x82\xAC\x80"
+        "1",
     };
     for (const std::string& text : refused) {
         double value = 0.0;
