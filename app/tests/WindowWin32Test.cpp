@@ -1,0 +1,585 @@
+// The window on the native Win32 controls, under Windows or wine: the
+// controls are driven with the messages the user's mouse and keyboard send.
+// Message boxes and the open dialog answer through the backend's hooks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/Interface_frm.h"
+#include "app/tests/Win32Screenshot.h"
+#include "vcl/win32/Win32Backend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+vcl::Win32Backend& Backend() {
+    static vcl::Win32Backend backend;
+    return backend;
+}
+
+// A fresh folder that stands for the program's own, removed afterwards.
+class ProgramFolder {
+public:
+    ProgramFolder() {
+        static std::atomic<int> count{0};
+        FPath = fs::temp_directory_path() /
+                ("ziroruze-win32-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(count++));
+        fs::remove_all(FPath);
+        fs::create_directories(FPath);
+    }
+    ~ProgramFolder() {
+        std::error_code ignored;
+        fs::remove_all(FPath, ignored);
+    }
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    const fs::path& Path() const { return FPath; }
+    fs::path Write(const std::string& name, const std::string& bytes) const {
+        const fs::path file = FPath / name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+
+private:
+    fs::path FPath;
+};
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::wstring TextOf(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+// A child's place in its parent's client area.
+RECT PlaceOf(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+std::string Describe(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+}
+
+struct Shown {
+    std::wstring text;
+    std::wstring caption;
+    UINT type;
+};
+
+fs::path ScreenshotFolder() {
+    const char* folder = std::getenv("ZIRORUZE_SCREENSHOTS");
+    return folder != nullptr && *folder != '\0' ? fs::path(folder) : fs::path(ZIRORUZE_SCREENSHOTS);
+}
+
+// The program in a fresh folder with its layouts, its window shown and
+// activated as the message loop shows it.
+struct Win32Window : ::testing::Test {
+    ProgramFolder folder;
+    std::vector<Shown> boxes;
+
+    Win32Window() {
+        Application->SetBackend(&Backend());
+        Application->Reset();
+        Backend().DiscardQuit();
+        Backend().SetMessageBoxHook([this](const std::wstring& text, const std::wstring& caption, UINT type) {
+            boxes.push_back({text, caption, type});
+            return IDOK;
+        });
+    }
+    ~Win32Window() override {
+        Application->Reset();
+        Backend().DiscardQuit();
+        Backend().SetMessageBoxHook(nullptr);
+        Backend().SetOpenDialogHook(nullptr);
+        Application->SetBackend(nullptr);
+    }
+
+    TForm1* Start(const std::vector<std::string>& layouts) {
+        for (const auto& name : layouts) folder.Write(name, "");
+        Backend().SetExeName((folder.Path() / "ziroruze.exe").wstring());
+        Application->Title = L"Ziroruze";
+        Application->CreateForm(Form1);
+        Form1->Visible = true;
+        SetForegroundWindow(Window());
+        for (int i = 0; i < 100 && Form1->FFirstActivate && !Application->Terminated; ++i) Pump();
+        return Form1;
+    }
+    HWND Window() const { return vcl::Win32Backend::HandleOf(*Form1); }
+    static HWND Of(const TControl* control) { return vcl::Win32Backend::HandleOf(*control); }
+    int Scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(GetDpiForWindow(Window())), 96); }
+
+    // Lets the posted messages through the backend's own loop.
+    static void Pump() {
+        for (int i = 0; i < 3; ++i) {
+            Application->ProcessMessages();
+            Sleep(5);
+        }
+    }
+    // A left click where the user's mouse would press and release it.
+    static void Click(HWND window, POINT at) {
+        PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        Pump();
+    }
+    // A click in the middle of a control reaches the window that Windows
+    // finds there: none that is disabled.
+    void Click(const TControl* control) {
+        RECT place = PlaceOf(Of(control));
+        POINT at{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+        HWND target = ChildWindowFromPointEx(Window(), at, CWP_SKIPDISABLED | CWP_SKIPINVISIBLE);
+        MapWindowPoints(Window(), target, &at, 1);
+        Click(target, at);
+    }
+    // Keys as the keyboard posts them, so that the dialog keys apply.
+    static void Key(HWND window, WPARAM key) {
+        PostMessageW(window, WM_KEYDOWN, key, 1);
+        PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+        Pump();
+    }
+    static void Type(HWND window, const std::wstring& text) {
+        for (wchar_t c : text) SendMessageW(window, WM_CHAR, c, 1);
+    }
+    void SaveScreenshot(const std::string& name) {
+        const fs::path screenshots = ScreenshotFolder();
+        std::error_code error;
+        fs::create_directories(screenshots, error);
+        RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+        Pump();
+        EXPECT_TRUE(SaveWindowPng(Window(), (screenshots / name).wstring())) << (screenshots / name).string();
+    }
+};
+
+TEST_F(Win32Window, StartUpShowsEveryControlNativelyWhereTheDescriptionPutsIt) {
+    TForm1* form = Start({"Movimenti.trk"});
+    ASSERT_FALSE(form->FFirstActivate) << "the window was never activated";
+    EXPECT_EQ(TextOf(Window()), L"Ziroruze [Rev. 1.0.00/25]");
+    RECT client;
+    GetClientRect(Window(), &client);
+    EXPECT_EQ(client.right, Scaled(965));
+    EXPECT_EQ(client.bottom, Scaled(314));
+    EXPECT_NE(GetWindowLongPtrW(Window(), GWL_STYLE) & WS_CAPTION, 0);
+
+    const struct {
+        const TControl* control;
+        const wchar_t* windowClass;
+        RECT place;  // left, top, right, bottom at 96 dots per inch
+    } placed[] = {
+        {form->lbeFileIn, L"Edit", {4, 16, 881, 39}},
+        {form->spbOpenSource, L"Button", {887, 15, 960, 40}},
+        {form->lbeOutputFolder, L"Edit", {4, 72, 809, 95}},
+        {form->spbExecute, L"Button", {887, 73, 960, 98}},
+        {form->lbeBlockNum, L"Edit", {815, 72, 863, 95}},
+        {form->udRowPerBlock, L"msctls_updown32", {863, 72, 879, 95}},
+        {form->ProgressBar1, L"msctls_progress32", {0, 303, 965, 314}},
+        {form->lbeRowCount, L"Edit", {412, 128, 517, 151}},
+        {form->lbeTotaleP, L"Edit", {524, 128, 699, 151}},
+        {form->memUser, L"Edit", {0, 173, 965, 303}},
+        {form->cboTrack, L"ComboBox", {5, 128, 150, 151}},
+        {form->spbEnd, L"Button", {888, 126, 961, 151}},
+        {form->lbeTotaleE, L"Edit", {706, 128, 881, 151}},
+        {form->lbeSicTransit, L"Edit", {180, 128, 273, 151}},
+    };
+    for (const auto& p : placed) {
+        HWND window = Of(p.control);
+        ASSERT_NE(window, nullptr) << p.control->Name.size();
+        const std::string name(p.control->Name.begin(), p.control->Name.end());
+        EXPECT_EQ(ClassOf(window), p.windowClass) << name;
+        EXPECT_TRUE(IsWindowVisible(window)) << name;
+        const RECT expected{Scaled(p.place.left), Scaled(p.place.top), Scaled(p.place.right), Scaled(p.place.bottom)};
+        const RECT actual = PlaceOf(window);
+        // A combo box is as high as its font makes its field.
+        if (p.control == form->cboTrack)
+            EXPECT_EQ(Describe({actual.left, actual.top, actual.right, actual.top}),
+                      Describe({expected.left, expected.top, expected.right, expected.top}));
+        else
+            EXPECT_EQ(Describe(actual), Describe(expected)) << name;
+    }
+
+    // Labels below their edits, wide and high enough for their whole text.
+    for (const TLabeledEdit* edit : {form->lbeFileIn, form->lbeOutputFolder, form->lbeBlockNum, form->lbeRowCount,
+                                     form->lbeTotaleP, form->lbeTotaleE, form->lbeSicTransit}) {
+        const std::string name(edit->Name.begin(), edit->Name.end());
+        HWND label = Of(edit->EditLabel);
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(ClassOf(label), L"Static") << name;
+        EXPECT_EQ(TextOf(label), edit->EditLabel->Caption.Get()) << name;
+        const RECT place = PlaceOf(label);
+        const RECT below = PlaceOf(Of(edit));
+        EXPECT_EQ(place.left, below.left) << name;
+        EXPECT_EQ(place.top, below.bottom + Scaled(edit->LabelSpacing)) << name;
+        HDC dc = GetDC(label);
+        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        SIZE text{};
+        const std::wstring caption = TextOf(label);
+        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+        SelectObject(dc, old);
+        ReleaseDC(label, dc);
+        EXPECT_GE(place.right - place.left, text.cx) << name;
+        EXPECT_GE(place.bottom - place.top, text.cy) << name;
+    }
+    EXPECT_EQ(TextOf(Of(form->lbeFileIn->EditLabel)), L"File da spezzettare in più tronconi");
+
+    // The labels of one row keep clear of each other.
+    std::vector<RECT> row;
+    for (const TControl* control : form->Controls())
+        if (dynamic_cast<const TLabel*>(control) != nullptr && control->Top == 152) row.push_back(PlaceOf(Of(control)));
+    std::sort(row.begin(), row.end(), [](const RECT& a, const RECT& b) { return a.left < b.left; });
+    ASSERT_EQ(row.size(), 5u);
+    for (std::size_t i = 1; i < row.size(); ++i) EXPECT_LE(row[i - 1].right, row[i].left) << i;
+
+    EXPECT_FALSE(IsWindowEnabled(Of(form->spbExecute)));
+    EXPECT_EQ(TextOf(Of(form->spbOpenSource)), L"Scegli");
+    HWND combo = Of(form->cboTrack);
+    EXPECT_EQ(GetWindowLongPtrW(combo, GWL_STYLE) & 0x3, CBS_DROPDOWNLIST);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(TextOf(combo), L"Movimenti");
+    EXPECT_EQ(TextOf(Of(form->lbeBlockNum)), L"198");
+    EXPECT_EQ(SendMessageW(Of(form->udRowPerBlock), UDM_GETPOS32, 0, 0), 198);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(Of(form->udRowPerBlock), UDM_GETBUDDY, 0, 0)), Of(form->lbeBlockNum));
+    EXPECT_EQ(TextOf(Of(form->lbeSicTransit)), L"460151051");
+    EXPECT_NE(GetWindowLongPtrW(Of(form->lbeOutputFolder), GWL_STYLE) & ES_READONLY, 0);
+    const LONG_PTR memo = GetWindowLongPtrW(Of(form->memUser), GWL_STYLE);
+    EXPECT_NE(memo & ES_READONLY, 0);
+    EXPECT_NE(memo & ES_MULTILINE, 0);
+
+    // Bold red and bold blue, as the colours the edits paint with.
+    for (const auto& [edit, colour, message] : {std::tuple{form->lbeSicTransit, RGB(255, 0, 0), WM_CTLCOLOREDIT},
+                                                 std::tuple{form->lbeOutputFolder, RGB(0, 0, 255), WM_CTLCOLORSTATIC}}) {
+        HWND window = Of(edit);
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof(font), &font);
+        EXPECT_EQ(font.lfWeight, FW_BOLD);
+        HDC dc = GetDC(window);
+        SendMessageW(Window(), message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window));
+        EXPECT_EQ(GetTextColor(dc), colour);
+        ReleaseDC(window, dc);
+    }
+
+    // Tab goes through the focusable controls in the description's order.
+    std::vector<HWND> chain;
+    HWND at = Of(form->lbeFileIn);
+    for (int i = 0; i < 9; ++i) {
+        chain.push_back(at);
+        at = GetNextDlgTabItem(Window(), at, FALSE);
+    }
+    EXPECT_EQ(chain, (std::vector<HWND>{Of(form->lbeFileIn), Of(form->lbeOutputFolder), Of(form->lbeBlockNum),
+                                        Of(form->lbeRowCount), Of(form->lbeTotaleP), Of(form->memUser),
+                                        Of(form->cboTrack), Of(form->lbeTotaleE), Of(form->lbeSicTransit)}));
+    EXPECT_EQ(at, Of(form->lbeFileIn));
+    EXPECT_EQ(GetFocus(), Of(form->lbeFileIn));
+
+    SaveScreenshot("main-window-win32.png");
+}
+
+TEST_F(Win32Window, AfterACheckAndARunTheWindowShowsTotalsAndLog) {
+    folder.Write("Movimenti.trk", ReadFile(ZIRORUZE_BUNDLED_LAYOUT));
+    fs::create_directory(folder.Path() / "dati");
+    const fs::path source = folder.Write("dati/movimenti.csv", ReadFile(ZIRORUZE_EXAMPLE));
+    TForm1* form = Start({});
+
+    std::optional<OPENFILENAMEW> asked;
+    std::wstring filter;
+    std::wstring initialDir;
+    Backend().SetOpenDialogHook([&](const OPENFILENAMEW& box) -> std::optional<std::wstring> {
+        asked = box;
+        const wchar_t* end = box.lpstrFilter;
+        while (*end != L'\0' || *(end + 1) != L'\0') ++end;
+        filter.assign(box.lpstrFilter, end + 2);
+        initialDir = box.lpstrInitialDir;
+        return source.wstring();
+    });
+    Click((form->spbOpenSource));
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(std::wstring(asked->lpstrTitle), L"Scegli il file da spezzettare");
+    constexpr wchar_t kFilter[] = L"File CSV  (*.CSV)\0*.CSV\0File di testo (*.TXT)\0*.TXT\0Tutti i file (*.*)\0*.*\0";
+    EXPECT_EQ(filter, std::wstring(kFilter, std::size(kFilter)));
+    EXPECT_EQ(asked->nFilterIndex, 1u);
+    EXPECT_EQ(fs::path(initialDir), folder.Path() / "");
+    EXPECT_EQ(asked->Flags & (OFN_FILEMUSTEXIST | OFN_EXPLORER), static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_EXPLORER));
+    EXPECT_GE(asked->nMaxFile, 32768u);
+
+    ASSERT_TRUE(IsWindowEnabled(Of(form->spbExecute)));
+    Click((form->spbExecute));
+
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(TextOf(Of(form->memUser)), L"Controlli preliminari superati\r\nScrittura del mov. n. 1 (econ.)\r\n"
+                                         L"Scrittura del mov. n. 2 (patrim.)\r\nEsecuzione del programma terminata");
+    EXPECT_EQ(TextOf(Of(form->lbeFileIn)), source.wstring());
+    EXPECT_EQ(fs::path(TextOf(Of(form->lbeOutputFolder))), folder.Path() / "dati" / "MovimentiDatev" / "");
+    EXPECT_EQ(TextOf(Of(form->lbeRowCount)), L"36");
+    EXPECT_EQ(TextOf(Of(form->lbeTotaleE)), L"15999.30");
+    EXPECT_EQ(TextOf(Of(form->lbeTotaleP)), L"-15999.30");
+    EXPECT_FALSE(IsWindowEnabled(Of(form->cboTrack)));
+    EXPECT_EQ(SendMessageW(Of(form->ProgressBar1), PBM_GETPOS, 0, 0), form->ProgressBar1->Min.Get());
+    EXPECT_TRUE(fs::exists(folder.Path() / "dati" / "MovimentiDatev" / "movimenti_BL.CSV"));
+
+    SaveScreenshot("main-window-win32-after-run.png");
+}
+
+TEST_F(Win32Window, NoLayoutShowsTheMessageOnceAndEnds) {
+    Start({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'");
+    EXPECT_EQ(boxes[0].caption, L"Errore!");
+    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_TRUE(Application->Terminated);
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+    // The window goes away and comes back: still one message.
+    ShowWindow(Window(), SW_HIDE);
+    ShowWindow(Window(), SW_SHOW);
+    SetForegroundWindow(Window());
+    Pump();
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(Win32Window, AWindowThatTheActivationHandlerShowsDoesNotStartItAgain) {
+    // A real message box takes the activation and gives it back to the
+    // window when it goes, while the handler still waits on it.
+    Backend().SetMessageBoxHook([this](const std::wstring& text, const std::wstring& caption, UINT type) {
+        boxes.push_back({text, caption, type});
+        HWND box = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, Window(),
+                                   nullptr, GetModuleHandleW(nullptr), nullptr);
+        SetActiveWindow(box);
+        DestroyWindow(box);
+        SetActiveWindow(Window());
+        return IDOK;
+    });
+    Start({});
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(Application->Terminated);
+}
+
+TEST_F(Win32Window, ClicksReachTheHandlersAndErrorsStopAtTheBoundary) {
+    TForm1* form = Start({"Movimenti.trk"});
+    HWND edit = Of(form->lbeSicTransit);
+    SetFocus(edit);
+    form->spbOpenSource->OnClick = [](TObject*) { throw std::wstring(L"Impossibile aprire il file"); };
+    Click((form->spbOpenSource));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, L"Ziroruze");
+    EXPECT_EQ(boxes[0].text, L"Impossibile aprire il file.");
+    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_TRUE(IsWindowVisible(Window()));
+    // A speed button takes no focus: the edit keeps it.
+    EXPECT_EQ(GetFocus(), edit);
+
+    int executed = 0;
+    form->spbExecute->OnClick = [&](TObject*) { ++executed; };
+    Click((form->spbExecute));
+    EXPECT_EQ(executed, 0);  // disabled
+    form->spbExecute->Enabled = true;
+    EXPECT_TRUE(IsWindowEnabled(Of(form->spbExecute)));
+    Click((form->spbExecute));
+    EXPECT_EQ(executed, 1);
+
+    EXPECT_FALSE(Application->Terminated);
+    Click((form->spbEnd));
+    EXPECT_TRUE(Application->Terminated);
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+}
+
+TEST_F(Win32Window, ClosingTheWindowEndsTheProgramWithoutDestroyingIt) {
+    Start({"Movimenti.trk"});
+    PostMessageW(Window(), WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_TRUE(Application->Terminated);
+    EXPECT_TRUE(IsWindow(Window()));
+    EXPECT_FALSE(IsWindowVisible(Window()));
+}
+
+TEST_F(Win32Window, EnterAndEscInTheControlsLeaveTheWindowAsItIs) {
+    TForm1* form = Start({"Movimenti.trk"});
+    int clicks = 0;
+    form->spbOpenSource->OnClick = [&](TObject*) { ++clicks; };
+    for (const TControl* control : std::initializer_list<const TControl*>{form->lbeFileIn, form->memUser, form->cboTrack}) {
+        SetFocus(Of(control));
+        Key(Of(control), VK_RETURN);
+        Key(Of(control), VK_ESCAPE);
+        PostMessageW(Of(control), WM_CHAR, VK_ESCAPE, 1);
+        Pump();
+    }
+    EXPECT_FALSE(Application->Terminated);
+    EXPECT_TRUE(IsWindowVisible(Window()));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(boxes.empty());
+
+    // Tab and Shift+Tab walk the tab order, also out of the log.
+    SetFocus(Of(form->lbeFileIn));
+    Key(Of(form->lbeFileIn), VK_TAB);
+    EXPECT_EQ(GetFocus(), Of(form->lbeOutputFolder));
+    SetFocus(Of(form->memUser));
+    Key(Of(form->memUser), VK_TAB);
+    EXPECT_EQ(GetFocus(), Of(form->cboTrack));
+}
+
+TEST_F(Win32Window, ChoosingInTheDropDownFiresOnCloseUpAfterTheSelection) {
+    TForm1* form = Start({"Movimenti.trk", "Paghe.trk"});
+    std::vector<int> closeUps;
+    form->cboTrack->OnCloseUp = [&](TObject*) { closeUps.push_back(form->cboTrack->ItemIndex); };
+    HWND combo = Of(form->cboTrack);
+    ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+
+    // Opened and closed without a choice.
+    SetFocus(combo);
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    Pump();
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    Pump();
+    EXPECT_EQ(closeUps, std::vector<int>{-1});
+
+    // The second item clicked in the dropped list.
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    Pump();
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    RECT item{};
+    SendMessageW(info.hwndList, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+    Click(info.hwndList, {(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+    EXPECT_EQ(closeUps, (std::vector<int>{-1, 1}));
+    EXPECT_EQ(form->cboTrack->ItemIndex.Get(), 1);
+    EXPECT_EQ(form->cboTrack->Text.Get(), form->cboTrack->Items->Strings(1));
+
+    // Chosen with the keyboard on the closed list: a selection, no close-up.
+    Key(combo, VK_UP);
+    EXPECT_EQ(form->cboTrack->ItemIndex.Get(), 0);
+    EXPECT_EQ(closeUps.size(), 2u);
+
+    // Code that selects shows in the window.
+    form->cboTrack->ItemIndex = 1;
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+}
+
+TEST_F(Win32Window, BuddyEditArrowsAndKeysMoveTheUpDown) {
+    TForm1* form = Start({"Movimenti.trk"});
+    HWND buddy = Of(form->lbeBlockNum);
+    const auto retype = [&](const std::wstring& text) {
+        SendMessageW(buddy, EM_SETSEL, 0, -1);
+        Type(buddy, text);
+    };
+    retype(L"150");
+    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 150);
+    retype(L"50");
+    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
+    EXPECT_EQ(TextOf(buddy), L"50");
+    retype(L"xy");
+    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
+
+    HWND upDown = Of(form->udRowPerBlock);
+    RECT arrows;
+    GetClientRect(upDown, &arrows);
+    const POINT up{arrows.right / 2, arrows.bottom / 4};
+    const POINT down{arrows.right / 2, arrows.bottom * 3 / 4};
+    Click(upDown, up);
+    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 101);
+    EXPECT_EQ(TextOf(buddy), L"101");
+    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 101);
+    Click(upDown, down);
+    EXPECT_EQ(TextOf(buddy), L"100");
+    Click(upDown, down);
+    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
+
+    // The arrow keys in the buddy step it too, within the range, and not
+    // once the up-down is disabled.
+    SetFocus(buddy);
+    Key(buddy, VK_UP);
+    Key(buddy, VK_UP);
+    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 102);
+    EXPECT_EQ(TextOf(buddy), L"102");
+    for (int i = 0; i < 3; ++i) Key(buddy, VK_DOWN);
+    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
+    form->udRowPerBlock->Enabled = false;
+    EXPECT_FALSE(IsWindowEnabled(upDown));
+    Key(buddy, VK_UP);
+    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
+}
+
+TEST_F(Win32Window, LogTextsAndProgressFromCodeShowInTheControls) {
+    TForm1* form = Start({"Movimenti.trk"});
+    form->memUser->Lines->Add(L"Controlli preliminari superati");
+    form->memUser->Lines->Add(L"Esecuzione del programma terminata");
+    // Shown once the handler that added them gives the loop its turn.
+    Pump();
+    EXPECT_EQ(TextOf(Of(form->memUser)), L"Controlli preliminari superati\r\nEsecuzione del programma terminata");
+
+    // The log has no length limit: far beyond an edit's 30 000 characters.
+    const std::wstring line(99, L'x');
+    for (int i = 0; i < 2000; ++i) form->memUser->Lines->Add(line);
+    Pump();
+    const int expected = static_cast<int>(TextOf(Of(form->memUser)).size());
+    EXPECT_EQ(expected, 30 + 2 + 34 + 2000 * (2 + 99));
+    EXPECT_EQ(GetWindowTextLengthW(Of(form->memUser)), expected);
+    form->memUser->Lines->Clear();
+    form->memUser->Lines->Add(L"Di nuovo");
+    Pump();
+    EXPECT_EQ(TextOf(Of(form->memUser)), L"Di nuovo");
+
+    form->lbeTotaleP->Text = L"1234.50";
+    EXPECT_EQ(TextOf(Of(form->lbeTotaleP)), L"1234.50");
+    HWND transit = Of(form->lbeSicTransit);
+    SendMessageW(transit, EM_SETSEL, 9, 9);
+    Type(transit, L"9");
+    EXPECT_EQ(form->lbeSicTransit->Text.Get(), L"4601510519");
+
+    form->ProgressBar1->Position = 40;
+    EXPECT_EQ(SendMessageW(Of(form->ProgressBar1), PBM_GETPOS, 0, 0), 40);
+}
+
+TEST_F(Win32Window, ResizingKeepsAnchorsAndBottomAlignment) {
+    TForm1* form = Start({"Movimenti.trk"});
+    RECT frame;
+    GetWindowRect(Window(), &frame);
+    SetWindowPos(Window(), nullptr, 0, 0, frame.right - frame.left + Scaled(200), frame.bottom - frame.top + Scaled(100),
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    EXPECT_EQ(form->ClientWidth.Get(), 1165);
+    EXPECT_EQ(form->ClientHeight.Get(), 414);
+    const auto scaled = [&](int left, int top, int right, int bottom) {
+        return Describe({Scaled(left), Scaled(top), Scaled(right), Scaled(bottom)});
+    };
+    EXPECT_EQ(Describe(PlaceOf(Of(form->lbeFileIn))), scaled(4, 16, 1081, 39));
+    EXPECT_EQ(Describe(PlaceOf(Of(form->spbEnd))), scaled(1088, 126, 1161, 151));
+    EXPECT_EQ(Describe(PlaceOf(Of(form->memUser))), scaled(0, 273, 1165, 403));
+    EXPECT_EQ(Describe(PlaceOf(Of(form->ProgressBar1))), scaled(0, 403, 1165, 414));
+    EXPECT_EQ(PlaceOf(Of(form->lbeTotaleE->EditLabel)).left, Scaled(906));
+
+    // Minimised and restored, the controls stay where they were.
+    ShowWindow(Window(), SW_MINIMIZE);
+    Pump();
+    ShowWindow(Window(), SW_RESTORE);
+    Pump();
+    EXPECT_EQ(form->ClientWidth.Get(), 1165);
+    EXPECT_EQ(Describe(PlaceOf(Of(form->memUser))), scaled(0, 273, 1165, 403));
+}
+
+}  // namespace
