@@ -2,14 +2,16 @@
 # Runs a Windows program under wine on a virtual X display of its own, so
 # that its windows need no desktop and appear on none.
 #
-# The program gets a wine prefix of its own, one per user and build folder,
-# in the temporary folder: wine's desktop process belongs to the display it
+# The program gets a wine prefix of its own, one per user, build folder and
+# screen resolution (ZIRORUZE_WINE_DPI, 96 unless given), in the temporary
+# folder: wine's desktop process belongs to the display it
 # first ran on, so a prefix shared with programs on other displays would
 # outlive this one's. The prefix's processes end with the program. The same
 # runs as root and as an unprivileged user.
 set -eu
+dpi=${ZIRORUZE_WINE_DPI:-96}
 build_key=$(printf '%s' "$(cd "$(dirname "$1")" && pwd)" | cksum | cut -d' ' -f1)
-WINEPREFIX="${TMPDIR:-/tmp}/ziroruze-wine-display-$(id -u)-$build_key"
+WINEPREFIX="${TMPDIR:-/tmp}/ziroruze-wine-display-$(id -u)-$build_key-$dpi"
 # No debug output, and no offer to install Mono or Gecko in a new prefix.
 WINEDEBUG=${WINEDEBUG:--all}
 WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
@@ -18,9 +20,10 @@ export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 # and captions itself.
 if [ ! -e "$WINEPREFIX/.ziroruze-ready" ]; then
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
     wineserver -w
     touch "$WINEPREFIX/.ziroruze-ready"
 fi
-exec xvfb-run --auto-servernum --server-args="-screen 0 1600x1200x24 -nolisten tcp" \
+exec xvfb-run --auto-servernum --server-args="-screen 0 2560x1600x24 -nolisten tcp" \
     sh -c 'status=0; wine "$@" || status=$?; wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; exit $status' \
     wine-display "$@"

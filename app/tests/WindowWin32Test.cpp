@@ -46,7 +46,7 @@ public:
     ProgramFolder& operator=(const ProgramFolder&) = delete;
 
     const fs::path& Path() const { return FPath; }
-    fs::path Write(const std::string& name, const std::string& bytes) const {
+    fs::path Write(const fs::path& name, const std::string& bytes) const {
         const fs::path file = FPath / name;
         std::ofstream(file, std::ios::binary) << bytes;
         return file;
@@ -165,13 +165,16 @@ struct Win32Window : ::testing::Test {
     static void Type(HWND window, const std::wstring& text) {
         for (wchar_t c : text) SendMessageW(window, WM_CHAR, c, 1);
     }
+    // Saved as name.png at 100 % scaling, as name-150.png at 150 %.
     void SaveScreenshot(const std::string& name) {
+        const UINT dpi = GetDpiForWindow(Window());
+        const std::string file = name + (dpi == 96 ? "" : "-" + std::to_string(dpi * 100 / 96)) + ".png";
         const fs::path screenshots = ScreenshotFolder();
         std::error_code error;
         fs::create_directories(screenshots, error);
         RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
         Pump();
-        EXPECT_TRUE(SaveWindowPng(Window(), (screenshots / name).wstring())) << (screenshots / name).string();
+        EXPECT_TRUE(SaveWindowPng(Window(), (screenshots / file).wstring())) << (screenshots / file).string();
     }
 };
 
@@ -232,7 +235,7 @@ TEST_F(Win32Window, StartUpShowsEveryControlNativelyWhereTheDescriptionPutsIt) {
         const RECT place = PlaceOf(label);
         const RECT below = PlaceOf(Of(edit));
         EXPECT_EQ(place.left, below.left) << name;
-        EXPECT_EQ(place.top, below.bottom + Scaled(edit->LabelSpacing)) << name;
+        EXPECT_EQ(place.top, Scaled(edit->Top + edit->Height + edit->LabelSpacing)) << name;
         HDC dc = GetDC(label);
         const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
         SIZE text{};
@@ -295,13 +298,13 @@ TEST_F(Win32Window, StartUpShowsEveryControlNativelyWhereTheDescriptionPutsIt) {
     EXPECT_EQ(at, Of(form->lbeFileIn));
     EXPECT_EQ(GetFocus(), Of(form->lbeFileIn));
 
-    SaveScreenshot("main-window-win32.png");
+    SaveScreenshot("main-window-win32");
 }
 
 TEST_F(Win32Window, AfterACheckAndARunTheWindowShowsTotalsAndLog) {
     folder.Write("Movimenti.trk", ReadFile(ZIRORUZE_BUNDLED_LAYOUT));
     fs::create_directory(folder.Path() / "dati");
-    const fs::path source = folder.Write("dati/movimenti.csv", ReadFile(ZIRORUZE_EXAMPLE));
+    const fs::path source = folder.Write(fs::path("dati") / "movimenti.csv", ReadFile(ZIRORUZE_EXAMPLE));
     TForm1* form = Start({});
 
     std::optional<OPENFILENAMEW> asked;
@@ -340,7 +343,7 @@ TEST_F(Win32Window, AfterACheckAndARunTheWindowShowsTotalsAndLog) {
     EXPECT_EQ(SendMessageW(Of(form->ProgressBar1), PBM_GETPOS, 0, 0), form->ProgressBar1->Min.Get());
     EXPECT_TRUE(fs::exists(folder.Path() / "dati" / "MovimentiDatev" / "movimenti_BL.CSV"));
 
-    SaveScreenshot("main-window-win32-after-run.png");
+    SaveScreenshot("main-window-win32-after-run");
 }
 
 TEST_F(Win32Window, NoLayoutShowsTheMessageOnceAndEnds) {

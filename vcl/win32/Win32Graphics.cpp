@@ -42,9 +42,10 @@ LOGFONTW MessageFont(UINT dpi) {
 
 // The controls are sized for Segoe UI, which takes under 0.4 em per
 // character of Italian text (Label1: 122 pixels for 25 characters at 12). A
-// wider substitute is narrowed to that, so that labels sized for it keep
-// clear of their neighbours.
-void NarrowToDesign(LOGFONTW& face) {
+// wider substitute is made smaller until its text takes that room, so that
+// labels sized for Segoe UI keep clear of their neighbours. (Narrowing it
+// with lfWidth instead loses the bold weight under wine.)
+void FitToDesign(LOGFONTW& face) {
     constexpr double kDesignEmPerChar = 0.39;
     static constexpr wchar_t kSample[] = L"Tracciato record del file";
     constexpr int kSampleLength = static_cast<int>(std::size(kSample)) - 1;
@@ -60,7 +61,7 @@ void NarrowToDesign(LOGFONTW& face) {
     if (!measured || em <= 0) return;
     const double emPerChar = static_cast<double>(sample.cx) / kSampleLength / em;
     if (emPerChar > kDesignEmPerChar)
-        face.lfWidth = static_cast<LONG>(std::lround(metrics.tmAveCharWidth * kDesignEmPerChar / emPerChar));
+        face.lfHeight = static_cast<LONG>(std::lround(face.lfHeight * kDesignEmPerChar / emPerChar));
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ UniqueFont FontFor(const TFont& font, UINT dpi) {
     face.lfItalic = style.Contains(fsItalic);
     face.lfUnderline = style.Contains(fsUnderline);
     face.lfStrikeOut = style.Contains(fsStrikeOut);
-    if (!designFace) NarrowToDesign(face);
+    if (!designFace) FitToDesign(face);
     return UniqueFont(CreateFontIndirectW(&face));
 }
 

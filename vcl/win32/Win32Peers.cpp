@@ -385,8 +385,10 @@ protected:
             // The window's height includes the dropped list; the field's
             // height is its item height and borders.
             constexpr int kListHeight = 200;
-            SetWindowPos(Handle(), nullptr, Scaled(FCombo.Left), Scaled(FCombo.Top), Scaled(FCombo.Width),
-                         Scaled(FCombo.Height + kListHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+            const int left = Scaled(FCombo.Left);
+            const int top = Scaled(FCombo.Top);
+            SetWindowPos(Handle(), nullptr, left, top, Scaled(FCombo.Left + FCombo.Width) - left,
+                         Scaled(FCombo.Top + FCombo.Height + kListHeight) - top, SWP_NOZORDER | SWP_NOACTIVATE);
             FitField();
             break;
         }
@@ -581,10 +583,14 @@ HBRUSH WindowPeer::ControlColor(HDC dc) {
 void WindowPeer::Apply(Prop what) {
     HWND window = Handle();
     switch (what) {
-    case Prop::Bounds:
-        SetWindowPos(window, nullptr, Scaled(FControl.Left), Scaled(FControl.Top), Scaled(FControl.Width),
-                     Scaled(FControl.Height), SWP_NOZORDER | SWP_NOACTIVATE);
+    case Prop::Bounds: {
+        // The edges are scaled, so that controls that touch keep touching.
+        const int left = Scaled(FControl.Left);
+        const int top = Scaled(FControl.Top);
+        SetWindowPos(window, nullptr, left, top, Scaled(FControl.Left + FControl.Width) - left,
+                     Scaled(FControl.Top + FControl.Height) - top, SWP_NOZORDER | SWP_NOACTIVATE);
         break;
+    }
     case Prop::Enabled: EnableWindow(window, FControl.Enabled ? TRUE : FALSE); break;
     case Prop::Visible: ShowWindow(window, FControl.Visible ? SW_SHOWNA : SW_HIDE); break;
     case Prop::Font:
