@@ -58,7 +58,9 @@ std::variant<BatchOptions, BatchUsageError> ParseBatchOptions(const std::vector<
 }
 
 const char* BatchUsage() {
-    return "Uso: ziroruze-batch [--layouts CARTELLA] [--layout NOME] [--rows N] [--transit CONTO] [--check] FILE\n"
+    return "ziroruze-batch " ZIRORUZE_VERSION "\n"
+           "\n"
+           "Uso: ziroruze-batch [--layouts CARTELLA] [--layout NOME] [--rows N] [--transit CONTO] [--check] FILE\n"
            "     ziroruze-batch --help\n"
            "\n"
            "Controlla FILE con il tracciato record scelto e, se i controlli passano, lo riscrive\n"

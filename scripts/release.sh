@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Makes the release packages in build/dist:
+#   ziroruze-<version>-windows-x64.zip  the window and the batch tool for
+#       Windows, the bundled layouts beside them, LEGGIMI.txt and the licence;
+#   ziroruze_<version>_amd64.deb         the Qt window, the batch tool and the
+#       layouts for Debian, in /opt/ziroruze/bin.
+# The version is the project's (CMakeLists.txt).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+./scripts/install-deps.sh
+
+dist=$root/build/dist
+mkdir -p "$dist"
+
+# Windows: cross-built, stripped, checked to need only system DLLs.
+cmake --preset windows-release >/dev/null
+cmake --build --preset windows-release --target ziroruze ziroruze-batch bundled_layouts
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows-release/CMakeCache.txt)
+name=ziroruze-$version-windows-x64
+stage=$dist/$name
+rm -rf "$stage" "$dist/$name.zip"
+mkdir -p "$stage"
+for exe in ziroruze ziroruze-batch; do
+    x86_64-w64-mingw32-strip -o "$stage/$exe.exe" "build/windows-release/bin/$exe.exe"
+    imports=$(x86_64-w64-mingw32-objdump -p "$stage/$exe.exe" | sed -n 's/^\tDLL Name: //p')
+    for dll in $imports; do
+        case "${dll,,}" in
+        kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | comdlg32.dll | msvcrt.dll | shell32.dll | \
+            advapi32.dll | ole32.dll | api-ms-win-*) ;;
+        *) echo "release.sh: $exe.exe needs $dll, which Windows does not have" >&2; exit 1 ;;
+        esac
+    done
+done
+cp layouts/bundled/*.trk "$stage/"
+# Text files for Notepad: CR LF line ends.
+sed -e "s/@VERSION@/$version/" -e 's/$/\r/' packaging/LEGGIMI.txt >"$stage/LEGGIMI.txt"
+sed -e 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
+(cd "$dist" && cmake -E tar cf "$name.zip" --format=zip "$name")
+
+# Debian: the release build's programs and layouts.
+cmake --preset release >/dev/null
+cmake --build --preset release --target ziroruze ziroruze-batch bundled_layouts
+(cd build/release && cpack -G DEB -B "$dist" >/dev/null)
+rm -rf "$dist/_CPack_Packages"
+
+echo "release.sh: made $dist/$name.zip and $(ls "$dist"/ziroruze_"$version"_*.deb)"
