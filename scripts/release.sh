@@ -23,15 +23,8 @@ rm -rf "$stage" "$dist/$name.zip"
 mkdir -p "$stage"
 for exe in ziroruze ziroruze-batch; do
     x86_64-w64-mingw32-strip -o "$stage/$exe.exe" "build/windows-release/bin/$exe.exe"
-    imports=$(x86_64-w64-mingw32-objdump -p "$stage/$exe.exe" | sed -n 's/^\tDLL Name: //p')
-    for dll in $imports; do
-        case "${dll,,}" in
-        kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | comdlg32.dll | msvcrt.dll | shell32.dll | \
-            advapi32.dll | ole32.dll | api-ms-win-*) ;;
-        *) echo "release.sh: $exe.exe needs $dll, which Windows does not have" >&2; exit 1 ;;
-        esac
-    done
 done
+cmake/check-imports.sh "$stage/ziroruze.exe" "$stage/ziroruze-batch.exe"
 cp layouts/bundled/*.trk "$stage/"
 # Text files for Notepad: CR LF line ends.
 sed -e "s/@VERSION@/$version/" -e 's/$/\r/' packaging/LEGGIMI.txt >"$stage/LEGGIMI.txt"

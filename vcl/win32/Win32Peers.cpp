@@ -18,6 +18,9 @@ namespace vcl::win32 {
 
 namespace {
 
+// Windows refuses a window when it has run out of them.
+constexpr wchar_t kNoWindow[] = L"Impossibile creare la finestra del programma: chiudere qualche programma aperto e riavviare Ziroruze";
+
 // The window property that leads from a window to its peer.
 constexpr wchar_t kPeerProperty[] = L"Ziroruze.Peer";
 constexpr wchar_t kFormClass[] = L"ZiroruzeForm";
@@ -28,7 +31,7 @@ HWND CreateChild(const wchar_t* windowClass, DWORD style, DWORD exStyle, HWND pa
     HWND window = CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
                                   parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                   GetModuleHandleW(nullptr), nullptr);
-    if (window == nullptr) throw Exception(L"Impossibile creare i controlli della finestra");
+    if (window == nullptr) throw Exception(kNoWindow);
     return window;
 }
 
@@ -85,7 +88,7 @@ private:
                                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                                                         nullptr, GetModuleHandleW(nullptr), nullptr)
                                       : nullptr;
-        if (window == nullptr) throw Exception(L"Impossibile creare la finestra del programma");
+        if (window == nullptr) throw Exception(kNoWindow);
         return window;
     }
 
