@@ -1,5 +1,7 @@
 #include "app/Interface_frm.h"
 
+#include "app/LayoutAccess.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -146,9 +148,11 @@ bool TForm1::FillTrackList() {
     const auto list = std::make_unique<TStringList>();
     const int count = FFileUtils->ListFilesW(*list, FFileUtils->GetProgramFolderW(), true, L"trk", L"*");
     if (count <= 0) {
-        Application->MessageBox(
-            L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'",
-            L"Errore!", MB_OK | MB_ICONERROR);
+        // A folder that cannot be read is not an empty one.
+        const wchar_t* programFolder = FFileUtils->GetProgramFolderW();
+        const std::wstring folder = programFolder != nullptr ? programFolder : L"";
+        ShowError(LayoutAccess::FolderProblem(folder).value_or(
+            L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'"));
         return false;
     }
     cboTrack->Items->Assign(*list);
@@ -174,7 +178,10 @@ void TForm1::spbOpenSourceClick(TObject*) {
         return;
     }
     lbeFileIn->Text = chosen;
-    FSplitter.EmptyOutputFolder();
+    if (const auto problem = FSplitter.EmptyOutputFolder()) {
+        ShowError(*problem);
+        return;
+    }
     lbeOutputFolder->Text = choice.outputFolder;
     if (CheckSourceFile())
         spbExecute->Enabled = true;
@@ -211,6 +218,11 @@ void TForm1::cboTrackCloseUp(TObject*) {
 void TForm1::spbExecuteClick(TObject*) {
     if (!FSplitter.CanRun()) {
         ShowError(L"Devi prima scegliere il file da spezzettare");
+        return;
+    }
+    // The account can be corrected and "Esegui" pressed again.
+    if (const auto transit = FSplitter.TransitProblem(Options())) {
+        ShowError(*transit);
         return;
     }
     cboTrack->Enabled = false;

@@ -8,7 +8,11 @@
 #include <span>
 #include <utility>
 
+#include "app/LayoutAccess.h"
 #include "app/RowCheck.h"
+#include "app/SourceFile.h"
+#include "app/TransitAccount.h"
+#include "fileutils/OutputFolder.h"
 #include "layouts/Amount.h"
 #include "platform/Text.h"
 
@@ -53,6 +57,12 @@ double AmountOf(std::string_view text) {
 }
 
 const wchar_t* const kUnreadable = L"Qualcosa è andato storto leggendo il file";
+
+std::wstring SourceChanged(const std::wstring& path) {
+    return L"Il file " + path +
+           L" è cambiato dopo i controlli preliminari: esecuzione interrotta. Scegli di nuovo il file per "
+           L"ricontrollarlo";
+}
 
 // Field by number, null for an empty slot or a number beyond the record
 // (GetField would show an error box).
@@ -158,6 +168,15 @@ SourceChoice Splitter::ChooseSource(const std::wstring& path) {
         choice.error = L"Percorso del file non utilizzabile: " + path;
         return choice;
     }
+    // Before anything is created or deleted.
+    if (auto problem = SourceFile::Problem(path)) {
+        choice.error = std::move(*problem);
+        return choice;
+    }
+    if (auto problem = OutputFolderProblem(folder)) {
+        choice.error = std::move(*problem);
+        return choice;
+    }
     FSourceName = sourceName;
     FOutputFolder = platform::PathToWide(folder);
     choice.usable = true;
@@ -165,12 +184,68 @@ SourceChoice Splitter::ChooseSource(const std::wstring& path) {
     return choice;
 }
 
-void Splitter::EmptyOutputFolder() {
+std::optional<std::wstring> Splitter::TransitProblem(const SplitterOptions& options) {
+    if (!options.layoutName) return std::nullopt;
+    const SplitterOptions kept = std::exchange(FOptions, options);
+    const std::string layoutPath = LayoutPath();
+    FOptions = kept;
+    // Without a layout or a CONTO field the run reports that itself.
+    OrnHyperTrack layout;
+    std::int32_t length = -1;
+    if (layout.LoadLayout(layoutPath.c_str()) && layout.FTypeCount == 1 && layout.Type(0) != nullptr) {
+        const OrnRecord& record = *layout.Type(0);
+        const std::int32_t conto = record.IndexOfField("CONTO");
+        if (conto >= 0 && static_cast<std::size_t>(conto) < record.FFields.size() &&
+            record.FFields[static_cast<std::size_t>(conto)] != nullptr)
+            length = record.FFields[static_cast<std::size_t>(conto)]->FLength;
+    }
+    return TransitAccount::Problem(options.transitAccount, length);
+}
+
+std::optional<std::wstring> Splitter::OutputFolderProblem(const std::string& folder) const {
+    const std::wstring shown = platform::PathToWide(folder);
+    // The folder's ".." is the source's own folder, whatever path led there.
+    switch (OutputFolder::Inspect(folder, folder + "..")) {
+        case OutputFolder::Verdict::Usable: return std::nullopt;
+        case OutputFolder::Verdict::Link:
+            return L"La cartella " + shown +
+                   L" è un collegamento a un'altra posizione: il programma non vi cancella né vi scrive file. "
+                   L"Sostituisci il collegamento con una cartella vera e riprova";
+        case OutputFolder::Verdict::Encloses: break;
+    }
+    return L"La cartella " + shown +
+           L" è la cartella del file scelto o una cartella che lo contiene: il programma non ne cancella i file. "
+           L"Sistema la cartella MovimentiDatev e riprova";
+}
+
+bool Splitter::MakeOutputFolder(const std::string& folder) {
+    if (FFileUtils.FolderExists(folder.c_str())) return true;
+    // Quietly first: a second run may make it at the same moment. The
+    // utilities then try level by level and show what fails.
+    return platform::CreateFolder(folder) || FFileUtils.CreateFolderPath(folder.c_str());
+}
+
+std::optional<std::wstring> Splitter::EmptyOutputFolder() {
+    // Tracks of an earlier choice let go of their files, which are deleted
+    // now, and of the folder's lock, taken again below.
+    FSourceTrack.reset();
+    FTemplateTrack.reset();
+    FOutputTrack.reset();
+    FFolderLock.reset();
     const std::string folder = platform::WideToPath(FOutputFolder);
-    if (FFileUtils.FolderExists(folder.c_str()))
-        FFileUtils.DeleteFiles(folder.c_str());
-    else
-        FFileUtils.CreateFolderPath(folder.c_str());
+    // A folder that cannot be made has shown why; the template's opening
+    // then reports the checks' failure.
+    if (!MakeOutputFolder(folder)) return std::nullopt;
+    platform::FolderLock::Outcome outcome;
+    FFolderLock = platform::FolderLock::Take(folder, outcome);
+    if (outcome == platform::FolderLock::Outcome::Busy)
+        return L"La cartella " + FOutputFolder +
+               L" è in uso da un'altra esecuzione del programma: attendi che finisca e riprova";
+    if (!FFolderLock)
+        return L"Impossibile riservare la cartella " + FOutputFolder +
+               L" per questa esecuzione: controlla che sia una cartella vera e accessibile e riprova";
+    FFileUtils.DeleteFiles(folder.c_str());
+    return std::nullopt;
 }
 
 void Splitter::Report(const std::wstring& text) {
@@ -178,8 +253,8 @@ void Splitter::Report(const std::wstring& text) {
         FErrors->push_back(text);
 }
 
-bool Splitter::OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, const std::wstring& path,
-                             std::int32_t mode) {
+bool Splitter::OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, const std::wstring& path, std::int32_t mode,
+                             bool exclusive) {
     if (!FOptions.layoutName) {
         Report(L"Devi scegliere un tracciato record del file da dividere");
         return false;
@@ -189,13 +264,16 @@ bool Splitter::OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, const std::ws
     FKindRecord = nullptr;
     FKindField = nullptr;
     slot = std::make_unique<OrnHyperTrack>();
-    if (!slot->LoadLayout(LayoutPath().c_str())) {
-        Report(L"Aprendo il file tracciato record");
+    const std::string layout = LayoutPath();
+    if (!slot->LoadLayout(layout.c_str())) {
+        // A layout that cannot be read is not a broken one.
+        Report(LayoutAccess::FileProblem(platform::PathToWide(layout)).value_or(L"Aprendo il file tracciato record"));
         return false;
     }
     KeepAmountAndAccountWhole(*slot);
     slot->SetFilePathW(path.c_str());
     slot->SetMode(mode);
+    slot->FExclusive = exclusive;
     try {
         slot->SetActive(true);
     } catch (const std::wstring& text) {
@@ -246,8 +324,15 @@ CheckResult Splitter::Check(const SplitterOptions& options) {
     CheckResult result;
     FOptions = options;
     FErrors = &result.errors;
+    FChecked = {};
+    platform::StampOf(platform::WideToPath(FOptions.sourcePath), FChecked.stamp);
     try {
-        if (OpenCheckedTracks() && ReadFirstDataRow(result)) {
+        // The run written during the checks carries the account.
+        std::optional<std::wstring> transit;
+        if (FOptions.splitWhileChecking) transit = TransitProblem(FOptions);
+        if (transit) {
+            Report(*transit);
+        } else if (OpenCheckedTracks() && ReadFirstDataRow(result)) {
             StartCounting();
             CountRemainingRows();
             result.rows = FRowCount;
@@ -261,17 +346,26 @@ CheckResult Splitter::Check(const SplitterOptions& options) {
     EndProgress();
     FErrors = nullptr;
     result.hasHeader = FHasHeader;
-    FSourceChecked = result.Passed();
+    FChecked.rows = FRowCount;
+    FChecked.totalE = FTotaleE;
+    FChecked.totalP = FTotaleP;
+    FSourceChecked = result.Passed() && !FOptions.checkOnly;
+    // No run follows: the folder is free for another.
+    if (!FSourceChecked) FFolderLock.reset();
     return result;
 }
 
 bool Splitter::OpenCheckedTracks() {
+    if (FOptions.checkOnly) {
+        FTemplateTrack.reset();
+        return OpenTrackFile(FSourceTrack, FOptions.sourcePath, omReadOnly);
+    }
     FFileUtils.SetFolderW(FOutputFolder.c_str());
     FFileUtils.SetFileName("temp");
     FFileUtils.SetExtension("csv");
     const wchar_t* templatePath = FFileUtils.GetFullPathW();
-    if (!OpenTrackFile(FTemplateTrack, templatePath != nullptr ? templatePath : L"",
-                       omOpenOrCreate)) {
+    // Never a file or link that stands at its name.
+    if (!OpenTrackFile(FTemplateTrack, templatePath != nullptr ? templatePath : L"", omCreate, true)) {
         Report(L"Apertura del file temporaneo fallita");
         return false;
     }
@@ -317,7 +411,7 @@ void Splitter::StartCounting() {
     // run left in FMovNo and FMovPrg.
     FMovNo = 1;
     FMovPrg = 1;
-    CopyRow(*FTemplateTrack, *FSourceTrack, false);
+    if (FTemplateTrack) CopyRow(*FTemplateTrack, *FSourceTrack, false);
 
     const OrnRecord& record = *FSourceTrack->ActiveRecord();
     FCheck = {};
@@ -440,6 +534,14 @@ RunResult Splitter::Run(const SplitterOptions& options) {
         refused.failure = L"Devi prima scegliere il file da spezzettare";
         return refused;
     }
+    // Refused before anything is written; the checked source still waits.
+    if (FHeldRun.stage != HeldRun::Stage::Written) {
+        if (auto transit = TransitProblem(options)) {
+            RunResult refused;
+            refused.failure = std::move(*transit);
+            return refused;
+        }
+    }
     FSourceChecked = false;
     if (FHeldRun.stage == HeldRun::Stage::Written) {
         RunResult held = std::move(FHeldRun.result);
@@ -466,6 +568,10 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
     FFileUtils.SetExtension("CSV");
     const wchar_t* composed = FFileUtils.GetFullPathW();
     result.outputPath = composed != nullptr ? composed : L"";
+    // As long as the final name: it fits wherever the final name does.
+    FFileUtils.SetExtension("tmp");
+    const wchar_t* temporary = FFileUtils.GetFullPathW();
+    FTemporaryOutput = temporary != nullptr ? temporary : L"";
 
     try {
         // The template row was left in the stream's buffer by the checks; a
@@ -475,25 +581,38 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
             throw RunInterrupted{RowTooLong(1, FCheck.firstLine, FTemplateTrack->FRecordLength)};
         if (FTemplateTrack->FileSize() <= 0 || FTemplateTrack->FOptions.Has(feIOError))
             throw RunInterrupted{CannotWrite(*FTemplateTrack)};
+        // The rename would replace a read-only earlier result, which the
+        // user meant to keep, and cannot replace a folder.
+        const std::string finalPath = platform::WideToPath(result.outputPath);
+        const platform::EntryKind earlier = platform::EntryOf(finalPath);
+        if ((earlier == platform::EntryKind::File && platform::IsReadOnly(finalPath)) ||
+            (earlier != platform::EntryKind::File && earlier != platform::EntryKind::Link &&
+             earlier != platform::EntryKind::Missing)) {
+            Report(L"Apertura di " + result.outputPath + L"\r\n non riuscita");
+            throw RunInterrupted{CannotWrite(result.outputPath)};
+        }
         if (fromCurrentRow) {
             FSourceRow = 1;
         } else {
             FSourcePlain = false;
             FSourceLine = FSourceTrack->FLineEnds + 1;
             FSourceRow = FSourceTrack->ReadRecord(-1) ? 1 : 0;
+            StartRecount();
         }
-        // Emptied when it exists: a longer file would keep a stale tail.
-        if (!OpenTrackFile(FOutputTrack, result.outputPath, omCreate))
+        // A new file of its own: nothing standing at its name is opened.
+        if (!OpenTrackFile(FOutputTrack, FTemporaryOutput, omCreate, true))
             throw RunInterrupted{CannotWrite(result.outputPath)};
         FPlainRows = PlainRowsFit();
         FLineMovNo = 0;
         FMovNo = 1;
         WritePhase("E", L"Scrittura del mov. n. %d (econ.)");
         WritePhase("P", L"Scrittura del mov. n. %d (patrim.)");
-        // Buffered rows are written when the file closes.
+        if (!fromCurrentRow) EndRecount();
+        // Buffered rows are written and put on the disk before the file
+        // closes: only a whole output takes the final name.
+        const bool synced = FOutputTrack->FStream && FOutputTrack->FStream->Sync();
         FOutputTrack->SetActive(false);
-        if (FOutputTrack->FOptions.Has(feIOError))
-            throw RunInterrupted{CannotWrite(result.outputPath)};
+        if (!synced || FOutputTrack->FOptions.Has(feIOError)) throw RunInterrupted{CannotWrite(result.outputPath)};
     } catch (const RunInterrupted& stop) {
         result.failure = stop.message;
     } catch (...) {
@@ -503,7 +622,49 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
     FRun = nullptr;
 }
 
-void Splitter::EndRun(const RunResult& result) {
+void Splitter::StartRecount() {
+    FRowCount = 0;
+    FTotaleE = 0.0;
+    FTotaleP = 0.0;
+    FCheck = {};
+    if (FSourceRow == 0) return;
+    // A reload may have replaced the source's track since the checks.
+    const OrnRecord& record = *FSourceTrack->ActiveRecord();
+    FCheck.kind = record.FieldByName("TIPO_ACCOUNT");
+    FCheck.amount = record.FieldByName("IMPORTO_RIGA");
+    FCheck.kindColumn = static_cast<std::size_t>(record.IndexOfField("TIPO_ACCOUNT"));
+    FCheck.amountColumn = static_cast<std::size_t>(record.IndexOfField("IMPORTO_RIGA"));
+    FCheck.counting = true;
+    CountSourceRow();
+}
+
+void Splitter::EndRecount() {
+    while (FCheck.counting && ReadSourceRow()) ShowProgress();
+    // Summed in the same order from the same values: equal to the bit.
+    if (FRowCount != FChecked.rows || FTotaleE != FChecked.totalE || FTotaleP != FChecked.totalP)
+        throw RunInterrupted{SourceChanged(FOptions.sourcePath)};
+}
+
+void Splitter::ExpectSourceUnchanged() const {
+    platform::FileStamp now;
+    if (!platform::StampOf(platform::WideToPath(FOptions.sourcePath), now) || now != FChecked.stamp)
+        throw RunInterrupted{SourceChanged(FOptions.sourcePath)};
+}
+
+void Splitter::CommitOutput(RunResult& result) {
+    try {
+        ExpectSourceUnchanged();
+        if (!platform::ReplaceFile(platform::WideToPath(FTemporaryOutput), platform::WideToPath(result.outputPath)))
+            throw RunInterrupted{CannotWrite(result.outputPath)};
+    } catch (const RunInterrupted& stop) {
+        result.failure = stop.message;
+    }
+}
+
+void Splitter::EndRun(RunResult& result) {
+    if (result.Finished()) CommitOutput(result);
+    // The folder is free for another run, whatever happened.
+    FFolderLock.reset();
     if (!result.Finished()) {
         AbandonRun();
         return;
@@ -524,6 +685,7 @@ void Splitter::Forget() {
 
 void Splitter::Close() {
     Forget();
+    FFolderLock.reset();
     FSourceTrack.reset();
     FOutputTrack.reset();
     FTemplateTrack.reset();
@@ -654,7 +816,7 @@ bool Splitter::WriteMovement() {
             if (FOutputTrack->FOptions.Has(feRecOverflow))
                 throw RunInterrupted{
                     RowTooLong(FSourceRow, FSourceLine, FOutputTrack->FRecordLength)};
-            throw RunInterrupted{CannotWrite(*FOutputTrack)};
+            throw RunInterrupted{CannotWrite(FRun->outputPath)};
         }
         FSourceRow = ReadSourceRow() ? FSourceRow + 1 : 0;
         ShowProgress();
@@ -664,10 +826,8 @@ bool Splitter::WriteMovement() {
 
     // The template row, read back from its file for every transit row.
     FTemplateTrack->Rewind();
-    if (!FTemplateTrack->ReadRecord(-1))
-        throw RunInterrupted{CannotWrite(*FTemplateTrack)};
-    if (!CopyRow(*FOutputTrack, *FTemplateTrack, true))
-        throw RunInterrupted{CannotWrite(*FOutputTrack)};
+    if (!FTemplateTrack->ReadRecord(-1)) throw RunInterrupted{CannotWrite(*FTemplateTrack)};
+    if (!CopyRow(*FOutputTrack, *FTemplateTrack, true)) throw RunInterrupted{CannotWrite(FRun->outputPath)};
     return FMovPrg == limit;
 }
 

@@ -12,6 +12,8 @@
 
 #include "app/RowCheck.h"
 #include "fileutils/Fileutils.h"
+#include "platform/FileSystem.h"
+#include "platform/FolderLock.h"
 #include "records/Hypertrack.h"
 
 // Amounts are shown and written rounded to cents, halves going up.
@@ -32,6 +34,9 @@ struct SplitterOptions {
     // the limit and the account as they stand at Check, which suits a caller
     // that changes nothing between the two, as the batch tool.
     bool splitWhileChecking = false;
+    // The checks read the source and nothing else: no template is written,
+    // and no run can follow.
+    bool checkOnly = false;
     // Called with the step, 0 to progressSteps, that the reading of the
     // source has reached, each time the step changes.
     int progressSteps = 100;
@@ -108,7 +113,7 @@ class Splitter {
     // output paths the platform cannot name.
     SourceChoice ChooseSource(const std::wstring& path);
     // Deletes the files of the output folder, or creates it.
-    void EmptyOutputFolder();
+    std::optional<std::wstring> EmptyOutputFolder();
     // Reads the whole source: count, totals, balance and the order of the
     // kinds. On success the source stands before its first data record.
     CheckResult Check(const SplitterOptions& options);
@@ -120,6 +125,9 @@ class Splitter {
     // Writes the checked source split into movements, or reports the run
     // written during the checks; then releases the tracks.
     RunResult Run(const SplitterOptions& options);
+    // Why options' transit account cannot go into the transit rows of
+    // options' layout; none when it can.
+    std::optional<std::wstring> TransitProblem(const SplitterOptions& options);
     // Forgets the checked source and removes a run written during the
     // checks that was never reported.
     void Forget();
@@ -140,8 +148,10 @@ class Splitter {
     // Puts a new track with options' layout into the slot and opens the
     // data file through it in the given mode (an OrnOpenMode); false, with
     // the error kept, when the layout or the file cannot be opened.
-    bool OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, const std::wstring& path,
-                       std::int32_t mode);
+    // With exclusive, omCreate makes a new file and opens nothing already
+    // at the path.
+    bool OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, const std::wstring& path, std::int32_t mode,
+                       bool exclusive = false);
     // Marks the amount and the account of every record type as kept whole:
     // a value too long for them is told, not cut.
     static void KeepAmountAndAccountWhole(OrnHyperTrack& track);
@@ -160,12 +170,26 @@ class Splitter {
     void CountRemainingRows();
     void Refuse(CheckResult& result);
     void CountSourceRow();
+    // Why the output folder beside the source cannot be emptied; none when
+    // it can.
+    std::optional<std::wstring> OutputFolderProblem(const std::string& folder) const;
+    // Creates the output folder when it is missing; false when it cannot.
+    bool MakeOutputFolder(const std::string& folder);
 
     // The run up to the closing of its output, from the source's next row
     // or from its current one, into result.
     void WriteOutput(bool fromCurrentRow, RunResult& result);
     // Releases the tracks after a run, removing the output of a failed one.
-    void EndRun(const RunResult& result);
+    void EndRun(RunResult& result);
+    // The run counts the rows it reads as the checks did, from its first.
+    void StartRecount();
+    // Reads what the run left of the source, counting, and stops the run
+    // when the figures differ from the checks'.
+    void EndRecount();
+    // Stops the run when the source's size or time changed since the checks.
+    void ExpectSourceUnchanged() const;
+    // The finished output, flushed to the disk, takes its final name.
+    void CommitOutput(RunResult& result);
     // Removes a run written during the checks.
     void DiscardHeldRun();
     void LogMovement(const wchar_t* format);
@@ -210,6 +234,18 @@ class Splitter {
     std::unique_ptr<OrnHyperTrack> FSourceTrack;
     std::unique_ptr<OrnHyperTrack> FOutputTrack;
     std::unique_ptr<OrnHyperTrack> FTemplateTrack;
+    // Held from the emptying of the output folder to the end of the run.
+    std::unique_ptr<platform::FolderLock> FFolderLock;
+    // The output is written under this name and renamed when it is whole.
+    std::wstring FTemporaryOutput;
+    // What the checks saw: the run must find the same.
+    struct CheckedSource {
+        platform::FileStamp stamp;
+        int rows = 0;
+        double totalE = 0.0;
+        double totalP = 0.0;
+    };
+    CheckedSource FChecked;
     // A source passed the checks and has not been run since.
     bool FSourceChecked = false;
     // Where the errors of the operation under way go.

@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "app/LayoutAccess.h"
+#include "app/SourceFile.h"
 #include "app/Splitter.h"
 #include "app/batch/BatchBackend.h"
 #include "app/batch/BatchOptions.h"
@@ -76,12 +78,10 @@ class BatchRun {
         // Nothing changes between the two clicks: the run is written as the
         // checks read the source.
         FOptions.splitWhileChecking = !FCommand.checkOnly;
-        if (FBackend.ShowsProgress())
-            FOptions.progress = [this](int step) { ShowProgress(step); };
-        if (!Check())
-            return kFailed;
-        if (FCommand.checkOnly)
-            return kSucceeded;
+        FOptions.checkOnly = FCommand.checkOnly;
+        if (FBackend.ShowsProgress()) FOptions.progress = [this](int step) { ShowProgress(step); };
+        if (!Check()) return kFailed;
+        if (FCommand.checkOnly) return kSucceeded;
         return Run() ? kSucceeded : kFailed;
     }
 
@@ -102,8 +102,9 @@ class BatchRun {
         const int count =
             utilities.ListFilesW(layouts, FOptions.layoutsFolder.c_str(), true, L"trk", L"*");
         if (count <= 0) {
-            ShowError(
-                L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'");
+            // A folder that cannot be read is not an empty one.
+            ShowError(LayoutAccess::FolderProblem(FOptions.layoutsFolder)
+                          .value_or(L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'"));
             return kFailed;
         }
         if (FCommand.layout.empty()) {
@@ -161,9 +162,10 @@ class BatchRun {
             ShowError(L"Percorso del file non utilizzabile: " + source);
             return kFailed;
         }
-        // The dialog would not have let a missing file through.
-        if (platform::KindOf(platform::WideToPath(source)) != platform::PathKind::File) {
-            ShowError(L"Il file " + source + L" non esiste");
+        // The dialog would not have let a missing file through; anything
+        // but a regular file is refused with what it is.
+        if (const auto problem = SourceFile::Problem(source)) {
+            ShowError(*problem);
             return kFailed;
         }
         const SourceChoice choice = FSplitter.ChooseSource(source);
@@ -175,7 +177,18 @@ class BatchRun {
     }
 
     bool Check() {
-        FSplitter.EmptyOutputFolder();
+        // The checks alone touch no folder; a run is refused before it does
+        // when its account cannot be written.
+        if (!FCommand.checkOnly) {
+            if (auto problem = FSplitter.TransitProblem(FOptions)) {
+                ShowError(*problem);
+                return false;
+            }
+            if (auto problem = FSplitter.EmptyOutputFolder()) {
+                ShowError(*problem);
+                return false;
+            }
+        }
         const CheckResult result = FSplitter.Check(FOptions);
         FBackend.ClearProgress();
         if (result.thrown) {

@@ -71,7 +71,8 @@ const char* BatchUsage() {
            "                      serve se ce n'è più d'uno\n"
            "  --rows N            righe per movimento, da 100 a 198 (di norma 198)\n"
            "  --transit CONTO     conto di transito (di norma 460151051)\n"
-           "  --check             solo i controlli preliminari, nessun file scritto\n"
+           "  --check             solo i controlli preliminari: legge FILE e nient'altro, nessuna\n"
+           "                      cartella creata o svuotata, nessun file scritto\n"
            "\n"
            "Lo standard output riceve le righe del registro, lo standard error i messaggi d'errore.\n"
            "Uscita: 0 lavoro riuscito, 1 controlli o esecuzione falliti, 2 uso sbagliato.\n";

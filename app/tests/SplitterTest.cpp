@@ -173,15 +173,16 @@ TEST_F(SplitterTest, TemplateRowFitsWhereTheFirstRowFits) {
 
     program.Write("Corto.trk", LayoutText(18, kShortFields));
     options.layoutName = L"Corto";
-    options.transitAccount = L"";
+    // The shortest account there is: an empty one is refused.
+    options.transitAccount = L"9";
     ASSERT_TRUE(Check(data.Write("corti.csv", kShortRows)).Passed());
     const RunResult run = splitter.Run(options);
     EXPECT_TRUE(run.Finished()) << platform::WideToPath(run.failure.value_or(L""));
     EXPECT_EQ(TempFolder::Read(OutputPath("corti")),
               "1;1;;1;E;;1,00;;\r\n"
-              "1;2;;;P;;-1,00;;\r\n"
+              "1;2;;9;P;;-1,00;;\r\n"
               "2;1;;1;P;;-1,00;;\r\n"
-              "2;2;;;P;;1,00;;\r\n");
+              "2;2;;9;P;;1,00;;\r\n");
 }
 
 TEST_F(SplitterTest, LayoutWithoutAnAliasOfTheRunIsRefusedByTheChecks) {
@@ -430,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SplitterTest, ARunWrittenWhileCheckingGoesWhenItIsNotReported) {
     options.splitWhileChecking = true;
-    const std::vector<std::string> both{"primo_BL.CSV", "temp.csv"};
+    const std::vector<std::string> both{"primo_BL.tmp", "temp.csv"};
     const std::vector<std::string> templateOnly{"temp.csv"};
     const auto files = [&] {
         std::vector<std::string> names;
@@ -441,6 +442,7 @@ TEST_F(SplitterTest, ARunWrittenWhileCheckingGoesWhenItIsNotReported) {
     };
     const std::string first = data.Write("primo.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
     ASSERT_TRUE(Check(first).Passed());
+    // Held under its temporary name until the run reports it.
     EXPECT_EQ(files(), both);
 
     // A reload: the run writes it again from the source.

@@ -220,14 +220,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Thousands dots count as the checks count them; the row keeps them.
         TransitCase{"ThousandsDots",
                     {{"E", "1.234,56"}, {"E", "2.000.000,00"}, {"P", "-2001234,56"}},
-                    {{1, 2, "-2001234,56"}, {3, 3, "2001234,56"}}},
-        // The account is cut to the 16 characters of CONTO; empty stays empty.
-        TransitCase{"LongAccount",
-                    {{"E", "1,00"}, {"P", "-1,00"}},
-                    {{1, 1, "-1,00"}, {2, 2, "1,00"}},
-                    L"12345678901234567890",
-                    "1234567890123456"},
-        TransitCase{"EmptyAccount", {{"E", "1,00"}, {"P", "-1,00"}}, {{1, 1, "-1,00"}, {2, 2, "1,00"}}, L"", ""}),
+                    {{1, 2, "-2001234,56"}, {3, 3, "2001234,56"}}}),
+    // An account that CONTO cannot hold whole, or an empty one, is refused
+    // before the run (WindowSafetyTest), no longer cut or written empty.
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------

@@ -192,8 +192,9 @@ INSTANTIATE_TEST_SUITE_P(Movements, SplitTest, ::testing::Values(
     SplitCase{"TransitOfAZeroSum", "zero_sum.csv", {}, 0, kTwoMovements, "", "zero_sum.CSV"},
     // 1.234,56 and 2.000.000,00 add as 1234.56 and 2000000.
     SplitCase{"ThousandsDots", "thousands.csv", {}, 0, kTwoMovements, "", "thousands.CSV"},
-    // The account is cut to the 16 characters of CONTO.
-    SplitCase{"CustomTransitAccount", "transit_amounts.csv", {"--transit", "12345678901234567890"}, 0,
+    // An account as long as CONTO is written whole; a longer one is refused
+    // (reliability's TransitTest).
+    SplitCase{"CustomTransitAccount", "transit_amounts.csv", {"--transit", "1234567890123456"}, 0,
               kTwoMovements, "", "transit_long_account.CSV"},
     // Values cut to their fields, TAB as a blank, 0xE8 kept, NUL dropped,
     // trailing blanks and values beyond the last field not written.

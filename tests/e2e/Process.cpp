@@ -59,6 +59,8 @@ private:
             _exit(127);
         }
     }
+    // The alarm outlives exec, and its default action ends the child.
+    if (options.timeoutSeconds != 0) alarm(options.timeoutSeconds);
     execv(program, argv);
     _exit(127);
 }

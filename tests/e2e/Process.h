@@ -10,6 +10,9 @@ struct ProcessOptions {
     // Largest file the child may write (RLIMIT_FSIZE); SIGXFSZ is ignored in
     // the child so that a write beyond it fails with EFBIG instead of killing it.
     std::optional<std::uint64_t> fileSizeLimit;
+    // Seconds after which the child is ended by SIGALRM, so that a child
+    // that would block for ever fails the test instead of hanging it.
+    unsigned timeoutSeconds = 0;
 };
 
 struct ProcessResult {

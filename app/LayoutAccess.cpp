@@ -1,0 +1,53 @@
+#include "app/LayoutAccess.h"
+
+#include "platform/FileSystem.h"
+#include "platform/Stream.h"
+#include "platform/Text.h"
+
+namespace {
+
+using platform::EntryKind;
+
+// Why a path that should be of kind `wanted` is not, in a few words.
+const wchar_t* Reason(EntryKind kind, EntryKind wanted) {
+    switch (kind) {
+        case EntryKind::Missing: return L"non esiste";
+        case EntryKind::NoPermission: return L"permesso negato";
+        case EntryKind::Loop: return L"ciclo di collegamenti simbolici";
+        case EntryKind::Folder: return L"è una cartella";
+        default: break;
+    }
+    if (kind == wanted) return L"permesso di lettura negato";
+    return wanted == EntryKind::Folder ? L"non è una cartella" : L"non è un file normale";
+}
+
+bool Listable(const std::string& folder) {
+    platform::FindData entry;
+    // "." matches in every folder that can be read.
+    return platform::FindFirst(platform::PathToWide(folder) + L"*", entry) != nullptr;
+}
+
+std::string WithSeparator(std::string folder) {
+    if (!folder.empty() && folder.back() != platform::NativeSeparator() && folder.back() != '/')
+        folder += platform::NativeSeparator();
+    return folder;
+}
+
+}  // namespace
+
+std::optional<std::wstring> LayoutAccess::FolderProblem(const std::wstring& folder) {
+    const std::string path = WithSeparator(platform::WideToPath(folder));
+    // Looked at without its separator, which would make a file read as missing.
+    const EntryKind kind = platform::TargetOf(path.size() > 1 ? path.substr(0, path.size() - 1) : path);
+    if (kind == EntryKind::Folder && Listable(path)) return std::nullopt;
+    return L"La cartella dei tracciati record " + folder + L" non si può leggere (" +
+           Reason(kind, EntryKind::Folder) + L"): controlla che esista e di avere il permesso di leggerla";
+}
+
+std::optional<std::wstring> LayoutAccess::FileProblem(const std::wstring& path) {
+    const std::string file = platform::WideToPath(path);
+    const EntryKind kind = platform::TargetOf(file);
+    if (kind == EntryKind::File && platform::Stream::Open(file, "rb") != nullptr) return std::nullopt;
+    return L"Impossibile leggere il file tracciato record " + path + L" (" + Reason(kind, EntryKind::File) +
+           L"): controlla il file e i suoi permessi";
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The transit account goes into every transit row as the value of CONTO:
+// one that the line or the field cannot carry as it stands would add
+// columns or lines to the output, or be cut without a word.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class TransitAccount {
+public:
+    // Why the account cannot be written into a CONTO field of fieldLength
+    // characters, as a message for the user; none when it can.
+    static std::optional<std::wstring> Problem(std::wstring_view account, std::int32_t fieldLength);
+};

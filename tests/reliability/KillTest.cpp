@@ -1,0 +1,86 @@
+// ziroruze-batch killed outright at many moments of a long run: afterwards
+// the folder holds no output, or the whole output of a complete run, never
+// a part under the finished result's name; the source keeps its bytes.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tests/reliability/BadRun.h"
+#include "tests/reliability/ChildRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBatch = ZIRORUZE_BATCH;
+constexpr int kKills = 30;
+
+// Economic rows, then as many patrimonial ones that balance them.
+std::string LongSource(int rows) {
+    std::string text = "MOV_NO;MOV_PRG;DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;DESCRIZIONE\r\n";
+    text.reserve(static_cast<std::size_t>(rows) * 60);
+    for (int row = 1; row <= rows; ++row) {
+        const bool economic = row <= rows / 2;
+        text += "1;" + std::to_string(row) + ";02/01/2025;" + (economic ? "610100001;E;CC01;12,34" : "240100001;P;;-12,34") +
+                ";Riga " + std::to_string(row) + "\r\n";
+    }
+    return text;
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+    std::ifstream left(a, std::ios::binary);
+    std::ifstream right(b, std::ios::binary);
+    if (!left || !right) return false;
+    constexpr std::size_t kChunk = 1 << 20;
+    std::string x(kChunk, '\0'), y(kChunk, '\0');
+    for (;;) {
+        left.read(x.data(), kChunk);
+        right.read(y.data(), kChunk);
+        if (left.gcount() != right.gcount()) return false;
+        if (left.gcount() == 0) return true;
+        if (x.compare(0, static_cast<std::size_t>(left.gcount()), y, 0, static_cast<std::size_t>(right.gcount())) != 0)
+            return false;
+    }
+}
+
+TEST(Kill, AKilledRunLeavesNoOutputOrACompleteOne) {
+    const char* configured = std::getenv("ZIRORUZE_KILL_ROWS");
+    const int rows = configured != nullptr ? std::atoi(configured) : 2000000;
+    BadRun run(LongSource(rows), TempFolder::Read(ZIRORUZE_BUNDLED_LAYOUT));
+    const fs::path root = run.SourceFolder().parent_path();
+    const std::vector<std::string> args{"--layouts", (root / "tracciati").string(), run.Source()};
+    const std::string reference = (root / "completo.csv").string();
+
+    const auto started = std::chrono::steady_clock::now();
+    run.Run();
+    const auto whole = std::chrono::steady_clock::now() - started;
+    ASSERT_EQ(run.Result().exitStatus, 0) << run.Result().Describe();
+    fs::rename(run.OutputPath(), reference);
+    const FileState source = run.SourceNow();
+
+    int complete = 0;
+    for (int kill = 1; kill <= kKills; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill) + " of " + std::to_string(kKills));
+        ChildRun child(kBatch, args);
+        // Spread from the start to a little beyond the end of a whole run.
+        std::this_thread::sleep_for(whole * kill / (kKills - 2));
+        child.Kill(SIGKILL);
+        const ProcessResult result = child.Wait();
+        if (fs::exists(fs::symlink_status(run.OutputPath()))) {
+            ++complete;
+            EXPECT_TRUE(SameBytes(run.OutputPath(), reference)) << result.Describe();
+        }
+        EXPECT_TRUE(Kept(source, run.SourceNow()));
+    }
+    std::printf("%d rows, a whole run %.2f s; %d of %d killed runs had finished their output\n", rows,
+                std::chrono::duration<double>(whole).count(), complete, kKills);
+}
+
+}  // namespace
