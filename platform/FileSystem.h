@@ -1,8 +1,8 @@
 #pragma once
 // The file-system services the record layer and the utilities stand on:
 // folder searches with Windows matching, attributes, folder creation,
-// deletion and the size of a closed file. Paths are bytes in the system's
-// code page (see Text.h); search patterns and found names are wide.
+// deletion and the size of a closed file. Paths are UTF-8 bytes (see
+// Text.h); search patterns and found names are wide.
 
 #include <cstdint>
 #include <memory>

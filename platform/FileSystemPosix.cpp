@@ -11,38 +11,10 @@
 
 #include "platform/NativeFile.h"
 #include "platform/Text.h"
+#include "platform/Wildcard.h"
 
 namespace platform {
 namespace {
-
-wchar_t FoldCase(wchar_t ch) {
-    if ((ch >= L'A' && ch <= L'Z') || (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7)) {
-        return static_cast<wchar_t>(ch + 0x20);
-    }
-    return ch;
-}
-
-// Windows wildcard match without regard to case: * any run, ? one character.
-bool Matches(std::wstring_view pattern, std::wstring_view name) {
-    std::size_t p = 0, n = 0, starP = std::wstring_view::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == L'*') {
-            starP = p++;
-            starN = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == L'?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
-            ++p;
-            ++n;
-        } else if (starP != std::wstring_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == L'*') ++p;
-    return p == pattern.size();
-}
 
 class PosixFindHandle final : public FindHandle {
 public:
@@ -53,7 +25,7 @@ public:
     bool Next(FindData& data) override {
         while (const dirent* entry = readdir(dir_)) {
             std::wstring name = PathToWide(entry->d_name);
-            if (!Matches(pattern_, name)) continue;
+            if (!WildcardMatches(pattern_, name)) continue;
             data.fileName = std::move(name);
             data.isDirectory = KindOf(folder_ + "/" + entry->d_name) == PathKind::Folder;
             return true;
@@ -106,7 +78,6 @@ std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& dat
     if (folder.empty()) folder = L"/";
     std::wstring last = slash == std::wstring::npos ? pattern : pattern.substr(slash + 1);
     if (last.empty()) return nullptr;
-    if (last == L"*.*") last = L"*";
 
     const std::string folderPath = WideToPath(folder);
     DIR* dir = opendir(folderPath.c_str());

@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/NativeFile.h"
 #include "platform/Text.h"
+#include "platform/Wildcard.h"
 
 namespace platform {
 namespace {
@@ -19,20 +20,31 @@ void Deliver(const WIN32_FIND_DATAW& found, FindData& data) {
     data.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// FindFirstFileW matches the 8.3 short names too ("*.trk" finds
+// "a.trkx" through "A~1.TRK"), so every entry is matched again against its
+// long name.
 class Win32FindHandle final : public FindHandle {
 public:
-    explicit Win32FindHandle(HANDLE handle) : handle_(handle) {}
+    Win32FindHandle(HANDLE handle, std::wstring pattern) : handle_(handle), pattern_(std::move(pattern)) {}
     ~Win32FindHandle() override { FindClose(handle_); }
 
     bool Next(FindData& data) override {
         WIN32_FIND_DATAW found;
-        if (!FindNextFileW(handle_, &found)) return false;
+        while (FindNextFileW(handle_, &found)) {
+            if (Take(found, data)) return true;
+        }
+        return false;
+    }
+    // Delivers the entry when its long name matches.
+    bool Take(const WIN32_FIND_DATAW& found, FindData& data) const {
+        if (!WildcardMatches(pattern_, found.cFileName)) return false;
         Deliver(found, data);
         return true;
     }
 
 private:
     HANDLE handle_;
+    std::wstring pattern_;
 };
 
 EntryKind KindOfError(DWORD error) {
@@ -100,13 +112,16 @@ std::size_t MaxPathLength() { return MAX_PATH - 1; }
 
 char NativeSeparator() { return '\\'; }
 
-// The file system matches the pattern itself, without regard to case.
 std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& data) {
+    const std::size_t separator = pattern.find_last_of(L"\\/:");
+    std::wstring last = separator == std::wstring::npos ? pattern : pattern.substr(separator + 1);
+    if (last.empty()) return nullptr;
     WIN32_FIND_DATAW found;
     const HANDLE handle = FindFirstFileW(pattern.c_str(), &found);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
-    Deliver(found, data);
-    return std::make_unique<Win32FindHandle>(handle);
+    auto search = std::make_unique<Win32FindHandle>(handle, std::move(last));
+    if (!search->Take(found, data) && !search->Next(data)) return nullptr;
+    return search;
 }
 
 PathKind KindOf(const std::string& path) {

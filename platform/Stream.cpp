@@ -2,7 +2,10 @@
 
 #include <sys/types.h>
 
+#include "platform/Text.h"
+
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -23,6 +26,16 @@ std::int64_t FileTell(std::FILE* file) {
 #endif
 }
 
+std::FILE* FileOpen(const std::string& path, const char* mode) {
+#if defined(_WIN32)
+    // UTF-8 paths reach the system as UTF-16; the narrow fopen would take
+    // them for the ANSI code page.
+    return _wfopen(PathToWide(path).c_str(), PathToWide(mode).c_str());
+#else
+    return std::fopen(path.c_str(), mode);
+#endif
+}
+
 bool FileSeek(std::FILE* file, std::int64_t offset, int origin) {
 #if defined(_WIN32)
     return _fseeki64(file, offset, origin) == 0;
@@ -31,7 +44,15 @@ bool FileSeek(std::FILE* file, std::int64_t offset, int origin) {
 #endif
 }
 
+// The largest file size any stream may write while a FullDisk lives; -1
+// without one. Atomic, as the streams' workers write too.
+std::atomic<std::int64_t> fullDiskLimit{-1};
+
 }  // namespace
+
+Stream::FullDisk::FullDisk(std::int64_t bytes) { fullDiskLimit = bytes; }
+
+Stream::FullDisk::~FullDisk() { fullDiskLimit = -1; }
 
 // A thread that runs one of the stream's jobs at a time.
 class Stream::Worker {
@@ -84,7 +105,7 @@ private:
 };
 
 std::unique_ptr<Stream> Stream::Open(const std::string& path, const char* mode) {
-    return Adopt(std::fopen(path.c_str(), mode));
+    return Adopt(FileOpen(path, mode));
 }
 
 std::unique_ptr<Stream> Stream::CreateNew(const std::string& path) { return Adopt(CreateNewFile(path)); }
@@ -155,7 +176,8 @@ bool Stream::Fill() {
     next_ = buffer_.get();
     end_ = next_ + got;
     if (got == 0) {
-        atEnd_ = std::feof(file_) != 0;
+        // Nothing read and no error is the end, whatever the runtime's flag says.
+        atEnd_ = std::ferror(file_) == 0;
         std::clearerr(file_);
         return false;
     }
@@ -190,7 +212,7 @@ bool Stream::Flush() {
     if (mode_ != Mode::Writing || pending_ == 0) {
         return true;
     }
-    const std::size_t written = std::fwrite(buffer_.get(), 1, pending_, file_);
+    const std::size_t written = WriteOut(buffer_.get(), pending_);
     const bool ok = written == pending_;
     // A failed flush drops what it could not write, as the C library does.
     pending_ = 0;
@@ -236,7 +258,7 @@ bool Stream::Write(const void* data, std::size_t size) {
         if (!Finish()) {
             return false;
         }
-        const std::size_t written = std::fwrite(data, 1, size, file_);
+        const std::size_t written = WriteOut(static_cast<const char*>(data), size);
         if (written != size) {
             std::clearerr(file_);
             base_ = FileTell(file_);
@@ -286,7 +308,17 @@ bool Stream::StartWorker() {
 
 void Stream::ReadAhead() { jobSize_ = std::fread(spare_.get(), 1, kBufferSize, file_); }
 
-void Stream::WriteBehind() { jobWritten_ = std::fwrite(spare_.get(), 1, jobSize_, file_) == jobSize_; }
+void Stream::WriteBehind() { jobWritten_ = WriteOut(spare_.get(), jobSize_) == jobSize_; }
+
+std::size_t Stream::WriteOut(const char* data, std::size_t size) {
+    const std::int64_t limit = fullDiskLimit;
+    if (limit < 0) {
+        return std::fwrite(data, 1, size, file_);
+    }
+    const std::int64_t at = FileTell(file_);
+    const auto room = static_cast<std::size_t>(std::max<std::int64_t>(0, limit - std::max<std::int64_t>(at, 0)));
+    return std::fwrite(data, 1, std::min(size, room), file_);
+}
 
 bool Stream::Finish() {
     const Job job = std::exchange(job_, Job::None);
@@ -336,14 +368,19 @@ bool Stream::Seek(std::int64_t offset, int origin) {
         offset += here;
         origin = SEEK_SET;
     }
-    // Within the bytes read ahead the buffer stays, as the C library keeps it.
+    // Within the bytes read ahead the buffer stays, as the C library keeps
+    // it. The file is still positioned where it stands: a C runtime may keep
+    // the end of the file below the FILE, where clearerr does not reach and
+    // only a seek clears it (msvcrt does), and bytes added since must show.
     if (mode_ == Mode::Reading && origin == SEEK_SET && base_ >= 0 && offset >= base_ &&
         offset <= base_ + (end_ - buffer_.get())) {
         Finish();
-        next_ = buffer_.get() + (offset - base_);
-        atEnd_ = false;
         std::clearerr(file_);
-        return true;
+        if (FileSeek(file_, 0, SEEK_CUR)) {
+            next_ = buffer_.get() + (offset - base_);
+            atEnd_ = false;
+            return true;
+        }
     }
     // Buffered writes that cannot be written make the positioning fail, and
     // the stream stays where it was.

@@ -76,6 +76,17 @@ public:
     // not be written.
     bool Close();
 
+    // A full disk for tests, on every platform: while one lives, no stream
+    // writes a byte beyond `bytes` into any file, as no process writes
+    // beyond RLIMIT_FSIZE on POSIX; the write that would is cut short there.
+    class FullDisk {
+    public:
+        explicit FullDisk(std::int64_t bytes);
+        ~FullDisk();
+        FullDisk(const FullDisk&) = delete;
+        FullDisk& operator=(const FullDisk&) = delete;
+    };
+
 private:
     enum class Mode : std::uint8_t { Idle, Reading, Writing };
 
@@ -98,6 +109,8 @@ private:
     // The worker's jobs, on the spare buffer.
     void ReadAhead();
     void WriteBehind();
+    // Every write to the file; the count of bytes written.
+    std::size_t WriteOut(const char* data, std::size_t size);
     // Waits for the worker's job, if any, and drops a buffer read ahead;
     // false when a write failed.
     bool Finish();

@@ -1,6 +1,6 @@
 #pragma once
 // Text conversion at the system's boundaries: values are Windows-1252 bytes,
-// paths are bytes in the system's code page (UTF-8 on POSIX, ANSI on Windows).
+// paths are UTF-8 bytes (converted to UTF-16 only at the Windows calls).
 // Nothing here depends on the process locale.
 
 #include <string>
@@ -20,5 +20,8 @@ void AssignWideToCp1252(std::wstring_view text, std::string& out);
 
 std::wstring PathToWide(std::string_view path);
 std::string WideToPath(std::wstring_view path);
+// The length the platform's path limit counts: bytes on POSIX, UTF-16
+// characters on Windows.
+std::size_t PathLength(std::string_view path);
 
 }  // namespace platform

@@ -83,4 +83,6 @@ std::string WideToPath(std::wstring_view path) {
     return out;
 }
 
+std::size_t PathLength(std::string_view path) { return path.size(); }
+
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "app/batch/BatchBackend.h"
 
-#include "platform/Text.h"
+#include "platform/Console.h"
 
 BatchBackend::BatchBackend(std::FILE* errors, bool showProgress)
     : FErrors(errors), FShowProgress(showProgress) {}
@@ -17,13 +17,13 @@ void BatchBackend::WriteText(std::FILE* stream, const std::wstring& text) {
     lines.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i)
         if (text[i] != L'\r' || i + 1 == text.size() || text[i + 1] != L'\n') lines.push_back(text[i]);
-    const std::string bytes = platform::WideToPath(lines);
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    platform::WriteText(stream, lines);
 }
 
 void BatchBackend::ClearProgress() {
     if (!FProgressShown) return;
-    std::fputs("\r\033[K", FErrors);
+    // Blanks over the widest percentage: not every console knows ESC [K.
+    std::fputs("\r    \r", FErrors);
     std::fflush(FErrors);
     FProgressShown = false;
 }

@@ -14,7 +14,8 @@ public:
 
     int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) override;
 
-    // Writes a wide text as UTF-8 with LF line ends (a CR LF becomes LF).
+    // Writes a wide text as the console takes it (see platform::WriteText),
+    // a CR LF inside it taken as one line end.
     static void WriteText(std::FILE* stream, const std::wstring& text);
 
     bool ShowsProgress() const { return FShowProgress; }

@@ -1,8 +1,6 @@
 // ziroruze-batch: the window's workflow without a display. It drives the
 // workflow core as the window's clicks do: the log lines go to standard
 // output and the message boxes to standard error.
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "app/batch/BatchBackend.h"
 #include "app/batch/BatchOptions.h"
 #include "fileutils/Fileutils.h"
+#include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "vcl/Application.h"
@@ -31,7 +30,8 @@ constexpr int kFailed = 1;
 constexpr int kWrongUsage = 2;
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "ziroruze-batch: %s (ziroruze-batch --help per l'uso)\n", message.c_str());
+    platform::WriteText(stderr,
+                        platform::PathToWide("ziroruze-batch: " + message + " (ziroruze-batch --help per l'uso)\n"));
     return kWrongUsage;
 }
 
@@ -157,8 +157,10 @@ class BatchRun {
 
     // What the open dialog would refuse, then the core's own refusal.
     std::optional<int> ChooseSource(const std::wstring& source) {
-        // No dialog hands over a path longer than the platform can name.
-        if (platform::WideToPath(source).size() > platform::MaxPathLength()) {
+        // No dialog hands over a path longer than the platform can name, nor
+        // one the program's own paths cannot hold.
+        const std::string bytes = platform::WideToPath(source);
+        if (platform::PathLength(bytes) > platform::MaxPathLength() || platform::PathToWide(bytes) != source) {
             ShowError(L"Percorso del file non utilizzabile: " + source);
             return kFailed;
         }
@@ -239,16 +241,16 @@ class BatchRun {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const auto parsed = ParseBatchOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const auto parsed = ParseBatchOptions(platform::CommandLineArguments(argc, argv));
     if (const auto* error = std::get_if<BatchUsageError>(&parsed))
         return UsageError(error->message);
     const auto& options = std::get<BatchOptions>(parsed);
     if (options.help) {
-        std::fputs(BatchUsage(), stdout);
+        platform::WriteText(stdout, platform::PathToWide(BatchUsage()));
         return kSucceeded;
     }
 
-    BatchBackend backend(stderr, isatty(STDERR_FILENO) == 1);
+    BatchBackend backend(stderr, platform::IsConsole(stderr));
     Application->SetBackend(&backend);
     Application->Title = L"Ziroruze";
     const int status = BatchRun(backend, options).Execute();

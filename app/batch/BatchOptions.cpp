@@ -74,6 +74,7 @@ const char* BatchUsage() {
            "  --check             solo i controlli preliminari: legge FILE e nient'altro, nessuna\n"
            "                      cartella creata o svuotata, nessun file scritto\n"
            "\n"
-           "Lo standard output riceve le righe del registro, lo standard error i messaggi d'errore.\n"
+           "Lo standard output riceve le righe del registro, lo standard error i messaggi d'errore;\n"
+           "rediretti a un file o a una pipe sono in UTF-8 (su Windows con fine riga CR LF).\n"
            "Uscita: 0 lavoro riuscito, 1 controlli o esecuzione falliti, 2 uso sbagliato.\n";
 }
