@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "app/Interface_frm.h"
 #include "app/Program.h"
 #include "platform/Text.h"
@@ -115,7 +116,7 @@ TEST_F(ProgramFolder, ProgramFolderIsTheExecutablesFolderWithItsSeparator) {
     TForm1* form = Start();
     ASSERT_NE(form->FFileUtils, nullptr);
     EXPECT_EQ(std::wstring(form->FFileUtils->GetProgramFolderW()),
-              platform::PathToWide(folder.path().string() + "/"));
+              platform::PathToWide(folder.path().string() + platform::NativeSeparator()));
 }
 
 TEST_F(ProgramFolder, EsciEndsTheProgramAndReleasesTheWindow) {

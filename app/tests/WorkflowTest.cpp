@@ -17,6 +17,7 @@
 
 #include "app/Interface_frm.h"
 #include "app/tests/SourceFixtures.h"
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
@@ -158,7 +159,7 @@ TEST_F(Workflow, WorkedExampleIsSplitByteForByte) {
     EXPECT_EQ(form().lbeTotaleE->Text.Get(), L"3451.50");
     EXPECT_EQ(form().lbeTotaleP->Text.Get(), L"-3451.50");
     EXPECT_EQ(form().lbeOutputFolder->Text.Get(),
-              platform::PathToWide(OutputFolder().string() + "/"));
+              platform::PathToWide(OutputFolder().string() + platform::NativeSeparator()));
     // Only the output is left: the template went at the end.
     EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"movimenti_BL.CSV"});
     ExpectAfterARun();
@@ -421,7 +422,7 @@ TEST_F(Workflow, TheDialogIsConfiguredAsTheWindowAsks) {
     ASSERT_EQ(ui.openDialogs.size(), 1u);
     const vcl::OpenDialogCall& call = ui.openDialogs[0];
     EXPECT_EQ(call.title, L"Scegli il file da spezzettare");
-    EXPECT_EQ(call.initialDir, platform::PathToWide(program.path().string() + "/"));
+    EXPECT_EQ(call.initialDir, platform::PathToWide(program.path().string() + platform::NativeSeparator()));
     EXPECT_EQ(call.filter, L"File CSV  (*.CSV)|*.CSV|File di testo (*.TXT)|*.TXT|Tutti i file (*.*)|*.*");
     EXPECT_EQ(call.filterIndex, 1);
     EXPECT_TRUE(call.options == TOpenOptions{ofFileMustExist});
@@ -753,6 +754,9 @@ TEST_F(Workflow, RowsAreCheckedAndWrittenWithoutAllocating) {
         ChooseAndRun(source);
         return gAllocations.load() - before;
     };
+    // Two runs first, so that what is kept from run to run has grown: under
+    // Windows part of it grows once more on the second run.
+    allocationsFor(150);
     allocationsFor(150);
     // One movement of each kind either way: only the number of rows differs.
     const long few = allocationsFor(150);

@@ -73,11 +73,13 @@ TEST_F(FolderTest, PathExistsAndFolderExistsWithTheirDefaultPaths) {
 // is a folder: it becomes the folder part, as E:\Dati does on Windows.
 TEST_F(FolderTest, ItemDirectlyInTheRootIsTakenAsAFolderWhenItIsOne) {
     const std::string temp = dir.path().string();
-    const std::string rootItem = temp.substr(0, temp.find(sep, 1));
+    // After the drive on Windows (C:\users), at the root on POSIX (/tmp).
+    const std::string rootItem = temp.substr(0, temp.find(sep, temp.find(sep) + 1));
     ASSERT_TRUE(fs::is_directory(rootItem));
 
     utils.SetPath(rootItem.c_str());
-    EXPECT_EQ(utils.FDir.value_or("<null>"), rootItem);
+    // The folder part, which leaves out the drive on Windows.
+    EXPECT_EQ(utils.FDir.value_or("<null>"), rootItem.substr(rootItem.find(sep)));
     EXPECT_EQ(utils.FName.value_or("<null>"), "");
     EXPECT_EQ(utils.FExt.value_or("<null>"), "");
     EXPECT_EQ(std::string(utils.GetFolder()), rootItem + sep);
@@ -118,8 +120,14 @@ TEST_F(FolderTest, CreateFolderPathFailsWhereAFileStands) {
 }
 
 TEST_F(FolderTest, CreateFolderPathKeepsTheLevelsMadeBeforeTheFailingOne) {
-    // No file system takes a single name of 300 characters, whoever runs the test.
+    // No file system takes a single name of 300 characters, whoever runs
+    // the test; on Windows, whose whole paths are shorter than that, a name
+    // with a character no Windows name may hold.
+#if defined(_WIN32)
+    const std::string failing = dir / "made" + sep + "non|valida";
+#else
     const std::string failing = dir / "made" + sep + std::string(300, 'n');
+#endif
     EXPECT_FALSE(utils.CreateFolderPath((failing + sep + "below" + sep).c_str()));
     EXPECT_TRUE(fs::is_directory(dir / "made"));
     ExpectOneCannotCreate(failing);

@@ -277,6 +277,9 @@ TEST_F(SearchTest, HandlersRunDuringDeletionDoNotDisturbTheWalk) {
 }
 
 TEST_F(SearchTest, ListingAndDeletionLeaveTheSearchStackAsTheyFoundIt) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows keeps one file for two names that differ only in letter case (a.trk, a.TRK)";
+#endif
     const std::string first = MakeFolder("first");
     dir.Write("first/1.trk", "x");
     dir.Write("first/2.trk", "x");

@@ -1,6 +1,5 @@
 #include "platform/FileSystem.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -95,7 +94,8 @@ TEST(DeleteFile, RefusesReadOnlyFilesAndFoldersEvenForRoot) {
     TempFolder dir;
     const std::string writable = dir.Write("w.txt", "x");
     const std::string readOnly = dir.Write("r.txt", "x");
-    chmod(readOnly.c_str(), 0444);
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
     std::filesystem::create_directory(dir.path() / "sub");
 
     EXPECT_TRUE(platform::IsReadOnly(readOnly));
@@ -111,7 +111,7 @@ TEST(DeleteFile, RefusesReadOnlyFilesAndFoldersEvenForRoot) {
 TEST(ExecutableFolder, EndsWithTheSeparator) {
     const std::wstring folder = platform::ExecutableFolder();
     ASSERT_FALSE(folder.empty());
-    EXPECT_EQ(folder.back(), L'/');
+    EXPECT_EQ(folder.back(), static_cast<wchar_t>(platform::NativeSeparator()));
 }
 
 }  // namespace

@@ -179,14 +179,21 @@ TEST(Stream, ARefusedPositioningKeepsThePosition) {
 }
 
 // Buffered bytes that cannot be written fail the next positioning or the
-// close, never silently; a write larger than the buffer fails at once.
-TEST(Stream, WritesThatCannotReachTheFileAreReported) {
+// close, never silently; a write larger than the buffer fails at once. The
+// system's file-size limit and the simulated full disk must fail alike.
+template <class Limit>
+class StreamWriteFailure : public ::testing::Test {};
+using Limits = ::testing::Types<FileSizeLimit, platform::Stream::FullDisk>;
+TYPED_TEST_SUITE(StreamWriteFailure, Limits);
+
+TYPED_TEST(StreamWriteFailure, WritesThatCannotReachTheFileAreReported) {
+    using Limit = TypeParam;
     TempFolder dir;
     const std::string small(1000, 'x');
     const std::string large(platform::Stream::kBufferSize + 1, 'y');
     {
         auto stream = platform::Stream::Open(dir / "uno.txt", "wb+");
-        FileSizeLimit limit(500);
+        Limit limit(500);
         ASSERT_TRUE(stream->Write(small.data(), small.size()));
         EXPECT_FALSE(stream->Seek(0, SEEK_CUR));
         EXPECT_TRUE(stream->Seek(0, SEEK_SET));  // the failed bytes were dropped
@@ -194,7 +201,7 @@ TEST(Stream, WritesThatCannotReachTheFileAreReported) {
     }
     {
         auto stream = platform::Stream::Open(dir / "due.txt", "wb+");
-        FileSizeLimit limit(500);
+        Limit limit(500);
         ASSERT_TRUE(stream->Write(small.data(), small.size()));
         EXPECT_FALSE(stream->Close());
     }
@@ -207,7 +214,7 @@ TEST(Stream, WritesThatCannotReachTheFileAreReported) {
     {
         auto stream = platform::Stream::Open(dir / "tre.txt", "wb+");
         {
-            FileSizeLimit limit(200 * 1024);
+            Limit limit(200 * 1024);
             std::mt19937 random(5);
             // Enough for three buffers: the second hand-over reports the first.
             for (std::size_t i = 0; i < 3 * platform::Stream::kBufferSize / 1000 && !failed; ++i) {

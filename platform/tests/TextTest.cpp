@@ -34,7 +34,23 @@ TEST(PathText, Utf8RoundTripsAndInvalidBytesAreKept) {
     EXPECT_EQ(platform::WideToPath(platform::PathToWide(utf8)), utf8);
 
     const std::string invalid = "a\xE8\xFF\xC3";
+#if defined(_WIN32)
+    // Windows names are UTF-16: what does not convert becomes '?', which no
+    // file name holds, so that it never names another file.
+    EXPECT_EQ(platform::PathToWide(invalid), L"a???");
+    EXPECT_EQ(platform::WideToPath(std::wstring{L'a', static_cast<wchar_t>(0xD800), L'b'}), "a?b");
+#else
     EXPECT_EQ(platform::WideToPath(platform::PathToWide(invalid)), invalid);
+#endif
+}
+
+TEST(PathText, LengthCountsWhatThePlatformsLimitCounts) {
+    const std::string name = "perch\xC3\xA9.csv";
+#if defined(_WIN32)
+    EXPECT_EQ(platform::PathLength(name), 10u);
+#else
+    EXPECT_EQ(platform::PathLength(name), 11u);
+#endif
 }
 
 }  // namespace

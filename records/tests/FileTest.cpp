@@ -1,3 +1,4 @@
+#include "platform/FileSystem.h"
 #include "records/File.h"
 
 
@@ -91,7 +92,7 @@ TEST(OrnFile, SetFilePathWConvertsToThePathCodePage) {
     SetRecord(file, "abcd");
     ASSERT_TRUE(file.WriteRecord(-1));
     file.Close();
-    EXPECT_EQ(TempFolder::Read(dir.path() / "caff\xC3\xA8.csv"), "abcd\r\n");
+    EXPECT_EQ(TempFolder::Read(dir / "caff\xC3\xA8.csv"), "abcd\r\n");
 
     file.SetFilePathW(L"");
     EXPECT_TRUE(file.FOptions.Has(feNoFile));
@@ -310,7 +311,7 @@ TEST(OrnFile, SetActiveOpensOrThrowsTheItalianText) {
         FAIL() << "no throw for a missing file in update mode";
     } catch (const std::wstring& text) {
         EXPECT_EQ(text, L"Apertura di " + platform::PathToWide(dir.path().string()) +
-                            L"/perch\u00E9.csv\r\n non riuscita");
+                            std::wstring(1, platform::NativeSeparator()) + L"perch\u00E9.csv\r\n non riuscita");
     }
     // Left closed with path, mode and buffer kept.
     EXPECT_FALSE(file.FActive);

@@ -3,7 +3,6 @@
 // the whole output file with the expected ones.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -36,12 +35,6 @@ std::string WrongKind(int row, int line, const std::string& kind) {
     return RowFault(row, line,
                     "ha TIPO_ACCOUNT \"" + kind +
                         "\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)");
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
 }
 
 // Where two files first differ, by line, both lines shown with their bytes.
@@ -138,7 +131,7 @@ TEST_P(SplitTest, LogErrorsAndOutputAreTheExpectedOnes) {
 
     EXPECT_EQ(run->Result().exitStatus, c.exitStatus);
     EXPECT_EQ(run->Result().out, Lines(c.log));
-    EXPECT_EQ(run->Result().err, c.errors);
+    EXPECT_EQ(run->Result().err, Native(c.errors));
     EXPECT_TRUE(fs::exists(run->Source())) << "the source file was removed";
     EXPECT_TRUE(TempFolder::Read(run->Source()) == run->SourceBytes()) << "the source file was changed";
 
@@ -295,10 +288,10 @@ TEST(BatchTest, FilesOfAnEarlierRunAreDeletedAndSubfoldersKept) {
 void ExpectWriteInterrupted(const BatchRun& run) {
     EXPECT_EQ(run.Result().exitStatus, 1);
     EXPECT_EQ(run.Result().err,
-              "Errore!: Impossibile scrivere il file " + run.OutputPath() + ": esecuzione interrotta\n");
+              Native("Errore!: Impossibile scrivere il file " + run.OutputPath() + ": esecuzione interrotta\n"));
     const std::string& out = run.Result().out;
-    EXPECT_EQ(out.rfind(kPassed + "\n" + kEcon1 + "\n", 0), 0u);
-    EXPECT_TRUE(out.ends_with("\n" + kInterrupted + "\n"));
+    EXPECT_EQ(out.rfind(Lines({kPassed, kEcon1}), 0), 0u);
+    EXPECT_TRUE(out.ends_with(Native("\n" + kInterrupted + "\n")));
     EXPECT_EQ(out.find(kDone), std::string::npos);
     EXPECT_FALSE(fs::exists(run.OutputPath()));
     EXPECT_FALSE(fs::exists(run.OutputFolder() / "temp.csv"));
@@ -306,6 +299,7 @@ void ExpectWriteInterrupted(const BatchRun& run) {
 }
 
 TEST(BatchTest, WriteBeyondTheFileSizeLimitInterruptsTheRun) {
+    if (const auto reason = CannotLimitFileSize()) GTEST_SKIP() << *reason;
     const auto run = BatchRun::OfFixture("worked_example.csv");
     const std::size_t limit = 8192;
     ASSERT_GT(Expected("worked_example.CSV").size(), 2 * limit);
@@ -409,7 +403,7 @@ TEST_P(UsageTest, IsRefusedWithStatus2) {
     EXPECT_EQ(result.out, "");
     EXPECT_FALSE(result.err.empty());
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
-    EXPECT_TRUE(result.err.ends_with("\n"));
+    EXPECT_TRUE(result.err.ends_with(Native("\n")));
     EXPECT_FALSE(fs::exists(folder.path() / "MovimentiDatev"));
 }
 

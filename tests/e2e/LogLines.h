@@ -3,8 +3,31 @@
 // adds them to its log.
 
 #include <string>
+#include <vector>
 
 namespace e2e {
+
+// What the tool prints for a text with LF line ends: the same, with the
+// platform's line ends (CR LF on Windows); line ends already CR LF stay.
+inline std::string Native(const std::string& text) {
+#if defined(_WIN32)
+    std::string native;
+    for (const char c : text) {
+        if (c == '\n' && (native.empty() || native.back() != '\r')) native += '\r';
+        native += c;
+    }
+    return native;
+#else
+    return text;
+#endif
+}
+
+// The lines as the tool prints them, each with its line end.
+inline std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return Native(text);
+}
 
 inline const std::string kPassed = "Controlli preliminari superati";
 inline const std::string kFailed = "Controlli preliminari falliti";

@@ -2,7 +2,11 @@
 """Splits generated files of a few thousand rows with ziroruze-batch and with
 split_model.py and requires the same log, errors, status and output bytes.
 
-    exactness_test.py --batch PATH --generator PATH [--layout TRK]
+    exactness_test.py --batch PATH --generator PATH [--layout TRK] [--emulator PROGRAM]
+
+With --emulator (wine, for the Windows build) the tool runs through it while
+this script, the generator and the model run natively, and the tool's
+standard output and error must have CR LF line ends.
 
 On a difference the work folder is kept and named, with both streams.
 """
@@ -81,7 +85,9 @@ def check(args, layout, rows, seed, options, roughened):
     if roughened:
         source.write_bytes(roughen(source.read_bytes(), roughened, seed))
     source_bytes = source.read_bytes()
-    done = subprocess.run([args.batch, *options, str(source)], capture_output=True)
+    emulator = [args.emulator] if args.emulator else []
+    done = subprocess.run([*emulator, args.batch, *options, str(source)], capture_output=True)
+    line_end = "\r\n" if args.emulator else "\n"
 
     settings = dict(zip(options[::2], options[1::2]))
     model = split_model.split(source_bytes, layout, int(settings.get("--rows", 198)),
@@ -90,9 +96,9 @@ def check(args, layout, rows, seed, options, roughened):
     differences = []
     if done.returncode != model.exit_code:
         differences.append(f"exit status {done.returncode}, model {model.exit_code}")
-    if done.stdout != "".join(line + "\n" for line in model.log).encode():
+    if done.stdout != "".join(line + "\n" for line in model.log).replace("\n", line_end).encode():
         differences.append("log lines differ")
-    if done.stderr != "".join(map(split_model.shown, model.errors)).encode():
+    if done.stderr != "".join(map(split_model.shown, model.errors)).replace("\n", line_end).encode():
         differences.append("standard error differs")
     output = folder / "MovimentiDatev" / "movimenti_BL.CSV"
     produced = output.read_bytes() if output.exists() else None
@@ -127,6 +133,7 @@ def main():
     parser.add_argument("--batch", required=True)
     parser.add_argument("--generator", required=True)
     parser.add_argument("--layout", default=str(split_model.DEFAULT_LAYOUT))
+    parser.add_argument("--emulator", help="runs the tool through this program (wine)")
     args = parser.parse_args()
     layout = split_model.Layout(args.layout)
     failed = [run for run in RUNS if check(args, layout, *run)]

@@ -62,11 +62,6 @@ std::string Crlf(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) text += line + "\r\n";
     return text;
 }
-std::string Lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
 
 // A header, one economic and one patrimonial row: balanced.
 const std::string kGood = Crlf({kHeader, kEconRow, kPatrimRow});

@@ -1,48 +1,52 @@
 #include "tests/reliability/BadRun.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
+
+#include "tests/e2e/LogLines.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kBatch = ZIRORUZE_BATCH;
-const char* const kSetpriv = "/usr/bin/setpriv";
-constexpr uid_t kNobody = 65534;
 
-std::string Octal(mode_t mode) {
+std::string Octal(unsigned mode) {
     char text[16];
-    std::snprintf(text, sizeof text, "%o", static_cast<unsigned>(mode));
+    std::snprintf(text, sizeof text, "%o", mode);
     return text;
 }
 
-std::string TimeText(const timespec& time) {
-    return std::to_string(time.tv_sec) + "." + std::to_string(time.tv_nsec);
-}
+std::string TimeText(const fs::file_time_type& time) { return std::to_string(time.time_since_epoch().count()); }
+
+#if !defined(_WIN32)
+const char* const kSetpriv = "/usr/bin/setpriv";
+constexpr uid_t kNobody = 65534;
 
 void HandOver(const fs::path& root) {
     ASSERT_EQ(::chown(root.c_str(), kNobody, kNobody), 0) << root;
     for (const auto& entry : fs::recursive_directory_iterator(root))
         ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
 }
+#endif
 
 }  // namespace
 
 FileState FileState::Of(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return {};
-    return Of(status, TempFolder::Read(path));
-}
-
-FileState FileState::Of(const struct stat& status, std::string bytes) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status)) return {};
     FileState state;
-    state.bytes = std::move(bytes);
-    state.mode = status.st_mode;
-    state.modified = status.st_mtim;
+    state.bytes = TempFolder::Read(path);
+    state.mode = static_cast<unsigned>(status.permissions());
+    state.modified = fs::last_write_time(path, error);
     return state;
 }
 
@@ -53,18 +57,34 @@ FileState FileState::Of(const struct stat& status, std::string bytes) {
                    std::to_string(after.bytes.size()) + " after)";
     if (after.mode != before.mode)
         changed += " mode (" + Octal(before.mode) + " before, " + Octal(after.mode) + " after)";
-    if (after.modified.tv_sec != before.modified.tv_sec || after.modified.tv_nsec != before.modified.tv_nsec)
+    if (after.modified != before.modified)
         changed += " modification time (" + TimeText(before.modified) + " before, " + TimeText(after.modified) +
                    " after)";
     if (changed.empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "changed:" << changed;
 }
 
+#if defined(_WIN32)
+std::optional<std::string> CannotRunUnprivileged() {
+    // Wine maps the read-only attribute to the file's mode, which root may
+    // ignore: a read-only file that opens for writing tells.
+    TempFolder probe;
+    const std::string file = probe.Write("sola-lettura.txt", "x");
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    CloseHandle(handle);
+    return std::string("read-only files can be written here (wine run as root): run the tests as an ordinary user");
+}
+#else
 std::optional<std::string> CannotRunUnprivileged() {
     if (::geteuid() != 0) return std::nullopt;
     if (::access(kSetpriv, X_OK) != 0) return std::string("running as root without ") + kSetpriv;
     return std::nullopt;
 }
+#endif
 
 BadRun::BadRun(const std::string& sourceBytes, const std::string& layoutBytes) {
     fs::create_directory(FFolder.path() / "tracciati");
@@ -90,12 +110,15 @@ void BadRun::Run(std::vector<std::string> options, const ProcessOptions& process
     FResult = RunProcess(kBatch, Arguments(std::move(options)), process);
 }
 
+#if defined(_WIN32)
+void BadRun::RunUnprivileged(std::vector<std::string> options) { Run(std::move(options)); }
+#else
 void BadRun::RunUnprivileged(std::vector<std::string> options) {
     if (::geteuid() != 0) {
         Run(std::move(options));
         return;
     }
-    // The work folder is 0700 from mkdtemp: the user needs to pass through it.
+    // The user needs to pass through the work folder, whatever the umask.
     fs::permissions(FFolder.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
                                         fs::perms::group_read | fs::perms::others_read);
     HandOver(SourceFolder());
@@ -105,6 +128,7 @@ void BadRun::RunUnprivileged(std::vector<std::string> options) {
     FSourceBefore = SourceNow();
     FResult = RunProcess(kSetpriv, args);
 }
+#endif
 
 std::vector<std::string> BadRun::OutputFiles() const {
     std::vector<std::string> names;
@@ -119,9 +143,13 @@ std::vector<std::string> BadRun::OutputFiles() const {
 std::string BadRun::Expand(std::string text) const {
     const std::string token = "{dati}";
     const std::string folder = SourceFolder().string();
-    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + folder.size()))
+    const char separator = static_cast<char>(fs::path::preferred_separator);
+    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at)) {
         text.replace(at, token.size(), folder);
-    return text;
+        for (at += folder.size(); at < text.size() && text[at] != ':' && text[at] != '\n'; ++at)
+            if (text[at] == '/') text[at] = separator;
+    }
+    return e2e::Native(text);
 }
 
 std::string BadRun::Context() const {
@@ -129,11 +157,10 @@ std::string BadRun::Context() const {
     std::error_code ignored;
     for (auto it = fs::recursive_directory_iterator(FFolder.path(), ignored);
          it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-        struct stat status {};
-        ::lstat(it->path().c_str(), &status);
+        const fs::file_status status = it->symlink_status(ignored);
         text += "  " + fs::relative(it->path(), FFolder.path()).string();
-        text += S_ISDIR(status.st_mode) ? "/" : " (" + std::to_string(status.st_size) + " bytes)";
-        text += " mode " + Octal(status.st_mode & 07777) + "\n";
+        text += fs::is_directory(status) ? "/" : " (" + std::to_string(it->file_size(ignored)) + " bytes)";
+        text += " mode " + Octal(static_cast<unsigned>(status.permissions())) + "\n";
     }
     return text + FResult.Describe();
 }

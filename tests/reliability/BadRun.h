@@ -5,7 +5,6 @@
 // the tool printed.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -18,11 +17,12 @@
 // What a run must not change about a file.
 struct FileState {
     std::string bytes;
-    mode_t mode = 0;
-    timespec modified{};
+    // Permission bits; on Windows 0444 or 0666 (more for programs) after the
+    // read-only attribute.
+    unsigned mode = 0;
+    std::filesystem::file_time_type modified{};
 
     static FileState Of(const std::string& path);
-    static FileState Of(const struct stat& status, std::string bytes);
 };
 
 // Equal bytes, mode and modification time; otherwise what differs.
@@ -30,7 +30,8 @@ struct FileState {
 
 // Without root the tool runs as it is; as root it runs as "nobody" through
 // setpriv, so that file modes mean what they mean to an accountant. Empty
-// when that is possible, else why not.
+// when that is possible, else why not. On Windows the tests themselves must
+// run as an ordinary user: wine lets root write read-only files.
 std::optional<std::string> CannotRunUnprivileged();
 
 class BadRun {
@@ -64,7 +65,9 @@ public:
     // missing or not a folder.
     std::vector<std::string> OutputFiles() const;
 
-    // A text with {dati} standing for the source's folder.
+    // A text with LF line ends as the tool prints it: {dati} stands for the
+    // source's folder, and a '/' in the path after it for the platform's
+    // separator.
     std::string Expand(std::string text) const;
 
     // The work folder with every entry and what the tool printed.

@@ -3,19 +3,24 @@
 // The source always keeps its bytes, mode and time, and no output is left
 // unless the run succeeded.
 
-#include <climits>
+#include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <dirent.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
+#include "tests/e2e/LogLines.h"
 #include "tests/reliability/BadRun.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +42,7 @@ const std::string kGoodOutput =
     "1;2;02/01/2025;460151051;P;;-120,00;Fattura;\r\n"
     "2;1;02/01/2025;240100001;P;;-120,00;Fornitore;\r\n"
     "2;2;02/01/2025;460151051;P;;120,00;Fattura;\r\n";
-const std::string kGoodLog = kPassed + "\n" + kEcon1 + "\nScrittura del mov. n. 2 (patrim.)\n" + kDone + "\n";
+const std::string kGoodLog = e2e::Lines({kPassed, kEcon1, "Scrittura del mov. n. 2 (patrim.)", kDone});
 
 // The folder cannot be created: the utilities' box, then the template's open
 // and the checks' own box.
@@ -99,6 +104,9 @@ TEST(Environment, FileInPlaceOfTheOutputFolderStopsBeforeTheChecks) {
 }
 
 TEST(Environment, ReadOnlyFolderStopsBeforeTheChecks) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows ignores a folder's read-only attribute: files are made in it all the same";
+#endif
     if (const auto reason = CannotRunUnprivileged()) GTEST_SKIP() << *reason;
     BadRun run(kGood, Bundled());
     MakeReadOnly(run.SourceFolder());
@@ -143,7 +151,7 @@ TEST(Environment, ReadOnlyEarlierOutputIsNotOverwritten) {
     run.RunUnprivileged();
     SCOPED_TRACE(run.Context());
     EXPECT_EQ(run.Result().exitStatus, 1);
-    EXPECT_EQ(run.Result().out, kPassed + "\n" + kInterrupted + "\n");
+    EXPECT_EQ(run.Result().out, e2e::Lines({kPassed, kInterrupted}));
     EXPECT_EQ(run.Result().err,
               run.Expand("Errore!: Apertura di {dati}/MovimentiDatev/movimenti_BL.CSV\n non riuscita\n"
                          "Errore!: Impossibile scrivere il file {dati}/MovimentiDatev/movimenti_BL.CSV: "
@@ -172,6 +180,7 @@ TEST_P(DiskFullTest, StopsTheRunAndRemovesItsFiles) {
     const DiskFull& c = GetParam();
     BadRun run(LargeSource(), Bundled());
     ASSERT_GT(run.SourceNow().bytes.size(), 4 * c.limit);
+    if (const auto reason = CannotLimitFileSize()) GTEST_SKIP() << *reason;
     run.Run({}, ProcessOptions{c.limit});
     SCOPED_TRACE(run.Context());
     EXPECT_EQ(run.Result().signal, 0);
@@ -182,21 +191,24 @@ TEST_P(DiskFullTest, StopsTheRunAndRemovesItsFiles) {
     // is pinned up to the first movement only.
     const std::string& out = run.Result().out;
     EXPECT_TRUE(out.starts_with(c.logHead)) << out;
-    EXPECT_TRUE(out.ends_with("\n" + kInterrupted + "\n")) << out;
+    EXPECT_TRUE(out.ends_with(e2e::Native("\n" + kInterrupted + "\n"))) << out;
     EXPECT_EQ(out.find(kDone), std::string::npos);
     EXPECT_TRUE(Kept(run.SourceBefore(), run.SourceNow()));
     EXPECT_EQ(run.OutputFiles(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Environment, DiskFullTest, ::testing::Values(
-    DiskFull{"OutputCutShort", 4096, "movimenti_BL.CSV", kPassed + "\n" + kEcon1 + "\n"},
+    DiskFull{"OutputCutShort", 4096, "movimenti_BL.CSV", e2e::Lines({kPassed, kEcon1})},
     // Not even the template row fits: the checks pass on the source alone,
     // and the run stops before its first movement.
-    DiskFull{"NoRoomForTheTemplate", 0, "temp.csv", kPassed + "\n" + kInterrupted + "\n"}),
+    DiskFull{"NoRoomForTheTemplate", 0, "temp.csv", e2e::Lines({kPassed, kInterrupted})}),
     [](const ::testing::TestParamInfo<DiskFull>& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------
-// Paths too long for the platform (PATH_MAX bytes with the final NUL).
+// Paths too long for the platform: kPathMax with the final NUL (kPathMax
+// bytes on POSIX, MAX_PATH characters on Windows).
+
+const std::size_t kPathMax = platform::MaxPathLength() + 1;
 
 // Appends folders of at most 200 characters until the path is `length` long.
 std::string DeepFolderPath(std::string path, std::size_t length) {
@@ -215,10 +227,10 @@ TEST(Environment, OutputPathBeyondTheLimitIsRefusedBeforeAnythingIsCreated) {
     root.Write("tracciati/Movimenti.trk", Bundled());
     // The source fits; its output and template, 18 characters longer, do not.
     const std::string name = "movimenti.csv";
-    const fs::path folder = DeepFolderPath(root.path().string(), PATH_MAX - 6 - name.size() - 1);
+    const fs::path folder = DeepFolderPath(root.path().string(), kPathMax - 6 - name.size() - 1);
     fs::create_directories(folder);
     const std::string source = (folder / name).string();
-    ASSERT_EQ(source.size(), static_cast<std::size_t>(PATH_MAX - 6));
+    ASSERT_EQ(source.size(), static_cast<std::size_t>(kPathMax - 6));
     std::ofstream(source, std::ios::binary) << kGood;
     const FileState before = FileState::Of(source);
 
@@ -226,11 +238,47 @@ TEST(Environment, OutputPathBeyondTheLimitIsRefusedBeforeAnythingIsCreated) {
     SCOPED_TRACE(result.Describe());
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "Errore!: Percorso del file non utilizzabile: " + source + "\n");
+    EXPECT_EQ(result.err, e2e::Native("Errore!: Percorso del file non utilizzabile: " + source + "\n"));
     EXPECT_TRUE(Kept(before, FileState::Of(source)));
     EXPECT_FALSE(fs::exists(folder / "MovimentiDatev"));
 }
 
+#if defined(_WIN32)
+// A folder chain deeper than any whole path can name, built and removed
+// through the "\\?\" form that lifts the limit for the tests' own calls.
+class DeepFolder {
+public:
+    DeepFolder(const fs::path& root, std::size_t depth) : FRoot(root), FLong("\\\\?\\" + root.string()) {
+        std::error_code error;
+        for (std::size_t i = 0; i < depth; ++i) FPath += "\\" + kPart;
+        FMade = fs::create_directories(FLong.string() + FPath, error);
+    }
+    ~DeepFolder() {
+        std::error_code ignored;
+        fs::remove_all(FLong / kPart, ignored);
+    }
+    DeepFolder(const DeepFolder&) = delete;
+    DeepFolder& operator=(const DeepFolder&) = delete;
+
+    bool Made() const { return FMade; }
+    std::string PathOf(const std::string& name) const { return FRoot.string() + FPath + "\\" + name; }
+
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(fs::path(Long(name)), std::ios::binary) << bytes;
+    }
+    FileState State(const std::string& name) const { return FileState::Of(Long(name)); }
+    bool Has(const std::string& name) const { return fs::exists(fs::path(Long(name))); }
+
+private:
+    std::string Long(const std::string& name) const { return FLong.string() + FPath + "\\" + name; }
+
+    inline static const std::string kPart = std::string(200, 'd');
+    fs::path FRoot;
+    fs::path FLong;
+    std::string FPath;
+    bool FMade = false;
+};
+#else
 // A folder chain deeper than any whole path can name, built and removed
 // step by step through folder descriptors.
 class DeepFolder {
@@ -276,7 +324,13 @@ public:
         for (ssize_t got; (got = ::read(file, buffer, sizeof buffer)) > 0;)
             bytes.append(buffer, static_cast<std::size_t>(got));
         ::close(file);
-        return FileState::Of(status, std::move(bytes));
+        using namespace std::chrono;
+        FileState state;
+        state.bytes = std::move(bytes);
+        state.mode = status.st_mode & 07777;
+        state.modified = file_clock::from_sys(sys_time<nanoseconds>(seconds(status.st_mtim.tv_sec) +
+                                                                    nanoseconds(status.st_mtim.tv_nsec)));
+        return state;
     }
     bool Has(const std::string& name) const {
         struct stat status {};
@@ -308,16 +362,17 @@ private:
     std::string FPath;
     int FFolder = -1;
 };
+#endif
 
 TEST(Environment, SourcePathBeyondThePlatformLimitIsRefused) {
     TempFolder root;
     fs::create_directory(root.path() / "tracciati");
     root.Write("tracciati/Movimenti.trk", Bundled());
-    const DeepFolder deep(root.path(), PATH_MAX / 201 + 1);
+    const DeepFolder deep(root.path(), kPathMax / 201 + 1);
     ASSERT_TRUE(deep.Made());
     deep.Write("movimenti.csv", kGood);
     const std::string source = deep.PathOf("movimenti.csv");
-    ASSERT_GT(source.size(), static_cast<std::size_t>(PATH_MAX));
+    ASSERT_GT(source.size(), static_cast<std::size_t>(kPathMax));
     const FileState before = deep.State("movimenti.csv");
     ASSERT_EQ(before.bytes, kGood);
 
@@ -325,7 +380,7 @@ TEST(Environment, SourcePathBeyondThePlatformLimitIsRefused) {
     SCOPED_TRACE(result.Describe());
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "Errore!: Percorso del file non utilizzabile: " + source + "\n");
+    EXPECT_EQ(result.err, e2e::Native("Errore!: Percorso del file non utilizzabile: " + source + "\n"));
     EXPECT_TRUE(Kept(before, deep.State("movimenti.csv")));
     EXPECT_FALSE(deep.Has("MovimentiDatev"));
 }

@@ -1,21 +1,32 @@
 #pragma once
 // A fresh temporary folder per test, removed with everything in it.
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ziroruze-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
+        // create_directory answers false for a name already taken, so two
+        // tests running at once never share a folder.
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::filesystem::path candidate =
+                base / ("ziroruze-" + std::to_string(random() % 1000000000));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) {
+                path_ = candidate;
+                return;
+            }
+        }
+        throw std::runtime_error("no temporary folder could be made in " + base.string());
     }
     ~TempFolder() {
         std::error_code ignored;
@@ -27,20 +38,33 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    // The path of an entry inside the folder, as 8-bit text.
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    // The path of an entry inside the folder, as the program's 8-bit paths
+    // are: UTF-8.
+    std::string operator/(const std::string& name) const { return Utf8(path_ / PathOf(name)); }
 
     // Writes a file of exactly these bytes and returns its path.
     std::string Write(const std::string& name, const std::string& bytes) const {
         const std::string file = *this / name;
-        std::ofstream(file, std::ios::binary) << bytes;
+        std::ofstream(PathOf(file), std::ios::binary) << bytes;
         return file;
     }
-    static std::string Read(const std::string& file) {
+    static std::string Read(const std::filesystem::path& file) {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
+    static std::string Read(const std::string& file) { return Read(PathOf(file)); }
+    static std::string Read(const char* file) { return Read(PathOf(file)); }
 
-private:
+    // Between UTF-8 paths and the library's own: on Windows a path made from
+    // a narrow string takes it in the ANSI code page, not as UTF-8.
+    static std::filesystem::path PathOf(const std::string& utf8) {
+        return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    }
+    static std::string Utf8(const std::filesystem::path& path) {
+        const std::u8string text = path.u8string();
+        return std::string(text.begin(), text.end());
+    }
+
+  private:
     std::filesystem::path path_;
 };
