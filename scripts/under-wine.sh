@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs a command that starts Windows programs through wine, in a wine prefix
+# of its own made for this run and removed after it: no dialogs, no debug
+# output, and no wineserver left behind. As root the command runs as
+# "nobody", since wine lets root write read-only files; the build folder
+# given is handed to that user first.
+#
+#   scripts/under-wine.sh BUILD_DIR COMMAND...
+set -euo pipefail
+
+build_dir=$1
+shift
+
+session=$(mktemp -d /tmp/ziroruze-wine.XXXXXX)
+# wineserver starts in the prefix, so the folder is there before wine fills it.
+mkdir "$session/prefix"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    chown -R nobody:nogroup "$build_dir" "$session"
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env)
+fi
+
+export WINEPREFIX=$session/prefix
+export WINEDEBUG=-all
+export WINEARCH=win64
+# No Mono or Gecko installer dialogs when the prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export HOME=$session
+# Wine names files on Linux in the locale's character set: UTF-8, so that
+# every Windows name has a Linux one.
+export LC_ALL=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
+
+in_session() {
+    "${as_user[@]}" env PATH="$PATH" HOME="$HOME" WINEPREFIX="$WINEPREFIX" WINEDEBUG="$WINEDEBUG" WINEARCH="$WINEARCH" \
+        WINEDLLOVERRIDES="$WINEDLLOVERRIDES" LC_ALL="$LC_ALL" "$@"
+}
+
+finish() {
+    # A wineserver left running would keep the prefix busy and the caller waiting.
+    in_session wineserver -k 2>/dev/null || true
+    rm -rf "$session"
+}
+trap finish EXIT
+
+# One wineserver serves every program of the run instead of one per start.
+# The prefix is made, and wine's own services started, before the tests
+# start wine two at a time; the services get no standard streams, which a
+# test's would keep open, and its runner waiting, after the test ended.
+in_session wineserver --persistent
+in_session wineboot --init </dev/null >/dev/null 2>&1
+in_session "$@"
