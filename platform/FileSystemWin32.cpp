@@ -1,6 +1,7 @@
 #include <windows.h>
-// windows.h names its own DeleteFile macro.
+// windows.h names its own DeleteFile and ReplaceFile macros.
 #undef DeleteFile
+#undef ReplaceFile
 
 #include <fcntl.h>
 #include <io.h>

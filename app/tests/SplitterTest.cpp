@@ -239,7 +239,7 @@ struct BothClicksCase {
     // A layout of the program folder to choose, or none for the bundled one.
     std::string layout = {};
     // Writes larger than this fail during both clicks; 0 for no limit.
-    rlim_t fileSizeLimit = 0;
+    std::uint64_t fileSizeLimit = 0;
     // A folder in place of the output file.
     bool outputIsAFolder = false;
 };

@@ -32,7 +32,8 @@ TEST(OutputFolder, OnlyAPlainFolderBesideTheSourceOrNothingIsUsable) {
         {dir / "data/file", Verdict::Usable},
         {dir / "data", Verdict::Encloses},
         {dir.path().string(), Verdict::Encloses},
-        {"/", Verdict::Encloses},
+        // The root of the source's own drive on Windows.
+        {dir.path().root_path().string(), Verdict::Encloses},
     };
 #if !defined(_WIN32)
     const std::pair<const char*, const char*> links[] = {
