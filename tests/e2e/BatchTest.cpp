@@ -83,7 +83,7 @@ public:
     const std::string& SourceBytes() const { return sourceBytes_; }
     fs::path OutputFolder() const { return folder_.path() / "MovimentiDatev"; }
     std::string OutputPath() const {
-        return (OutputFolder() / (fs::path(source_).stem().string() + "_BL.CSV")).string();
+        return TempFolder::Utf8(OutputFolder() / TempFolder::PathOf(source_).stem().concat("_BL.CSV"));
     }
 
     // The folder with every file in it and what the tool printed: the
@@ -267,6 +267,19 @@ TEST(BatchTest, ReadOnlySourceIsSplit) {
     EXPECT_EQ(run->Result().out, Lines(kTwoMovements));
     EXPECT_EQ(run->Result().err, "");
     EXPECT_TRUE(TempFolder::Read(run->OutputPath()) == Expected("five_rows.CSV"));
+}
+
+// A name beyond ASCII reaches the file system whole, on Windows too, where the
+// command line comes wide and paths are UTF-8 inside the program.
+TEST(BatchTest, SourcesNamedBeyondAsciiAreSplitUnderTheirOwnNames) {
+    for (const std::string stem : {"perché", "Κίνηση", "движение"}) {
+        BatchRun run(stem + ".csv", TempFolder::Read((kFixtures / "sources" / "header_text.csv").string()));
+        run.Run({});
+        SCOPED_TRACE(run.Context());
+        EXPECT_EQ(run.Result().exitStatus, 0);
+        EXPECT_EQ(run.Result().err, "");
+        EXPECT_TRUE(TempFolder::Read(run.OutputPath()) == Expected("five_rows.CSV"));
+    }
 }
 
 TEST(BatchTest, FilesOfAnEarlierRunAreDeletedAndSubfoldersKept) {
