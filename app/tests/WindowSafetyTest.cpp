@@ -38,7 +38,7 @@ const std::string kOutput =
 const std::wstring kPassed = L"Controlli preliminari superati";
 
 // Every entry under a folder: its kind and bytes, or a link's target.
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
+[[maybe_unused]] std::map<std::string, std::string> Snapshot(const fs::path& root) {
     std::map<std::string, std::string> entries;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         const std::string name = fs::relative(it->path(), root).string();
