@@ -145,8 +145,9 @@ void TForm1::FormActivate(TObject*) {
 
 bool TForm1::FillTrackList() {
     cboTrack->Clear();
-    const auto list = std::make_unique<TStringList>();
-    const int count = FFileUtils->ListFilesW(*list, FFileUtils->GetProgramFolderW(), true, L"trk", L"*");
+    std::vector<std::wstring> list;
+    const int count =
+        FFileUtils->ListFilesW(list, FFileUtils->GetProgramFolderW(), true, L"trk", L"*");
     if (count <= 0) {
         // A folder that cannot be read is not an empty one.
         const wchar_t* programFolder = FFileUtils->GetProgramFolderW();
@@ -155,7 +156,7 @@ bool TForm1::FillTrackList() {
             L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'"));
         return false;
     }
-    cboTrack->Items->Assign(*list);
+    cboTrack->Items->Assign(list);
     cboTrack->ItemIndex = count == 1 ? 0 : -1;
     return true;
 }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/Text.h"
-#include "vcl/Application.h"
+#include "records/Reporter.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ const char* Text(const std::optional<std::string>& part) {
 std::string Copy(const char* text) { return text != nullptr ? text : ""; }
 
 void ShowError(const std::wstring& text, const wchar_t* caption) {
-    Application->MessageBox(text, caption, MB_OK | MB_ICONERROR);
+    OrnReporter::Current().ShowError(text, caption);
 }
 
 }  // namespace
@@ -143,8 +143,7 @@ void OrnFileUtilities::Reset() {
     ReleaseParts();
     FWideResult.clear();
     FFullPath.clear();
-    if (!FSections) FSections = std::make_unique<TStringList>();
-    FSections->Clear();
+    FSections.emplace();
 }
 
 const char* OrnFileUtilities::GetFolder() {
@@ -213,18 +212,17 @@ bool OrnFileUtilities::IsFolderW(const wchar_t* path) {
 
 int OrnFileUtilities::SplitSections(const char* path) {
     const std::string copy = Copy(path);
-    if (!FSections) FSections = std::make_unique<TStringList>();
-    FSections->Clear();
+    FSections.emplace();
     if (TooLong(copy.size())) return 0;
     std::vector<std::string> sections;
     FSyntax.Sections(copy, sections);
-    for (const std::string& section : sections) FSections->Add(platform::PathToWide(section));
-    return FSections->Count();
+    for (const std::string& section : sections) FSections->push_back(platform::PathToWide(section));
+    return static_cast<int>(FSections->size());
 }
 
 bool OrnFileUtilities::JoinSections(std::string& out, int first, int last) {
     if (!FSections) return false;
-    const int count = FSections->Count();
+    const int count = static_cast<int>(FSections->size());
     if (first > count) {
         ShowError(L"Sez.Iniziale > Tot.Sezioni", L"Errore");
         return false;
@@ -238,7 +236,7 @@ bool OrnFileUtilities::JoinSections(std::string& out, int first, int last) {
     std::wstring joined;
     for (int i = first; i <= last; ++i) {
         if (i > first) joined += static_cast<wchar_t>(FSyntax.Separator());
-        joined += FSections->Strings(i - 1);
+        joined += (*FSections)[static_cast<std::size_t>(i - 1)];
     }
     out = platform::WideToPath(joined);
     return true;
@@ -253,7 +251,7 @@ bool OrnFileUtilities::CreateFolderPath(const char* folder) {
     if (TooLong(copy.size())) return cannotCreate(copy);
     const int firstLevel = FSyntax.FirstCreatableSection(copy);
     SetPath(copy.c_str());
-    const int levels = FSections->Count();
+    const int levels = static_cast<int>(FSections->size());
     std::string level;
     for (int i = 1; i <= levels; ++i) {
         JoinSections(level, 1, i);
@@ -333,7 +331,7 @@ void OrnFileUtilities::SearchClose(int level) {
     --FSearchTop;
 }
 
-int OrnFileUtilities::ListFiles(TStringList& list, const char* folder, bool namesOnly,
+int OrnFileUtilities::ListFiles(std::vector<std::wstring>& list, const char* folder, bool namesOnly,
                                 const char* extension, const char* name) {
     std::string nameBuffer = Copy(name);
     std::string extensionBuffer = Copy(extension);
@@ -343,14 +341,14 @@ int OrnFileUtilities::ListFiles(TStringList& list, const char* folder, bool name
     SearchGuard guard(*this, level);
     int count = 0;
     do {
-        list.Add(platform::PathToWide(namesOnly ? nameBuffer : nameBuffer + extensionBuffer));
+        list.push_back(platform::PathToWide(namesOnly ? nameBuffer : nameBuffer + extensionBuffer));
         ++count;
     } while (SearchNext(nameBuffer, extensionBuffer, level));
     return count;
 }
 
-int OrnFileUtilities::ListFilesW(TStringList& list, const wchar_t* folder, bool namesOnly,
-                                 const wchar_t* extension, const wchar_t* name) {
+int OrnFileUtilities::ListFilesW(std::vector<std::wstring>& list, const wchar_t* folder,
+                                 bool namesOnly, const wchar_t* extension, const wchar_t* name) {
     const auto narrow = [](const wchar_t* text) {
         return platform::WideToPath(text != nullptr ? text : L"");
     };
@@ -375,7 +373,7 @@ bool OrnFileUtilities::DeleteFiles(const char* folder) {
             !FFileSystem->RemoveFile(path)) {
             result = false;
         }
-        Application->ProcessMessages();
+        OrnReporter::Current().ProcessMessages();
     } while (SearchNext(name, extension, level));
     return result;
 }

@@ -18,12 +18,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fileutils/FileSystemPort.h"
 #include "fileutils/PathSyntax.h"
 #include "platform/FileSystem.h"
 #include "records/Fastobject.h"
-#include "vcl/StringList.h"
 
 class OrnFileUtilities : public OrnFastObject {
 public:
@@ -105,9 +105,9 @@ public:
     // -1 closes every search; any other value the innermost.
     void SearchClose(int level);
     // Appends one entry per matching file; the count, 0 or -1 (no free level).
-    int ListFiles(TStringList& list, const char* folder, bool namesOnly, const char* extension,
-                  const char* name);
-    int ListFilesW(TStringList& list, const wchar_t* folder, bool namesOnly,
+    int ListFiles(std::vector<std::wstring>& list, const char* folder, bool namesOnly,
+                  const char* extension, const char* name);
+    int ListFilesW(std::vector<std::wstring>& list, const wchar_t* folder, bool namesOnly,
                    const wchar_t* extension, const wchar_t* name);
     // Deletes the files of the folder and lets pending messages run after
     // each; false when one could not be deleted, or when the folder text is
@@ -125,9 +125,10 @@ public:
     std::wstring FWideResult;
     std::array<std::unique_ptr<platform::FindHandle>, kSearchLevels> FSearchHandles;
     platform::FindData FFindData;
-    std::unique_ptr<TStringList> FSections;
+    // None until a path is first taken apart.
+    std::optional<std::vector<std::wstring>> FSections;
 
-private:
+  private:
     // Closes one search level when a walk ends, also by an exception.
     class SearchGuard;
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "fileutils/Fileutils.h"
-#include "vcl/HeadlessBackend.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
@@ -24,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     texts.resize(4);
 
-    vcl::ScopedHeadlessBackend quiet;
+    // Without an application installed, the utilities' error boxes show nothing.
     OrnFileUtilities utilities(syntax);
     utilities.SetPath(texts[0].c_str());
     utilities.GetFolder();

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/Text.h"
-#include "vcl/Application.h"
+#include "records/Reporter.h"
 
 namespace {
 
@@ -81,8 +81,8 @@ bool OrnRecord::DefineField(std::int32_t number, const char* description, const 
 
 OrnField* OrnRecord::GetField(std::int32_t number) const {
     if (number < 0 || number >= FFieldCount) {
-        Application->MessageBox(L"Tentativo di lettura del campo n." + std::to_wstring(number), L"Errore!",
-                                MB_OK | MB_ICONERROR);
+        OrnReporter::Current().ShowError(
+            L"Tentativo di lettura del campo n." + std::to_wstring(number), L"Errore!");
         return nullptr;
     }
     return FFields[static_cast<std::size_t>(number)].get();

@@ -1,8 +1,7 @@
 #include "vcl/Component.h"
 
 #include <algorithm>
-
-#include "vcl/Application.h"
+#include <utility>
 
 namespace vcl {
 void ComponentDeleter::operator()(TComponent* component) const {
@@ -32,7 +31,22 @@ TComponent* TComponent::FindComponent(const std::wstring& name) const {
     return at == FComponents.end() ? nullptr : at->get();
 }
 
+namespace {
+TComponent::EventBoundary& Boundary() {
+    static TComponent::EventBoundary boundary;
+    return boundary;
+}
+}  // namespace
+
+void TComponent::SetEventBoundary(EventBoundary boundary) {
+    Boundary() = std::move(boundary);
+}
+
 void TComponent::Fire(const TNotifyEvent& event) {
     if (!event) return;
-    Application->HandleEvent([&] { event(this); });
+    if (!Boundary()) {
+        event(this);
+        return;
+    }
+    Boundary()([&] { event(this); });
 }

@@ -45,14 +45,19 @@ public:
 
     virtual void BeforeDestruction() {}
 
+    // Runs every event handler fired by a component; the application installs
+    // its error reporting here. Until then a handler runs as it is.
+    using EventBoundary = std::function<void(const std::function<void()>& handler)>;
+    static void SetEventBoundary(EventBoundary boundary);
+
     std::wstring Name;
 
 protected:
-    // Runs an event handler at the event boundary: what it throws is shown by
-    // the application's error reporting and goes no further.
-    void Fire(const TNotifyEvent& event);
-    // Destroys the owned components now (a form does this before its widget).
-    void DestroyComponents();
+  // Runs an event handler at the event boundary: what it throws is shown by
+  // the error reporting installed there and goes no further.
+  void Fire(const TNotifyEvent& event);
+  // Destroys the owned components now (a form does this before its widget).
+  void DestroyComponents();
 
 private:
     TComponent* FOwner;

@@ -26,7 +26,11 @@ void TStringList::Clear() {
 
 void TStringList::Assign(const TStringList& other) {
     if (&other == this) return;
-    FItems = other.FItems;
+    Assign(other.FItems);
+}
+
+void TStringList::Assign(const std::vector<std::wstring>& texts) {
+    FItems = texts;
     if (FSorted) std::sort(FItems.begin(), FItems.end());
     Changed();
 }

@@ -17,6 +17,7 @@ public:
     void Clear();
     // Replaces the whole content with another list's.
     void Assign(const TStringList& other);
+    void Assign(const std::vector<std::wstring>& texts);
     int Count() const { return static_cast<int>(FItems.size()); }
     const std::wstring& Strings(int index) const { return FItems.at(static_cast<std::size_t>(index)); }
     const std::wstring& operator[](int index) const { return Strings(index); }

@@ -1,6 +1,7 @@
 // ziroruze-batch: the window's workflow without a display. It drives the
 // workflow core as the window's clicks do: the log lines go to standard
 // output and the message boxes to standard error.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -20,7 +21,6 @@
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "vcl/Application.h"
-#include "vcl/StringList.h"
 #include "vcl/SysUtils.h"
 
 namespace {
@@ -98,7 +98,7 @@ class BatchRun {
         utilities.SetProgramFolderW(folder.c_str());
         const wchar_t* programFolder = utilities.GetProgramFolderW();
         FOptions.layoutsFolder = programFolder != nullptr ? programFolder : L"";
-        TStringList layouts;
+        std::vector<std::wstring> layouts;
         const int count =
             utilities.ListFilesW(layouts, FOptions.layoutsFolder.c_str(), true, L"trk", L"*");
         if (count <= 0) {
@@ -108,8 +108,8 @@ class BatchRun {
             return kFailed;
         }
         if (FCommand.layout.empty()) {
-            if (layouts.Count() != 1)
-                return UsageError(std::to_string(layouts.Count()) +
+            if (layouts.size() != 1)
+                return UsageError(std::to_string(layouts.size()) +
                                   " tracciati record disponibili (" + LayoutNames(layouts) +
                                   "): scegline uno con --layout");
             FOptions.layoutName = layouts[0];
@@ -119,30 +119,30 @@ class BatchRun {
         if (index < 0)
             return UsageError("tracciato record \"" + FCommand.layout +
                               "\" non trovato; quelli disponibili sono: " + LayoutNames(layouts));
-        FOptions.layoutName = layouts[index];
+        FOptions.layoutName = layouts[static_cast<std::size_t>(index)];
         return std::nullopt;
     }
 
     // The listed layout the command line names, with or without .trk and
     // in any letter case (a folder copied from Windows has MOVIMENTI.TRK);
     // -1 when none.
-    static int FindLayout(const TStringList& layouts, const std::string& wanted) {
+    static int FindLayout(const std::vector<std::wstring>& layouts, const std::string& wanted) {
         std::wstring name = platform::PathToWide(wanted);
         if (name.size() > 4 && FoldAscii(name.substr(name.size() - 4)) == L".TRK")
             name.resize(name.size() - 4);
-        const int exact = layouts.IndexOf(name);
-        if (exact >= 0)
-            return exact;
-        for (int i = 0; i < layouts.Count(); ++i)
+        const auto exact = std::find(layouts.begin(), layouts.end(), name);
+        if (exact != layouts.end())
+            return static_cast<int>(exact - layouts.begin());
+        for (std::size_t i = 0; i < layouts.size(); ++i)
             if (FoldAscii(layouts[i]) == FoldAscii(name))
-                return i;
+                return static_cast<int>(i);
         return -1;
     }
 
     // The listed layouts' names, for a message.
-    static std::string LayoutNames(const TStringList& layouts) {
+    static std::string LayoutNames(const std::vector<std::wstring>& layouts) {
         std::string names;
-        for (int i = 0; i < layouts.Count(); ++i)
+        for (std::size_t i = 0; i < layouts.size(); ++i)
             names += (i > 0 ? ", " : "") + platform::WideToPath(layouts[i]);
         return names;
     }

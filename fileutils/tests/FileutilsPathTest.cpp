@@ -40,10 +40,7 @@ std::string Text(const char* text) { return text != nullptr ? text : "<null>"; }
 std::wstring Text(const wchar_t* text) { return text != nullptr ? text : L"<null>"; }
 
 std::vector<std::wstring> Sections(const OrnFileUtilities& utils) {
-    std::vector<std::wstring> sections;
-    if (!utils.FSections) return sections;
-    for (int i = 0; i < utils.FSections->Count(); ++i) sections.push_back(utils.FSections->Strings(i));
-    return sections;
+    return utils.FSections.value_or(std::vector<std::wstring>());
 }
 
 class PathTest : public testing::TestWithParam<Dialect> {

@@ -16,17 +16,14 @@
 #include "platform/Text.h"
 #include "tests/support/TempFolder.h"
 #include "vcl/HeadlessBackend.h"
-#include "vcl/StringList.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::wstring> Sorted(const TStringList& list) {
-    std::vector<std::wstring> entries;
-    for (int i = 0; i < list.Count(); ++i) entries.push_back(list.Strings(i));
-    std::sort(entries.begin(), entries.end());
-    return entries;
+std::vector<std::wstring> Sorted(std::vector<std::wstring> list) {
+    std::sort(list.begin(), list.end());
+    return list;
 }
 
 std::vector<std::string> Entries(const fs::path& folder) {
@@ -56,11 +53,11 @@ TEST_F(SearchTest, ListsTheLayoutFilesOfTheProgramFolder) {
     MakeFolder("old.trk");
     utils.SetProgramFolderW(platform::PathToWide(Root()).c_str());
 
-    TStringList names;
+    std::vector<std::wstring> names;
     EXPECT_EQ(utils.ListFilesW(names, utils.GetProgramFolderW(), true, L"trk", L"*"), 2);
     EXPECT_EQ(Sorted(names), (std::vector<std::wstring>{L"Alfa", L"Beta"}));
 
-    TStringList fullNames;
+    std::vector<std::wstring> fullNames;
     EXPECT_EQ(utils.ListFilesW(fullNames, utils.GetProgramFolderW(), false, L"trk", L"*"), 2);
     EXPECT_EQ(Sorted(fullNames), (std::vector<std::wstring>{L"Alfa.trk", L"Beta.TRK"}));
     EXPECT_EQ(utils.FSearchTop, -1);
@@ -74,7 +71,7 @@ TEST_F(SearchTest, SubfoldersAmongTheMatchesDoNotEndTheListing) {
         MakeFolder("d" + number + ".trk");
         expected.push_back(platform::PathToWide("f" + number));
     }
-    TStringList names;
+    std::vector<std::wstring> names;
     EXPECT_EQ(utils.ListFiles(names, Root().c_str(), true, "trk", "*"), 20);
     EXPECT_EQ(Sorted(names), expected);
 }
@@ -88,9 +85,9 @@ TEST(SearchOrderTest, ASubfolderBetweenTwoFilesIsSkippedInTheFileSystemsOrder) {
     fake.AddSubfolder(L"last.trk");
     OrnFileUtilities utils(PathSyntax::Windows(), fake);
 
-    TStringList names;
+    std::vector<std::wstring> names;
     EXPECT_EQ(utils.ListFilesW(names, L"D:\\Prog\\", false, L"trk", L"*"), 2);
-    ASSERT_EQ(names.Count(), 2);
+    ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0], L"Zeta.trk");
     EXPECT_EQ(names[1], L"Alfa.TRK");
     EXPECT_EQ(fake.patterns, std::vector<std::wstring>{L"D:\\Prog\\*.trk"});
@@ -100,8 +97,8 @@ TEST(SearchOrderTest, ASubfolderBetweenTwoFilesIsSkippedInTheFileSystemsOrder) {
 TEST_F(SearchTest, NoMatchingFileGivesZeroAndAnUnchangedList) {
     dir.Write("notes.txt", "x");
     MakeFolder("old.trk");
-    TStringList names;
-    names.Add(L"esistente");
+    std::vector<std::wstring> names;
+    names.push_back(L"esistente");
     for (const std::string& folder : {Root(), dir / "missing" + sep, std::string()}) {
         EXPECT_EQ(utils.ListFiles(names, folder.c_str(), true, "trk", "*"), 0) << folder;
     }
@@ -155,9 +152,9 @@ TEST_F(SearchTest, TwentyOpenSearchesLeaveNoLevelForListingOrDeletion) {
     std::string name = "*", extension = "trk";
     EXPECT_EQ(utils.SearchFirst(Root().c_str(), name, extension), -1);
 
-    TStringList names;
+    std::vector<std::wstring> names;
     EXPECT_EQ(utils.ListFiles(names, Root().c_str(), true, "trk", "*"), -1);
-    EXPECT_EQ(names.Count(), 0);
+    EXPECT_TRUE(names.empty());
     EXPECT_TRUE(utils.DeleteFiles(Root().c_str()));
     EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"a.trk", "b.trk"}));
     EXPECT_EQ(utils.FSearchTop, 19);
@@ -255,7 +252,7 @@ TEST_F(SearchTest, HandlersRunDuringDeletionDoNotDisturbTheWalk) {
     // Every other call leaves a search of its own open above the walk's level
     // until the next call closes it.
     int handled = 0;
-    TStringList seen;
+    std::vector<std::wstring> seen;
     ui.backend.onProcessMessages = [&] {
         ++handled;
         utils.SetPath((other + "x.csv").c_str());
@@ -272,7 +269,7 @@ TEST_F(SearchTest, HandlersRunDuringDeletionDoNotDisturbTheWalk) {
     EXPECT_EQ(handled, 6);
     EXPECT_TRUE(Entries(target).empty());
     EXPECT_EQ(Entries(other), (std::vector<std::string>{"keep.trk", "keep2.trk"}));
-    EXPECT_EQ(seen.Count(), 12);
+    EXPECT_EQ(seen.size(), 12u);
     EXPECT_EQ(utils.FSearchTop, -1);
 }
 
@@ -291,15 +288,8 @@ TEST_F(SearchTest, ListingAndDeletionLeaveTheSearchStackAsTheyFoundIt) {
     ASSERT_EQ(utils.SearchFirst(first.c_str(), name, extension), 0);
     const std::string firstFound = name;
 
-    TStringList names;
+    std::vector<std::wstring> names;
     EXPECT_EQ(utils.ListFiles(names, second.c_str(), true, "trk", "*"), 2);
-    EXPECT_EQ(utils.FSearchTop, 0);
-
-    // A list that refuses a duplicate throws out of the listing.
-    TStringList strict;
-    strict.SetSorted(true);
-    strict.Duplicates = dupError;
-    EXPECT_THROW(utils.ListFiles(strict, second.c_str(), true, "trk", "*"), std::wstring);
     EXPECT_EQ(utils.FSearchTop, 0);
 
     ui.backend.onProcessMessages = [] { throw std::wstring(L"gestore"); };
