@@ -134,6 +134,7 @@ bool Stream::Close() {
     worker_.reset();
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
+    failed_ = false;
     return flushed && closed;
 }
 
@@ -206,23 +207,24 @@ std::size_t Stream::Read(void* data, std::size_t size) {
 }
 
 bool Stream::Flush() {
-    if (!Finish()) {
-        return false;
+    if (!Finish() || mode_ != Mode::Writing || pending_ == 0) {
+        return !failed_;
     }
-    if (mode_ != Mode::Writing || pending_ == 0) {
-        return true;
-    }
-    const std::size_t written = WriteOut(buffer_.get(), pending_);
-    const bool ok = written == pending_;
+    const std::size_t size = std::exchange(pending_, 0);
     // A failed flush drops what it could not write, as the C library does.
-    pending_ = 0;
-    if (ok) {
+    const std::size_t written = WriteOut(buffer_.get(), size);
+    if (written == size) {
         base_ += static_cast<std::int64_t>(written);
-    } else {
-        std::clearerr(file_);
-        base_ = FileTell(file_);
+        return !failed_;
     }
-    return ok;
+    Failed();
+    return false;
+}
+
+void Stream::Failed() {
+    failed_ = true;
+    std::clearerr(file_);
+    base_ = FileTell(file_);
 }
 
 bool Stream::Settle() {
@@ -243,7 +245,7 @@ bool Stream::Settle() {
 }
 
 bool Stream::Write(const void* data, std::size_t size) {
-    if (file_ == nullptr) {
+    if (file_ == nullptr || failed_) {
         return false;
     }
     if (mode_ != Mode::Writing) {
@@ -260,8 +262,7 @@ bool Stream::Write(const void* data, std::size_t size) {
         }
         const std::size_t written = WriteOut(static_cast<const char*>(data), size);
         if (written != size) {
-            std::clearerr(file_);
-            base_ = FileTell(file_);
+            Failed();
             return false;
         }
         base_ += static_cast<std::int64_t>(written);
@@ -339,8 +340,7 @@ bool Stream::Finish() {
     // What follows a failed write is dropped with it, as a failed flush
     // drops what it could not write.
     pending_ = 0;
-    std::clearerr(file_);
-    base_ = FileTell(file_);
+    Failed();
     return false;
 }
 
@@ -382,9 +382,14 @@ bool Stream::Seek(std::int64_t offset, int origin) {
             return true;
         }
     }
-    // Buffered writes that cannot be written make the positioning fail, and
-    // the stream stays where it was.
-    if (!Settle() || (origin == SEEK_SET && offset < 0) || !FileSeek(file_, offset, origin)) {
+    // Buffered writes that cannot be written, or a write that failed before,
+    // make the positioning fail, and the stream stays where it was. Told so,
+    // the caller goes on from a position of its own: the failure is spent.
+    if (!Settle()) {
+        failed_ = false;
+        return false;
+    }
+    if ((origin == SEEK_SET && offset < 0) || !FileSeek(file_, offset, origin)) {
         return false;
     }
     base_ = origin == SEEK_SET ? offset : FileTell(file_);
@@ -393,10 +398,11 @@ bool Stream::Seek(std::int64_t offset, int origin) {
 }
 
 std::int64_t Stream::Length() {
-    if (file_ == nullptr) {
+    // A length without the bytes that failed to reach the file would pass
+    // for the length of what was written.
+    if (file_ == nullptr || !Flush()) {
         return -1;
     }
-    Flush();
     // The FILE stands at the end of what is buffered; it is put back there.
     const std::int64_t here = FileTell(file_);
     if (here < 0 || !FileSeek(file_, 0, SEEK_END)) {

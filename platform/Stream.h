@@ -7,7 +7,8 @@
 // stream's own while the caller uses this one; a long run of writes goes to
 // the file on that thread, one buffer behind the caller, and a write that
 // fails there is reported by the next call that writes, positions, measures
-// or closes.
+// or closes. A failed write is kept, and every later write, measure, sync
+// and close reports it, until a positioning reports it or the close.
 
 #include <cstdint>
 #include <cstdio>
@@ -65,7 +66,7 @@ public:
     // written first; false when that fails or the position is refused.
     bool Seek(std::int64_t offset, int origin);
     // Length of the stream with the bytes still buffered for writing; the
-    // position is kept. -1 when unknown.
+    // position is kept. -1 when unknown, or when a write failed.
     std::int64_t Length();
 
     // Writes what is buffered and has the system put it on the disk; false
@@ -101,7 +102,10 @@ private:
     // Leaves reading or writing: buffered writes go to the file, read-ahead
     // is dropped and the file placed at the stream's position.
     bool Settle();
+    // False when buffered bytes could not be written, now or before.
     bool Flush();
+    // Notes a write that failed; the stream goes on from where the file is.
+    void Failed();
     // Hands the full buffer to the worker to write and takes the other one.
     bool PassOn();
     // Whether the worker is there, made on first use.
@@ -136,6 +140,8 @@ private:
     std::int64_t base_ = 0;
     Mode mode_ = Mode::Idle;
     bool atEnd_ = false;
+    // A write failed and no positioning or close has reported it yet.
+    bool failed_ = false;
 };
 
 }  // namespace platform

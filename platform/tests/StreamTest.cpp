@@ -229,6 +229,25 @@ TYPED_TEST(StreamWriteFailure, WritesThatCannotReachTheFileAreReported) {
     EXPECT_EQ(TempFolder::Read(dir / "tre.txt").substr(0, 200 * 1024), written.substr(0, 200 * 1024));
 }
 
+// A buffer written behind the caller reaches the file, the last one does
+// not fit: the length asked then, and the close, report the cut file.
+TEST(Stream, ALengthAfterAFailedFlushReportsItAndSoDoesTheClose) {
+    TempFolder dir;
+    const std::string line(1024, 'z');
+    auto stream = platform::Stream::Open(dir / "cut.txt", "wb+");
+    ASSERT_TRUE(stream);
+    {
+        FileSizeLimit limit(600 * 1024);
+        for (int i = 0; i < 768; ++i) ASSERT_TRUE(stream->Write(line.data(), line.size()));
+        EXPECT_EQ(stream->Length(), -1);
+        EXPECT_EQ(stream->Length(), -1);
+        EXPECT_FALSE(stream->Write(line.data(), line.size()));
+        EXPECT_FALSE(stream->Sync());
+    }
+    EXPECT_FALSE(stream->Close());
+    EXPECT_EQ(std::filesystem::file_size(dir / "cut.txt"), 600u * 1024u);
+}
+
 }  // namespace
 
 namespace {
