@@ -237,7 +237,10 @@ void TForm1::ShowRun(const RunResult& result) {
     // Only the opening of the output shows a message before the first
     // movement.
     ShowErrors(result.errors);
+    // A run logs a line per movement: the memo takes them in one change.
+    memUser->Lines->BeginUpdate();
     result.ForEachLogLine([this](const std::wstring& line) { memUser->Lines->Add(line); });
+    memUser->Lines->EndUpdate();
     if (result.thrown) {
         memUser->Lines->Add(L"Esecuzione del programma interrotta");
         std::rethrow_exception(result.thrown);

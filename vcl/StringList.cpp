@@ -5,7 +5,7 @@
 int TStringList::Add(const std::wstring& text) {
     if (!FSorted) {
         FItems.push_back(text);
-        Changed();
+        Notify(Count() - 1);
         return Count() - 1;
     }
     const auto at = std::lower_bound(FItems.begin(), FItems.end(), text);
@@ -14,14 +14,14 @@ int TStringList::Add(const std::wstring& text) {
         if (Duplicates == dupError) throw std::wstring(L"Elenco di stringhe: duplicati non ammessi");
     }
     const int index = static_cast<int>(FItems.insert(at, text) - FItems.begin());
-    Changed();
+    Notify(index);
     return index;
 }
 
 void TStringList::Clear() {
     if (FItems.empty()) return;
     FItems.clear();
-    Changed();
+    Notify(0);
 }
 
 void TStringList::Assign(const TStringList& other) {
@@ -32,7 +32,7 @@ void TStringList::Assign(const TStringList& other) {
 void TStringList::Assign(const std::vector<std::wstring>& texts) {
     FItems = texts;
     if (FSorted) std::sort(FItems.begin(), FItems.end());
-    Changed();
+    Notify(0);
 }
 
 int TStringList::IndexOf(const std::wstring& text) const {
@@ -49,9 +49,29 @@ std::wstring TStringList::Text() const {
 void TStringList::SetSorted(bool sorted) {
     if (sorted && !FSorted) {
         std::sort(FItems.begin(), FItems.end());
-        Changed();
+        Notify(0);
     }
     FSorted = sorted;
+}
+
+void TStringList::EndUpdate() {
+    if (FUpdating == 0 || --FUpdating > 0 || !FChangedWhileUpdating) return;
+    FChangedWhileUpdating = false;
+    Report();
+}
+
+void TStringList::Notify(int from) {
+    FChangedFrom = std::min(FChangedFrom, from);
+    if (FUpdating > 0) {
+        FChangedWhileUpdating = true;
+        return;
+    }
+    Report();
+}
+
+void TStringList::Report() {
+    Changed();
+    FChangedFrom = Count();
 }
 
 void TStringList::Changed() {

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -350,6 +351,60 @@ TEST_F(QtWindow, ProgressIsPaintedAtOnceWithoutProcessingEvents) {
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.posted, 1);
     bar->removeEventFilter(&counter);
+}
+
+TEST_F(QtWindow, ALoopOfPositionsPaintsAtMostOncePerFrameAndTheLastOneAtTheEnd) {
+    TForm1* form = Start({"Movimenti.trk"});
+    auto* bar = Find<QProgressBar>("ProgressBar1");
+    struct Painted : QObject {
+        QProgressBar* bar = nullptr;
+        std::vector<int> values;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) values.push_back(bar->value());
+            return false;
+        }
+    } painted;
+    painted.bar = bar;
+    QTest::qWait(50);
+    bar->installEventFilter(&painted);
+
+    // A new frame: the position is painted at once, and only once.
+    form->ProgressBar1->Position = 1;
+    EXPECT_EQ(painted.values, std::vector<int>{1});
+
+    // A loop that sets every position: at most one paint per 16 ms frame.
+    const auto start = std::chrono::steady_clock::now();
+    for (int position = 2; position <= 100; ++position) form->ProgressBar1->Position = position;
+    const auto frames = (std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(16);
+    EXPECT_LE(painted.values.size(), static_cast<std::size_t>(frames) + 2);
+    EXPECT_EQ(bar->value(), 100);
+    // The position last set is painted once the event loop runs.
+    QTest::qWait(50);
+    ASSERT_FALSE(painted.values.empty());
+    EXPECT_EQ(painted.values.back(), 100);
+    bar->removeEventFilter(&painted);
+}
+
+TEST_F(QtWindow, LogLinesAddedTogetherShowAsWhenAddedOneByOne) {
+    TForm1* form = Start({"Movimenti.trk"});
+    auto* memo = Find<QPlainTextEdit>("memUser");
+    form->memUser->Lines->Add(L"Controlli preliminari superati");
+    form->memUser->Lines->BeginUpdate();
+    for (const wchar_t* line : {L"Scrittura del mov. n. 1 (econ.)", L"", L"Scrittura del mov. n. 2 (patrim.)"})
+        form->memUser->Lines->Add(line);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Controlli preliminari superati"));
+    form->memUser->Lines->EndUpdate();
+    form->memUser->Lines->Add(L"Esecuzione del programma terminata");
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Controlli preliminari superati\nScrittura del mov. n. 1 (econ.)\n\n"
+                                                  "Scrittura del mov. n. 2 (patrim.)\nEsecuzione del programma terminata"));
+    EXPECT_EQ(memo->blockCount(), 5);
+
+    // Cleared, then filled in one update with more lines than it had.
+    form->memUser->Lines->BeginUpdate();
+    form->memUser->Lines->Clear();
+    for (int i = 0; i < 6; ++i) form->memUser->Lines->Add(i == 0 ? L"" : L"Controlli preliminari falliti");
+    form->memUser->Lines->EndUpdate();
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("\nControlli preliminari falliti").repeated(5));
 }
 
 TEST_F(QtWindow, LogLinesAndTextsFromCodeShowInTheWidgets) {

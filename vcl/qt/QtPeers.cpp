@@ -17,8 +17,10 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "vcl/ComboBox.h"
 #include "vcl/Form.h"
@@ -348,25 +350,43 @@ protected:
     }
 
 private:
-    // Lines are mostly appended: only the new ones go to the widget.
+    // Lines are mostly appended: only the new ones go to the widget, in one
+    // append. The edit lays out a block appended alone at once, but leaves
+    // blocks appended together to be laid out when they show: a run's
+    // thousands of lines cost no more than the few in view.
     void ShowLines() {
         const int count = FMemo.Lines->Count();
-        if (count < FShown) {
+        if (FMemo.Lines->ChangedFrom() < FShown) {
             Edit()->clear();
             FShown = 0;
         }
-        for (; FShown < count; ++FShown) Edit()->appendPlainText(ToQt(FMemo.Lines->Strings(FShown)));
+        if (FShown == count) return;
+        QString added = ToQt(FMemo.Lines->Strings(FShown++));
+        for (; FShown < count; ++FShown) added += QLatin1Char('\n') + ToQt(FMemo.Lines->Strings(FShown));
+        Edit()->appendPlainText(added);
     }
     QPlainTextEdit* Edit() const { return static_cast<QPlainTextEdit*>(FWidget); }
     TMemo& FMemo;
     int FShown = 0;
 };
 
+// A bar moved by a long loop that processes no events: each new position
+// is painted at once, at most once per frame of the screen. A paint takes
+// about a millisecond, as long as the workflow takes for ten thousand rows;
+// a second paint within one frame shows nothing more; a position not painted
+// at once is painted when the event loop runs again.
 class ProgressPeer : public WidgetPeer {
 public:
     ProgressPeer(TProgressBar& bar, QWidget* parent, double scale)
         : WidgetPeer(bar, new QProgressBar(parent), scale), FBar(bar) {
         Bar()->setTextVisible(false);
+    }
+
+    void RepaintNow() override {
+        const auto now = std::chrono::steady_clock::now();
+        if (FPainted && now - *FPainted < kFrame) return;
+        FPainted = now;
+        WidgetPeer::RepaintNow();
     }
 
 protected:
@@ -376,14 +396,25 @@ protected:
             Bar()->setRange(FBar.Min, FBar.Max);
             Bar()->setValue(FBar.Position);
             break;
-        case Prop::Position: Bar()->setValue(FBar.Position); break;
+        case Prop::Position: ShowPosition(); break;
         default: WidgetPeer::Apply(what);
         }
     }
 
 private:
+    static constexpr std::chrono::milliseconds kFrame{16};
+
+    // QProgressBar paints a new value itself, and RepaintNow follows: the
+    // value goes in with updates off, which leaves one update pending, and
+    // RepaintNow alone paints it at once.
+    void ShowPosition() {
+        Bar()->setUpdatesEnabled(false);
+        Bar()->setValue(FBar.Position);
+        Bar()->setUpdatesEnabled(true);
+    }
     QProgressBar* Bar() const { return static_cast<QProgressBar*>(FWidget); }
     TProgressBar& FBar;
+    std::optional<std::chrono::steady_clock::time_point> FPainted;
 };
 
 }  // namespace

@@ -207,6 +207,13 @@ TEST_F(FormFixture, MemoLinesAndProgressReachTheWidget) {
     memo->Lines->Add(L"Esecuzione del programma terminata");
     EXPECT_EQ(memoLog.Count(vcl::Prop::Lines), 2);
     EXPECT_EQ(memo->Lines->Strings(1), L"Esecuzione del programma terminata");
+    // The lines of an update reach the widget together.
+    memo->Lines->BeginUpdate();
+    memo->Lines->Add(L"Scrittura del mov. n. 1 (econ.)");
+    memo->Lines->Add(L"Scrittura del mov. n. 2 (patrim.)");
+    EXPECT_EQ(memoLog.Count(vcl::Prop::Lines), 2);
+    memo->Lines->EndUpdate();
+    EXPECT_EQ(memoLog.Count(vcl::Prop::Lines), 3);
 
     // Each new position is painted at once, without processing messages.
     int processed = 0;

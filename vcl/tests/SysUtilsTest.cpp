@@ -2,6 +2,8 @@
 
 #include <clocale>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "vcl/Exception.h"
 #include "vcl/StringList.h"
@@ -72,6 +74,37 @@ TEST(StringList, ReportsEachChange) {
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Strings(1), L"B");
+}
+
+TEST(StringList, AnUpdateReportsItsChangesOnceAtItsOutermostEnd) {
+    TStringList list;
+    // Each report: the count, and the first entry that may have changed.
+    std::vector<std::pair<int, int>> reports;
+    list.OnChange = [&](TObject*) { reports.emplace_back(list.Count(), list.ChangedFrom()); };
+    list.Add(L"Controlli preliminari superati");
+    list.BeginUpdate();
+    list.Add(L"Scrittura del mov. n. 1 (econ.)");
+    list.BeginUpdate();
+    list.Add(L"Scrittura del mov. n. 2 (patrim.)");
+    list.EndUpdate();
+    EXPECT_EQ(reports.size(), 1u);
+    list.Add(L"Esecuzione del programma terminata");
+    list.EndUpdate();
+    EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{1, 0}, {4, 1}}));
+
+    // An update without a change reports nothing; an unmatched end is ignored.
+    list.BeginUpdate();
+    list.EndUpdate();
+    list.EndUpdate();
+    EXPECT_EQ(reports.size(), 2u);
+
+    // A clear within an update changes everything from the first entry,
+    // however many entries follow it.
+    list.BeginUpdate();
+    list.Clear();
+    for (int i = 0; i < 5; ++i) list.Add(L"Controlli preliminari falliti");
+    list.EndUpdate();
+    EXPECT_EQ(reports.back(), std::make_pair(5, 0));
 }
 
 }  // namespace
