@@ -9,7 +9,6 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -23,6 +22,7 @@
 #include <optional>
 
 #include "vcl/ComboBox.h"
+#include "vcl/EchoGuard.h"
 #include "vcl/Form.h"
 #include "vcl/Label.h"
 #include "vcl/LabeledEdit.h"
@@ -90,16 +90,14 @@ public:
         auto* widget = static_cast<FormWidget*>(FWidget);
         widget->onActivate = [this] { FForm.Activate(); };
         widget->onClose = [this] {
-            FEchoing = true;
+            const EchoGuard echo(FEchoing);
             FForm.Close();
-            FEchoing = false;
         };
         widget->onResize = [this](QSize size) {
             if (FEchoing) return;
-            FEchoing = true;
+            const EchoGuard echo(FEchoing);
             FForm.ClientWidth = Unscaled(size.width());
             FForm.ClientHeight = Unscaled(size.height());
-            FEchoing = false;
         };
     }
 
@@ -109,13 +107,12 @@ protected:
     void Apply(Prop what) override {
         switch (what) {
         case Prop::Caption: FWidget->setWindowTitle(ToQt(FForm.Caption)); break;
-        case Prop::ClientSize:
-            if (!FEchoing) {
-                FEchoing = true;
-                FWidget->resize(Scaled(FForm.ClientWidth), Scaled(FForm.ClientHeight));
-                FEchoing = false;
-            }
+        case Prop::ClientSize: {
+            if (FEchoing) break;
+            const EchoGuard echo(FEchoing);
+            FWidget->resize(Scaled(FForm.ClientWidth), Scaled(FForm.ClientHeight));
             break;
+        }
         case Prop::Bounds: break;  // a top-level window places itself
         case Prop::Visible:
             if (!FEchoing) FWidget->setVisible(FForm.Visible);
@@ -158,9 +155,8 @@ public:
     EditPeer(TLabeledEdit& edit, QWidget* parent, double scale)
         : WidgetPeer(edit, new ArrowKeyLineEdit(edit, parent), scale), FEdit(edit) {
         QObject::connect(LineEdit(), &QLineEdit::textEdited, LineEdit(), [this](const QString& text) {
-            FEchoing = true;
+            const EchoGuard echo(FEchoing);
             FEdit.Text = text.toStdWString();
-            FEchoing = false;
         });
     }
 
@@ -294,9 +290,8 @@ public:
         Combo()->onCloseUp = [this] { FCombo.CloseUp(); };
         QObject::connect(Combo(), &QComboBox::currentIndexChanged, Combo(), [this](int index) {
             if (FEchoing) return;
-            FEchoing = true;
+            const EchoGuard echo(FEchoing);
             FCombo.ItemIndex = index;
-            FEchoing = false;
         });
     }
 
@@ -308,19 +303,18 @@ protected:
         switch (what) {
         case Prop::Items: {
             if (FEchoing) return;
-            FEchoing = true;
+            const EchoGuard echo(FEchoing);
             Combo()->clear();
             for (int i = 0; i < FCombo.Items->Count(); ++i) Combo()->addItem(ToQt(FCombo.Items->Strings(i)));
             Combo()->setCurrentIndex(FCombo.ItemIndex);
-            FEchoing = false;
             break;
         }
-        case Prop::ItemIndex:
+        case Prop::ItemIndex: {
             if (FEchoing) return;
-            FEchoing = true;
+            const EchoGuard echo(FEchoing);
             Combo()->setCurrentIndex(FCombo.ItemIndex);
-            FEchoing = false;
             break;
+        }
         default: WidgetPeer::Apply(what);
         }
     }

@@ -44,8 +44,8 @@ protected:
     QWidget* const FWidget;
     QPointer<QWidget> FAlive;
     double FScale;
-    // Set while the peer writes the user's change into the control, so that
-    // the change does not come back into the widget.
+    // Raised by an EchoGuard while the peer writes the user's change into the
+    // control, so that the change does not come back into the widget.
     bool FEchoing = false;
 };
 
