@@ -3,15 +3,18 @@
 # installs what is missing, builds the release targets it needs, generates
 # the movements files once (kept outside the repository), times whole runs
 # of ziroruze-batch against cat on the same files, then runs the
-# micro-benchmarks of the per-row work.
+# micro-benchmarks of the per-row work. With the release preset's Qt build,
+# it also drives the real window offscreen through both clicks on the same
+# files and sets each click against the batch tool.
 #
-#   bench/run_benchmarks.sh [--quick] [--runs N] [--build DIR] [--no-micro]
+#   bench/run_benchmarks.sh [--quick] [--runs N] [--build DIR] [--no-micro] [--no-window]
 #
 #   --quick      100 000 rows only, and short micro-benchmarks
 #   --runs N     timed pairs per file (default 5)
 #   --build DIR  build folder (default build/release through the release
 #                preset; any other folder is configured as that preset, without Qt)
 #   --no-micro   skip the Google Benchmark programs
+#   --no-window  skip the window's clicks
 #
 # The files go to $ZIRORUZE_BENCH_DIR, by default ~/.cache/ziroruze-bench.
 set -euo pipefail
@@ -21,6 +24,7 @@ sizes=(100000 1000000 4000000)
 runs=5
 build=build/release
 micro=1
+window=1
 min_time=0.5
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -28,6 +32,7 @@ while [ $# -gt 0 ]; do
         --runs) runs="$2"; shift ;;
         --build) build="$2"; shift ;;
         --no-micro) micro=0 ;;
+        --no-window) window=0 ;;
         *) echo "run_benchmarks.sh: unknown option $1" >&2; exit 2 ;;
     esac
     shift
@@ -47,9 +52,12 @@ targets=(ziroruze-batch)
 if [ "$build" = build/release ]; then
     cmake --preset release >/dev/null
 else
+    # Another folder is built without Qt: no window to click there.
+    window=0
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON \
         -DZIRORUZE_WITH_QT=OFF >/dev/null
 fi
+[ "$window" -eq 1 ] && targets+=(window_bench)
 cmake --build "$build" --target "${targets[@]}"
 batch="$PWD/$build/bin/ziroruze-batch"
 
@@ -73,6 +81,12 @@ done
 echo
 echo "== Whole runs: $build, $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 python3 bench/whole_runs.py "$batch" "${sources[@]}" --runs "$runs"
+
+if [ "$window" -eq 1 ]; then
+    echo
+    echo "== The window (Qt, offscreen): each click against the batch tool"
+    python3 bench/window_runs.py "$batch" "$PWD/$build/bin/window_bench" "${sources[@]}" --runs "$runs"
+fi
 
 if [ "$micro" -eq 1 ]; then
     echo
