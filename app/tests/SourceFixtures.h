@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +83,17 @@ struct Row {
 
 inline const std::string kHeader =
     "MOV_NO;MOV_PRG;DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;DESCRIZIONE\r\n";
+
+// First lines that are headers (MOV_NO reads as zero) or none at all.
+struct HeaderCase {
+    const char* name;
+    std::string header;
+};
+inline void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+inline const HeaderCase kFirstLines[] = {{"Names", kHeader},
+                                         {"BlankMovNo", " ;;;;;;;\r\n"},
+                                         {"ZeroMovNo", "0;0;;;;;0,00;\r\n"},
+                                         {"NoHeader", ""}};
 
 inline std::string SourceText(const std::vector<Row>& rows, const std::string& header = kHeader) {
     std::string text = header;

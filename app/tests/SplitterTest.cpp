@@ -98,15 +98,6 @@ TEST_F(SplitterTest, AnswersTheWorkedExampleWithFiguresAndMovements) {
     ExpectReleased();
 }
 
-struct HeaderCase {
-    const char* name;
-    std::string header;
-};
-
-void PrintTo(const HeaderCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class FirstLine : public SplitterTest, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(FirstLine, IsAHeaderWhenItsMovNoReadsAsZero) {
@@ -119,10 +110,7 @@ TEST_P(FirstLine, IsAHeaderWhenItsMovNoReadsAsZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, FirstLine,
-                         ::testing::Values(HeaderCase{"Names", kHeader},
-                                           HeaderCase{"BlankMovNo", " ;;;;;;;\r\n"},
-                                           HeaderCase{"ZeroMovNo", "0;0;;;;;0,00;\r\n"},
-                                           HeaderCase{"NoHeader", ""}),
+                         ::testing::ValuesIn(kFirstLines),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(SplitterTest, RefusedChecksNameTheFirstRowOutOfOrder) {

@@ -229,13 +229,6 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // The checks.
 
-struct HeaderCase {
-    const char* name;
-    std::string header;
-};
-
-void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
-
 class FirstLine : public Workflow, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(FirstLine, IsAHeaderWhenItsMovNoReadsAsZero) {
@@ -251,10 +244,7 @@ TEST_P(FirstLine, IsAHeaderWhenItsMovNoReadsAsZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, FirstLine,
-                         ::testing::Values(HeaderCase{"Names", kHeader},
-                                           HeaderCase{"BlankMovNo", " ;;;;;;;\r\n"},
-                                           HeaderCase{"ZeroMovNo", "0;0;;;;;0,00;\r\n"},
-                                           HeaderCase{"NoHeader", ""}),
+                         ::testing::ValuesIn(kFirstLines),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 struct BalanceCase {
