@@ -104,18 +104,18 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
 
-    print(f"{'rows':>9}  {'Scegli s':>8}  {'--check s':>9}  {'ratio':>5}  {'Esegui s':>8}  {'run s':>7}  {'ratio':>5}  "
+    print(f"{'rows':>9}  {'dialog s':>8}  {'Scegli s':>8}  {'--check s':>9}  {'ratio':>5}  {'Esegui s':>8}  {'run s':>7}  {'ratio':>5}  "
           f"{'RSS before':>10}  {'peak in clicks':>14}  {'log lines':>9}")
     for source_arg in args.sources:
         source, rows = source_arg.rsplit(":", 1)
         r = measure(args.batch, args.window_bench, source, args.runs)
-        print(f"{int(rows):>9}  {r['scegli']:>8.3f}  {r['check']:>9.3f}  {r['scegli'] / r['check']:>5.2f}  "
+        print(f"{int(rows):>9}  {r['dialog']:>8.3f}  {r['scegli']:>8.3f}  {r['check']:>9.3f}  {r['scegli'] / r['check']:>5.2f}  "
               f"{r['esegui']:>8.3f}  {r['split']:>7.3f}  {r['esegui'] / r['split']:>5.2f}  "
               f"{mib(r['before_kib']):>6.1f} MiB  {mib(r['peak_kib']):>6.1f} MiB (+{mib(r['peak_kib'] - r['before_kib']):.1f})"
               f"  {r['log_lines']:>9}", flush=True)
     print("ratios: the window's click over the batch tool's run (Scegli over --check, Esegui over check and split)")
     print(f"medians of {args.runs} runs each, alternated, after one warm-up run each; "
-          "Scegli from the file chosen in the dialog")
+          "Scegli from the file chosen in the open dialog, which takes the dialog s before it")
 
 
 if __name__ == "__main__":
