@@ -67,23 +67,48 @@ OrnTrack::OrnTrack() : OrnFile(true) { SetObjectName("OrnTrack"); }
 
 OrnTrack::~OrnTrack() { FreeTypes(); }
 
-const char* OrnTrack::ErrorText(std::int32_t code) const {
-    switch (code) {
-        case feLayoutNotOpened:
-            return "Impossibile aprire il file tracciato";
-        case feLayoutTruncated:
-            return "Interruzione inattesa del file tracciato";
-        case feTypeUndefined:
-            return "Tipo record non definito sul tracciato";
-        case feRecordUndeclared:
-            return "Il record letto non \xE8 stato dichiarato";
-        case feCrWithoutLf:
-            return "Trovato Carriage return senza Line Feed";
-        case feNotWholeRecords:
-            return "Il file non contiene un numero finito di record";
-        default:
-            return OrnFile::ErrorText(code);
+namespace {
+
+// The track's own codes, in both widths side by side so that they agree.
+struct TrackErrorText {
+    std::int32_t code;
+    const char* text;
+    const wchar_t* wide;
+};
+constexpr TrackErrorText kTrackErrorTexts[] = {
+    {feLayoutNotOpened, "Impossibile aprire il file tracciato",
+     L"Impossibile aprire il file tracciato"},
+    {feLayoutTruncated, "Interruzione inattesa del file tracciato",
+     L"Interruzione inattesa del file tracciato"},
+    {feTypeUndefined, "Tipo record non definito sul tracciato",
+     L"Tipo record non definito sul tracciato"},
+    {feRecordUndeclared, "Il record letto non \xE8 stato dichiarato",
+     L"Il record letto non \u00E8 stato dichiarato"},
+    {feCrWithoutLf, "Trovato Carriage return senza Line Feed",
+     L"Trovato Carriage return senza Line Feed"},
+    {feNotWholeRecords, "Il file non contiene un numero finito di record",
+     L"Il file non contiene un numero finito di record"},
+};
+
+const TrackErrorText* FindTrackErrorText(std::int32_t code) {
+    for (const TrackErrorText& entry : kTrackErrorTexts) {
+        if (entry.code == code) {
+            return &entry;
+        }
     }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* OrnTrack::ErrorText(std::int32_t code) const {
+    const TrackErrorText* own = FindTrackErrorText(code);
+    return own != nullptr ? own->text : OrnFile::ErrorText(code);
+}
+
+const wchar_t* OrnTrack::ErrorTextW(std::int32_t code) const {
+    const TrackErrorText* own = FindTrackErrorText(code);
+    return own != nullptr ? own->wide : OrnFile::ErrorTextW(code);
 }
 
 // ---- Type table -----------------------------------------------------------
@@ -150,6 +175,7 @@ OrnRecord* OrnTrack::Type(std::int32_t number) const {
 
 bool OrnTrack::LoadLayout(const char* path) {
     FLoaded = false;
+    DropFileLineMode();
     if (path == nullptr) {
         return false;
     }
@@ -343,28 +369,19 @@ bool OrnTrack::ReadLayout(OrnFile& layout) {
 bool OrnTrack::Open(const char* path, std::int32_t mode) {
     // Bits 0 to 8 are OrnFile's and the loader's; the rest describe the data.
     FOptions.FFlags &= 0x1FFu;
+    DropFileLineMode();
     if (!OrnFile::Open(path, mode)) {
         return false;
     }
     const std::size_t wanted = 2 * static_cast<std::size_t>(std::max<std::int32_t>(FRecordLength, 0)) + 4;
     std::vector<char> head(wanted);
     const std::size_t got = FStream->Read(head.data(), wanted);
+    TakeLineEnds(std::string_view(head.data(), got));
+    // A file shorter than one record, a new one among them, is read as the
+    // layout says: its size tells nothing about records or lines.
     if (got < static_cast<std::size_t>(std::max<std::int32_t>(FRecordLength, 0))) {
         Rewind();
         return true;
-    }
-    // The line ends are those of this file's bytes, whatever an earlier
-    // file opened by this track had.
-    const auto lf = std::find(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(got), '\n');
-    if (lf == head.begin() + static_cast<std::ptrdiff_t>(got)) {
-        FCrLf = false;
-        FLfOnly = false;
-    } else if (lf != head.begin() && *(lf - 1) == '\r') {
-        FCrLf = true;
-        FLfOnly = false;
-    } else {
-        FCrLf = false;
-        FLfOnly = true;
     }
     FRecordCount = FVarLen ? -1 : CountRecords();
     Rewind();
@@ -373,10 +390,33 @@ bool OrnTrack::Open(const char* path, std::int32_t mode) {
             FOptions.Set(feNotWholeRecords);
             return false;
         }
+        FLinesForFile = !FVarLen;
         FVarLen = true;
     }
     FOptions.Clear(feNotWholeRecords);
     return true;
+}
+
+void OrnTrack::DropFileLineMode() {
+    if (FLinesForFile) {
+        FVarLen = false;
+        FLinesForFile = false;
+    }
+}
+
+void OrnTrack::TakeLineEnds(std::string_view head) {
+    const std::size_t lf = head.find('\n');
+    if (lf == std::string_view::npos) {
+        // A file shorter than a record without a line end, a new one among
+        // them, gets a new track's CR LF rather than the last file's ends.
+        const bool whole =
+            head.size() >= static_cast<std::size_t>(std::max<std::int32_t>(FRecordLength, 0));
+        FCrLf = !whole;
+        FLfOnly = false;
+        return;
+    }
+    FCrLf = lf > 0 && head[lf - 1] == '\r';
+    FLfOnly = !FCrLf;
 }
 
 bool OrnTrack::ReadRecord(std::int32_t number) {

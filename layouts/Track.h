@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "layouts/Record.h"
 #include "records/File.h"
@@ -26,8 +27,9 @@ public:
     OrnTrack();
     ~OrnTrack() override;
 
-    // Codes 8 to 13 here; the wide texts stay OrnFile's.
+    // Codes 8 to 13 here, every other code OrnFile's.
     const char* ErrorText(std::int32_t code) const override;
+    const wchar_t* ErrorTextW(std::int32_t code) const override;
     // Decides line ends and fixed or line mode from the first bytes, and
     // always leaves the file at its start.
     bool Open(const char* path, std::int32_t mode) override;
@@ -82,4 +84,14 @@ private:
     // Writes bytes into the part of the identifier area inside the buffer;
     // `source` padded with blanks, or `fill` alone when source is null.
     void FillIdArea(const std::string* source, char fill);
+    // The line ends of a file from its first bytes, those of this file
+    // whatever an earlier file opened by this track had.
+    void TakeLineEnds(std::string_view head);
+    // Line mode chosen for the last file opened is no setting of the
+    // layout's: the next file and the next layout start without it.
+    void DropFileLineMode();
+
+    // Whether Open turned line mode on for the file it opened, which the
+    // layout had not asked for.
+    bool FLinesForFile = false;
 };

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "layouts/Track.h"
+#include "platform/Text.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -436,20 +438,33 @@ TEST(TypeTable, PrepareTypeEmptiesTheValuesOfAnExistingType) {
     EXPECT_EQ(type.FFields[0]->FValue, "");
 }
 
-TEST(TrackErrorText, CodesEightToThirteenAreEightBitOnly) {
+TEST(TrackErrorText, OwnCodesThenTheFilesInBothWidths) {
     auto track = std::make_unique<OrnTrack>();
+    const OrnFastObject& object = *track;
     const char* const texts[] = {
         "Impossibile aprire il file tracciato",      "Interruzione inattesa del file tracciato",
         "Tipo record non definito sul tracciato",    "Il record letto non \xE8 stato dichiarato",
         "Trovato Carriage return senza Line Feed",   "Il file non contiene un numero finito di record",
     };
     for (int code = 8; code <= 13; ++code) {
-        EXPECT_STREQ(track->ErrorText(code), texts[code - 8]);
-        EXPECT_STREQ(track->ErrorTextW(code), L"Errore non definito ");
+        EXPECT_STREQ(object.ErrorText(code), texts[code - 8]);
     }
-    EXPECT_STREQ(track->ErrorText(feIOError), "File I/O error ");
-    EXPECT_STREQ(track->ErrorText(5), "Errore non definito ");
-    EXPECT_STREQ(track->ErrorText(-1), "Errore non definito ");
+    EXPECT_STREQ(object.ErrorTextW(feRecordUndeclared),
+                 L"Il record letto non \u00E8 stato dichiarato");
+    EXPECT_STREQ(object.ErrorText(feIOError), "File I/O error ");
+    EXPECT_STREQ(object.ErrorText(5), "Errore non definito ");
+    EXPECT_STREQ(object.ErrorText(-1), "Errore non definito ");
+
+    // Every code gives the same wording in both widths.
+    std::vector<std::int32_t> codes = {INT_MIN, INT_MAX};
+    for (std::int32_t code = -1; code <= 32; ++code) {
+        codes.push_back(code);
+    }
+    for (const std::int32_t code : codes) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(std::wstring(object.ErrorTextW(code)),
+                  platform::Cp1252ToWide(object.ErrorText(code)));
+    }
     EXPECT_STREQ(track->ObjectName(), "OrnTrack");
     EXPECT_TRUE(track->FCrLf);
     EXPECT_EQ(track->FTypeCount, -1);

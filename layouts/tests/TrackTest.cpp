@@ -130,6 +130,102 @@ TEST(TrackOpen, ReopeningAnLfOnlyFileKeepsLfOnly) {
     }
 }
 
+// One file after another on the same track, each with expectations that
+// hold for a new track too.
+struct ReuseStep {
+    const char* name;
+    std::string data;
+    bool varLen;
+    bool crLf;
+    bool lfOnly;
+    std::vector<std::string> firstFields;
+};
+
+// What a track decides for a file and reads from it.
+struct OpenedAs {
+    bool opened;
+    bool varLen;
+    bool crLf;
+    bool lfOnly;
+    std::vector<std::string> firstFields;
+
+    bool operator==(const OpenedAs&) const = default;
+};
+
+OpenedAs OpenAndRead(OrnTrack& track, const std::string& path) {
+    track.Close();
+    OpenedAs result{
+        track.Open(path.c_str(), omReadOnly), track.FVarLen, track.FCrLf, track.FLfOnly, {}};
+    while (result.opened && track.ReadRecord(-1)) {
+        result.firstFields.push_back(Field(track, "A").FValue);
+    }
+    return result;
+}
+
+void PrintTo(const OpenedAs& o, std::ostream* os) {
+    *os << "opened " << o.opened << " varLen " << o.varLen << " crLf " << o.crLf << " lfOnly "
+        << o.lfOnly << " fields " << testing::PrintToString(o.firstFields);
+}
+
+// A reused track reads each file as itself: neither the line ends nor the
+// line mode of an earlier file carry over, and line mode chosen for one
+// file leaves the layout's own setting to the next.
+TEST(TrackOpen, EachFileOnAReusedTrackIsReadAsItself) {
+    const std::string longCrLf =
+        "11111\r\n\r\n22222bbbbbbbbbbbbbbb\r\n33333ccccccccccccccccccccccccc\r\n";
+    const std::string lines20 =
+        std::string(kFixed20).insert(std::string(kFixed20).find("[REC_01]"), "VAR_LEN=1\n");
+    const struct {
+        const char* layout;
+        std::vector<ReuseStep> steps;
+    } sequences[] = {
+        {kFixed20,
+         {{"LongCrLf", longCrLf, true, true, false, {"11111", "22222", "33333", "ccccc"}},
+          {"ShortLfOnly", "ab\n", false, false, true, {}},
+          {"FixedWithoutLineEnds",
+           Repeat("abcdeFGHIJKLMNOPQRST", 2),
+           false,
+           false,
+           false,
+           {"abcde", "abcde"}},
+          {"ShortWithoutLineEnd", "xy", false, true, false, {}},
+          {"LongLfOnly",
+           Repeat(std::string(20, 'q') + "\n", 2),
+           true,
+           false,
+           true,
+           {"qqqqq", "qqqqq"}},
+          {"WholeCrLfRecords",
+           Repeat("abcdeFGHIJKLMNOPQRST\r\n", 2),
+           false,
+           true,
+           false,
+           {"abcde", "abcde"}}}},
+        {lines20.c_str(),
+         {{"LongCrLf", longCrLf, true, true, false, {"11111", "22222", "33333", "ccccc"}},
+          {"ShortLfOnly", "ab\n", true, false, true, {"ab"}},
+          {"WholeCrLfRecords",
+           Repeat("abcdeFGHIJKLMNOPQRST\r\n", 2),
+           true,
+           true,
+           false,
+           {"abcde", "abcde"}}}},
+    };
+    for (const auto& sequence : sequences) {
+        TempFolder folder;
+        auto track = LoadTrack(folder, sequence.layout);
+        ASSERT_TRUE(track->FLoaded);
+        for (const ReuseStep& step : sequence.steps) {
+            SCOPED_TRACE(step.name);
+            const std::string path = folder.Write(std::string(step.name) + ".txt", step.data);
+            const OpenedAs expected{true, step.varLen, step.crLf, step.lfOnly, step.firstFields};
+            EXPECT_EQ(OpenAndRead(*track, path), expected);
+            auto fresh = LoadTrack(folder, sequence.layout);
+            EXPECT_EQ(OpenAndRead(*fresh, path), expected);
+        }
+    }
+}
+
 TEST(TrackRead, IdentifierChoosesTheType) {
     TempFolder folder;
     auto track = LoadTrack(folder, kTwoTypes);
