@@ -136,7 +136,7 @@ bool OrnFile::Open(const char* path, std::int32_t mode) {
         FActive = false;
         return false;
     }
-    FLastAccess = Access::None;
+    FWritten = false;
     FActive = true;
     if (existed) InspectFile();
 
@@ -205,12 +205,11 @@ void OrnFile::Close() {
     FActive = false;
     if (!FStream) return;
     const bool readOnly = FMode == omReadOnly;
-    if (FLastAccess == Access::Write) SyncWrites();
     const std::int64_t size = readOnly ? -1 : FileSize64();
     // Data still in the buffer is written here; losing it is an I/O error.
     if (!FStream->Close()) FOptions.Set(feIOError);
     FStream.reset();
-    FLastAccess = Access::None;
+    FWritten = false;
     if (size == 0) EraseFile();
 }
 
@@ -229,8 +228,7 @@ bool OrnFile::EraseFile() {
 std::int64_t OrnFile::FileSize64() {
     if (FOptions.Has(feNoFile)) return -1;
     if (FStream) {
-        if (FLastAccess == Access::Write) SyncWrites();
-        FLastAccess = Access::None;
+        CheckWrites();
         return FStream->Length();
     }
     return platform::FileSize32(FilePath());
@@ -370,7 +368,7 @@ bool OrnFile::ReadRecord(std::int32_t number) {
     } else {
         ++FRecordNo;
     }
-    BeginRead();
+    CheckWrites();
     char* record = FRecord.get();
     const std::size_t got = FStream->Read(record, static_cast<std::size_t>(stride));
     if (got == static_cast<std::size_t>(stride)) {
@@ -399,7 +397,7 @@ std::int32_t OrnFile::ReadLine(std::int32_t maxLength, bool filter) {
         limit = maxLength;
     }
 
-    BeginRead();
+    CheckWrites();
     platform::Stream& stream = *FStream;
     // UTF-32 is not read; the byte taken keeps loops that wait for FEof finite.
     if (FEncoding == encUtf32LE || FEncoding == encUtf32BE) {
@@ -436,12 +434,12 @@ std::int32_t OrnFile::ReadLine(std::int32_t maxLength, bool filter) {
 // --- writing -----------------------------------------------------------------
 
 void OrnFile::SyncWrites() {
-    FLastAccess = Access::None;
+    FWritten = false;
     if (!FStream->Seek(0, SEEK_CUR)) FOptions.Set(feIOError);
 }
 
 bool OrnFile::Write(const void* data, std::size_t size) {
-    BeginWrite();
+    FWritten = true;
     if (FStream->Write(data, size)) return true;
     FOptions.Set(feIOError);
     return false;

@@ -107,27 +107,22 @@ protected:
     // when unknown.
     std::int64_t FileSize64();
 
+    // The stream keeps a failed write until a positioning reports it once,
+    // and reading after writing positions it. So writes not yet checked are
+    // checked before every read, positioning and measure: a failure becomes
+    // feIOError instead of a failed seek or an early end of the data.
+    void CheckWrites() {
+        if (FWritten) SyncWrites();
+    }
+
 private:
-    // A stdio stream open for update needs a positioning between reading and
-    // writing; these insert one only when the direction changes. Written data
-    // is flushed by any positioning, and a failed flush drops the buffer, so
-    // every positioning after a write checks it.
-    enum class Access : std::uint8_t { None, Read, Write };
-    void BeginRead() {
-        if (FLastAccess == Access::Write) SyncWrites();
-        FLastAccess = Access::Read;
-    }
-    void BeginWrite() {
-        if (FLastAccess == Access::Read) FStream->Seek(0, SEEK_CUR);
-        FLastAccess = Access::Write;
-    }
     bool StreamSeek(std::int64_t offset, int origin) {
-        if (FLastAccess == Access::Write) SyncWrites();
-        FLastAccess = Access::None;
+        CheckWrites();
         return FStream->Seek(offset, origin);
     }
     void SyncWrites();
     bool Write(const void* data, std::size_t size);
 
-    Access FLastAccess = Access::None;
+    // Bytes written since the last check.
+    bool FWritten = false;
 };

@@ -95,7 +95,7 @@ bool OrnHyperTrack::BeginRecord() {
     if (Type(0) == nullptr) {
         return false;
     }
-    Turn(Direction::Read);
+    CheckWrites();
     platform::Stream& stream = *FStream;
     // Only a file with a mark asks where the stream stands.
     if (FHasBom && FBomLength > 0 && stream.Tell() == 0) {
@@ -384,7 +384,7 @@ bool OrnHyperTrack::ReadPlainLine(PlainLine& line) {
         return false;
     }
     platform::Stream& stream = *FStream;
-    Turn(Direction::Read);
+    CheckWrites();
     // ReadRecord steps past a mark first.
     if (FHasBom && FBomLength > 0 && stream.Tell() == 0) {
         return false;
@@ -454,9 +454,6 @@ bool OrnHyperTrack::PostLine(std::string_view text) {
     if (!FitsRecord(text.size())) {
         FOptions.Set(feRecOverflow);
         return false;
-    }
-    if (FStream) {
-        Turn(Direction::Write);
     }
     return WriteText(text, false);
 }
@@ -588,17 +585,7 @@ bool OrnHyperTrack::PostRecord(std::int32_t /*number*/) {
         FOptions.Set(feRecOverflow);
         return false;
     }
-    if (FStream) {
-        Turn(Direction::Write);
-    }
     return OrnFile::WriteLine(false);
-}
-
-void OrnHyperTrack::Turn(Direction direction) {
-    if (FDirection != Direction::None && FDirection != direction) {
-        Seek(0, SEEK_CUR, 0);
-    }
-    FDirection = direction;
 }
 
 std::int32_t OrnHyperTrack::CountColumns() {

@@ -93,12 +93,6 @@ public:
     char FSkipChar = '\0';
 
 private:
-    // A stream open for update needs a positioning between reading and
-    // writing; ReadRecord reads the stream directly, so the track inserts
-    // one itself when its own direction changes.
-    enum class Direction : std::uint8_t { None, Read, Write };
-    void Turn(Direction direction);
-
     // ReadRecord's steps: the values emptied and the stream made ready,
     // false when nothing can be read; the line split at its separators
     // alone where it is plain; else the line taken byte by byte.
@@ -147,7 +141,6 @@ private:
     // separator that is not the skip byte, and no skip byte that is LF.
     bool SplitsAtSeparators() const;
 
-    Direction FDirection = Direction::None;
     std::array<bool, 256> FPlain{};
     std::optional<PlainScanner> FScanner;
     std::optional<std::pair<char, char>> FPlainFor;

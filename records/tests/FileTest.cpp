@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -757,6 +758,32 @@ TEST(OrnFile, ClosingReportsBufferedDataThatCouldNotBeWritten) {
     file->SetActive(false);
     EXPECT_TRUE(file->FOptions.Has(feIOError));
     EXPECT_TRUE(Exists(path));
+}
+
+// Buffered data that cannot reach the file is reported as an I/O error by
+// the next read, positioning or measure, and the file goes on from there.
+TEST(OrnFile, BufferedDataThatCouldNotBeWrittenIsReportedByTheNextOperation) {
+    struct Case {
+        const char* name;
+        std::function<void(OrnFile&)> operation;
+    };
+    const Case cases[] = {
+        {"ReadRecord", [](OrnFile& file) { EXPECT_FALSE(file.ReadRecord(-1)); }},
+        {"ReadLine", [](OrnFile& file) { EXPECT_EQ(file.ReadLine(0, true), -1); }},
+        {"Seek", [](OrnFile& file) { EXPECT_TRUE(file.Seek(0, SEEK_SET, 0)); }},
+        {"FileSize", [](OrnFile& file) { EXPECT_EQ(file.FileSize(), 1000); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        auto file = OpenFile(dir / "piccolo.txt", omCreate, 100);
+        SetRecord(*file, std::string(100, 'x'));
+        FileSizeLimit limit(1000);
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(file->WriteLine(false));  // all still buffered
+        ASSERT_FALSE(file->FOptions.Has(feIOError));
+        c.operation(*file);
+        EXPECT_TRUE(file->FOptions.Has(feIOError));
+    }
 }
 
 // ---------------------------------------------------------------- positioning

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "records/Hypertrack.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -718,6 +719,22 @@ TEST(DelimitedWrite, ReadingAndWritingShareTheStream) {
     }
     track->SetActive(false);
     EXPECT_EQ(TempFolder::Read(path), "1;2\r\n5;6;\r\nz\r\n");
+}
+
+// Lines still buffered that cannot reach the file: the next read reports
+// an I/O error rather than the end of the data.
+TEST(DelimitedWrite, ReadingAfterLinesThatCouldNotBeWrittenReportsThem) {
+    TempFolder folder;
+    const std::string path = folder / "out.csv";
+    auto track = LoadTrack(folder, 120, {100});
+    Activate(*track, path);
+    FileSizeLimit limit(1000);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(track->PostLine(std::string(100, 'x')));
+    }
+    ASSERT_FALSE(track->FOptions.Has(feIOError));  // all still buffered
+    EXPECT_FALSE(track->ReadRecord(-1));
+    EXPECT_TRUE(track->FOptions.Has(feIOError));
 }
 
 // A line longer than the record length is cut in the buffer, but never
