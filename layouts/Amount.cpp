@@ -3,16 +3,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "layouts/AsciiText.h"
 #include "layouts/Field.h"
 
 namespace {
 
 constexpr std::string_view kEuroCp1252 = "\x80";
 constexpr std::string_view kEuroUtf8 = "\xE2\x82\xAC";
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::string_view TrimBlanks(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');

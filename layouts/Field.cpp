@@ -7,15 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#include "layouts/AsciiText.h"
 #include "platform/Text.h"
 
 namespace {
-
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A fresh owned copy of the first `length` characters of `text`.
 std::unique_ptr<char[]> CopyText(const char* text, std::size_t length) {

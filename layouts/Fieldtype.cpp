@@ -2,22 +2,13 @@
 
 #include <limits>
 
+#include "layouts/AsciiText.h"
+
 const char FieldTypeNames[FieldTypeCount][FieldTypeNameSlot] = {
     "ftUnknown", "ftString", "ftSmallint", "ftInteger",  "ftWord",
     "ftBoolean", "ftFloat",  "ftCurrency", "ftBCD",      "ftDate",
     "ftTime",    "ftDateTime", "ftBytes",  "ftVarBytes", "ftAutoInc",
 };
-
-namespace {
-
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Case folding of A-Z only, whatever the process locale.
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
 
 std::int32_t LeadingInteger(std::string_view text) {
     std::size_t i = 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "layouts/AsciiText.h"
 #include "layouts/Fieldtype.h"
 #include "platform/FileSystem.h"
 
@@ -47,13 +48,6 @@ bool SplitKeyLine(std::string_view line, std::string_view& key, std::string_view
 
 bool StartsWithAny(std::string_view line, std::string_view firsts) {
     return !line.empty() && firsts.find(line.front()) != std::string_view::npos;
-}
-
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameTextAscii(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldAscii(x) == FoldAscii(y); });
 }
 
 // Blanks and control bytes only (or nothing at all).

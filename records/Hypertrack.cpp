@@ -5,13 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "layouts/AsciiText.h"
 #include "records/Utf8.h"
 
 namespace {
-
-char FoldAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // A byte a value keeps as it is: letters and signs of the code page from
 // 0x80 up too. Control bytes and 0x7F are read as blanks; a CR stays, only
@@ -43,12 +40,6 @@ const char* FindPlainLine(platform::Stream& stream, const PlainScanner& scanner,
 bool WrittenAsItStands(const OrnField* field, std::string_view value) {
     return field != nullptr && value.size() <= static_cast<std::size_t>(std::max<std::int32_t>(field->FLength, 0)) &&
            (value.empty() || static_cast<unsigned char>(value.back()) > 0x20);
-}
-
-bool SameTextAscii(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return FoldAscii(x) == FoldAscii(y);
-           });
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "app/batch/BatchBackend.h"
 #include "app/batch/BatchOptions.h"
 #include "fileutils/Fileutils.h"
+#include "layouts/AsciiText.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
@@ -145,14 +146,6 @@ class BatchRun {
         for (std::size_t i = 0; i < layouts.size(); ++i)
             names += (i > 0 ? ", " : "") + platform::WideToPath(layouts[i]);
         return names;
-    }
-
-    // The letters a to z as A to Z, every other character as it is.
-    static std::wstring FoldAscii(std::wstring text) {
-        for (wchar_t& c : text)
-            if (c >= L'a' && c <= L'z')
-                c = static_cast<wchar_t>(c - L'a' + L'A');
-        return text;
     }
 
     // What the open dialog would refuse, then the core's own refusal.
