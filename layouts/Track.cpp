@@ -189,42 +189,83 @@ bool OrnTrack::LoadLayout(const char* path) {
     return loaded;
 }
 
-bool OrnTrack::ReadLayout(OrnFile& layout) {
-    const auto truncated = [this] {
-        FOptions.Set(feLayoutTruncated);
-        return false;
-    };
-    // The next line as text; false at the end of the layout.
-    std::string_view line;
-    const auto next = [&layout, &line] {
-        const std::int32_t length = layout.ReadLine(0, true);
+// The layout file line by line, as the loader reads it.
+class OrnTrack::LayoutLines {
+public:
+    explicit LayoutLines(OrnFile& file) : FFile(file), FSize(file.FileSize()) {}
+
+    // Steps to the next line; false at the end of the layout.
+    bool Next() {
+        const std::int32_t length = FFile.ReadLine(0, true);
         if (length < 0) {
             return false;
         }
-        line = std::string_view(layout.Record(), static_cast<std::size_t>(length));
+        FLine = std::string_view(FFile.Record(), static_cast<std::size_t>(length));
         return true;
-    };
-
+    }
+    // Steps to the next line that the test accepts; false at the end.
+    template <typename Test>
+    bool NextWhere(Test accepts) {
+        do {
+            if (!Next()) {
+                return false;
+            }
+        } while (!accepts(FLine));
+        return true;
+    }
+    // The line read last, without its line end; it ends in NUL in the buffer.
+    std::string_view Line() const { return FLine; }
+    // Steps back so that the line read last is read again (an LF-only file
+    // lands one byte early: an empty line first).
+    void ReadAgain() { FFile.Seek(-(static_cast<std::int64_t>(FLine.size()) + 2), SEEK_CUR, 0); }
     // Every type and every field takes at least one line of the file, so a
     // count beyond its size ends in a truncated layout anyway: it is refused
     // before its table is allocated.
-    const std::int32_t layoutSize = layout.FileSize();
-    const auto beyondLayout = [layoutSize](std::int32_t count) { return layoutSize >= 0 && count > layoutSize; };
+    bool BeyondSize(std::int32_t count) const { return FSize >= 0 && count > FSize; }
 
-    // Track part: ends once all five keys are read, or the four required
+private:
+    OrnFile& FFile;
+    const std::int32_t FSize;
+    std::string_view FLine;
+};
+
+bool OrnTrack::ReadLayout(OrnFile& layout) {
+    LayoutLines lines(layout);
+    std::int32_t types = 0;
+    if (!ReadTrackKeys(lines, types)) {
+        return false;
+    }
+    for (std::int32_t number = 0; number < types; ++number) {
+        if (!ReadRecordSection(lines, number)) {
+            return false;
+        }
+    }
+    if (FIdLen > 0 && std::int64_t{FIdPos} + FIdLen - 1 > FRecordLength) {
+        return LayoutTruncated();
+    }
+    return true;
+}
+
+bool OrnTrack::LayoutTruncated() {
+    FOptions.Set(feLayoutTruncated);
+    return false;
+}
+
+bool OrnTrack::ReadTrackKeys(LayoutLines& lines, std::int32_t& types) {
+    // The track part ends once all five keys are read, or the four required
     // ones and a section header after them.
     bool seen[tkCount] = {};
     std::int32_t recordLength = 0;
-    std::int32_t types = 0;
     bool headerRead = false;
     for (;;) {
         const bool required = seen[tkTrackName] && seen[tkRecLen] && seen[tkTypes] && seen[tkIdPos];
         if (required && (seen[tkVarLen] || headerRead)) {
             break;
         }
-        if (!next()) {
-            return truncated();
+        if (!lines.Next()) {
+            return LayoutTruncated();
         }
+        const std::string_view line = lines.Line();
         headerRead = StartsWithAny(line, "[");
         std::string_view key;
         std::string_view value;
@@ -244,7 +285,7 @@ bool OrnTrack::ReadLayout(OrnFile& layout) {
                 break;
             case tkTypes:
                 types = LeadingInteger(value);
-                SetTypeCount(beyondLayout(types) ? 0 : types);
+                SetTypeCount(lines.BeyondSize(types) ? 0 : types);
                 break;
             case tkIdPos:
                 FIdPos = LeadingInteger(value);
@@ -257,104 +298,106 @@ bool OrnTrack::ReadLayout(OrnFile& layout) {
         }
         seen[slot] = true;
     }
-    if (types <= 0 || beyondLayout(types) || recordLength <= 0 || recordLength > kMaxRecordLength) {
-        return truncated();
+    if (types <= 0 || lines.BeyondSize(types) || recordLength <= 0 || recordLength > kMaxRecordLength) {
+        return LayoutTruncated();
     }
-    // The header that ended the track part is read again by the section
-    // search (an LF-only file lands one byte early: an empty line first).
+    // The header that ended the track part is read again by the section search.
     if (headerRead) {
-        layout.Seek(-(static_cast<std::int64_t>(line.size()) + 2), SEEK_CUR, 0);
+        lines.ReadAgain();
     }
+    return true;
+}
 
-    for (std::int32_t k = 0; k < types; ++k) {
-        char header[32];
-        std::snprintf(header, sizeof header, "[REC_%.2d]", k + 1);
-        do {
-            if (!next()) {
-                return truncated();
-            }
-        } while (std::strncmp(line.data(), header, 8) != 0);
+bool OrnTrack::ReadRecordSection(LayoutLines& lines, std::int32_t number) {
+    char header[32];
+    std::snprintf(header, sizeof header, "[REC_%.2d]", number + 1);
+    if (!lines.NextWhere([&header](std::string_view line) { return std::strncmp(line.data(), header, 8) == 0; })) {
+        return LayoutTruncated();
+    }
+    PrepareType(number);
+    OrnRecord& type = *FTypes[static_cast<std::size_t>(number)];
+    std::int32_t fields = 0;
+    if (!ReadRecordKeys(lines, type, fields)) {
+        return false;
+    }
+    if (fields < 0 || lines.BeyondSize(fields)) {
+        return LayoutTruncated();
+    }
+    type.SetFieldCount(fields);
+    const auto isFieldLine = [](std::string_view line) { return !line.empty() && IsDigit(line.front()); };
+    for (std::int32_t i = 0; i < fields; ++i) {
+        if (!lines.NextWhere(isFieldLine) || !ReadFieldLine(type, i, lines.Line())) {
+            return LayoutTruncated();
+        }
+    }
+    return true;
+}
 
-        PrepareType(k);
-        OrnRecord& type = *FTypes[static_cast<std::size_t>(k)];
-        bool keys[rkCount] = {};
-        std::int32_t fields = 0;
-        while (!(keys[rkRecName] && keys[rkRecId] && keys[rkFields])) {
-            if (!next()) {
-                return truncated();
-            }
-            std::string_view key;
-            std::string_view value;
-            if (StartsWithAny(line, "; \r") || !SplitKeyLine(line, key, value)) {
+bool OrnTrack::ReadRecordKeys(LayoutLines& lines, OrnRecord& type, std::int32_t& fields) {
+    bool seen[rkCount] = {};
+    while (!(seen[rkRecName] && seen[rkRecId] && seen[rkFields])) {
+        if (!lines.Next()) {
+            return LayoutTruncated();
+        }
+        const std::string_view line = lines.Line();
+        std::string_view key;
+        std::string_view value;
+        if (StartsWithAny(line, "; \r") || !SplitKeyLine(line, key, value)) {
+            continue;
+        }
+        const int slot = KeySlot(kRecordKeys, key);
+        switch (slot) {
+            case rkRecName:
+                type.FRecName.assign(value);
+                break;
+            case rkRecId:
+                // Counted as written, before backslash-b becomes a blank;
+                // the value runs to the end of the line, so it ends in NUL.
+                FIdLen = static_cast<std::int32_t>(value.size());
+                type.SetId(value.data());
+                break;
+            case rkFields:
+                fields = LeadingInteger(value);
+                break;
+            default:
                 continue;
-            }
-            const int slot = KeySlot(kRecordKeys, key);
-            switch (slot) {
-                case rkRecName:
-                    type.FRecName.assign(value);
-                    break;
-                case rkRecId:
-                    // Counted as written, before backslash-b becomes a blank;
-                    // the value runs to the end of the line, so it ends in NUL.
-                    FIdLen = static_cast<std::int32_t>(value.size());
-                    type.SetId(value.data());
-                    break;
-                case rkFields:
-                    fields = LeadingInteger(value);
-                    break;
-                default:
-                    continue;
-            }
-            keys[slot] = true;
         }
-        if (fields < 0 || beyondLayout(fields)) {
-            return truncated();
-        }
-        type.SetFieldCount(fields);
-
-        for (std::int32_t i = 0; i < fields; ++i) {
-            do {
-                if (!next()) {
-                    return truncated();
-                }
-            } while (line.empty() || line.front() < '0' || line.front() > '9');
-
-            std::string_view words[4];
-            int count = 0;
-            for (std::size_t at = 0; count < 4;) {
-                at = line.find_first_not_of(' ', at);
-                if (at == std::string_view::npos) {
-                    break;
-                }
-                const std::size_t end = std::min(line.find(' ', at), line.size());
-                words[count++] = line.substr(at, end - at);
-                at = end;
-            }
-            if (count < 4) {
-                // Defined empty rather than left null, so that no later
-                // operation meets a missing field.
-                type.DefineField(i, nullptr, nullptr, 0, 0, nullptr);
-                continue;
-            }
-            const std::int32_t length = LeadingInteger(words[2]);
-            // A negative length would hold no value at all: every value of
-            // that column would be lost without a word.
-            if (length < 0) {
-                return truncated();
-            }
-            const std::string description(words[3]);
-            // Both attributes run to the end of the line, so they end in NUL.
-            const std::size_t aliasAt = line.find("ALIAS=");
-            const char* alias = aliasAt == std::string_view::npos ? nullptr : line.data() + aliasAt + 6;
-            const std::size_t typeAt = line.find("TYPE=");
-            const char* typeText = typeAt == std::string_view::npos ? "ftString" : line.data() + typeAt + 5;
-            type.DefineField(i, description.c_str(), alias, length, LeadingInteger(words[1]), typeText);
-        }
+        seen[slot] = true;
     }
+    return true;
+}
 
-    if (FIdLen > 0 && std::int64_t{FIdPos} + FIdLen - 1 > FRecordLength) {
-        return truncated();
+bool OrnTrack::ReadFieldLine(OrnRecord& type, std::int32_t number, std::string_view line) {
+    std::string_view words[4];
+    int count = 0;
+    for (std::size_t at = 0; count < 4;) {
+        at = line.find_first_not_of(' ', at);
+        if (at == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = std::min(line.find(' ', at), line.size());
+        words[count++] = line.substr(at, end - at);
+        at = end;
     }
+    if (count < 4) {
+        // Defined empty rather than left null, so that no later operation
+        // meets a missing field.
+        type.DefineField(number, nullptr, nullptr, 0, 0, nullptr);
+        return true;
+    }
+    const std::int32_t length = LeadingInteger(words[2]);
+    // A negative length would hold no value at all: every value of that
+    // column would be lost without a word.
+    if (length < 0) {
+        return false;
+    }
+    const std::string description(words[3]);
+    // Both attributes run to the end of the line, so they end in NUL.
+    const std::size_t aliasAt = line.find("ALIAS=");
+    const char* alias = aliasAt == std::string_view::npos ? nullptr : line.data() + aliasAt + 6;
+    const std::size_t typeAt = line.find("TYPE=");
+    const char* typeText = typeAt == std::string_view::npos ? "ftString" : line.data() + typeAt + 5;
+    type.DefineField(number, description.c_str(), alias, length, LeadingInteger(words[1]), typeText);
     return true;
 }
 

@@ -75,9 +75,20 @@ protected:
     bool IdentifierMatches(const OrnRecord& type) const;
 
 private:
+    class LayoutLines;
     // Reads the track part and the record sections; false with the error
     // bit set when the layout is refused.
     bool ReadLayout(OrnFile& layout);
+    // The loader's steps. The track part's keys, with the number of record
+    // types; then each record section: its keys, with the number of fields,
+    // and its field lines. Each false refuses the layout.
+    bool ReadTrackKeys(LayoutLines& lines, std::int32_t& types);
+    bool ReadRecordSection(LayoutLines& lines, std::int32_t number);
+    bool ReadRecordKeys(LayoutLines& lines, OrnRecord& type, std::int32_t& fields);
+    // False for a field line that would lose its column's values.
+    static bool ReadFieldLine(OrnRecord& type, std::int32_t number, std::string_view line);
+    // Sets bit 9 and answers false.
+    bool LayoutTruncated();
     // Clears the values of the single type from a field on, or leaves no
     // active type when the layout has several.
     void ResetActive(std::int32_t firstField);

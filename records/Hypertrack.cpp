@@ -137,26 +137,17 @@ bool OrnHyperTrack::ReadSplitLine() {
 bool OrnHyperTrack::ReadLineBytes() {
     platform::Stream& stream = *FStream;
     const std::int32_t limit = ReadLimit();
-    char* const work = FWork.data();
-    const int separator = static_cast<unsigned char>(FSeparator);
-    const int skip = static_cast<unsigned char>(FSkipChar);
-    const bool quoting = Quoting();
     const PlainScanner& scanner = Scanner();
-    std::int32_t gathered = 0;
-    bool anyRead = false;
+    Gathering value{FWork.data()};
     const char* expected = nullptr;
 
     // The bytes are taken as they stand in the stream's buffer: a run of
     // plain bytes at once, then the one byte that ends it.
-    while (gathered < limit) {
+    while (value.size < limit) {
         const std::string_view ahead = stream.Peek();
         if (ahead.empty()) {
             FEof = true;
-            if (!anyRead) {
-                return false;
-            }
-            StoreColumn(std::string_view(work, static_cast<std::size_t>(gathered)), false);
-            return true;
+            return EndData(value);
         }
         const char* const first = ahead.data();
         if (first != expected) {
@@ -164,81 +155,82 @@ bool OrnHyperTrack::ReadLineBytes() {
             FLine.verbatim = FLine.verbatim && expected == nullptr;
             FLine.start = FLine.start != nullptr ? FLine.start : first;
         }
-        const char* const stop = first + std::min(ahead.size(), static_cast<std::size_t>(limit - gathered));
+        const char* const stop = first + std::min(ahead.size(), static_cast<std::size_t>(limit - value.size));
         const char* const run = scanner.Find(first, stop);
-        const auto taken = static_cast<std::size_t>(run - first);
-        expected = run + 1;
+        const std::string_view plain(first, static_cast<std::size_t>(run - first));
         if (run == stop) {
             expected = run;
-            std::memcpy(work + gathered, first, taken);
-            gathered += static_cast<std::int32_t>(taken);
-            anyRead = anyRead || taken > 0;
-            stream.Skip(taken);
+            value.Add(plain);
+            stream.Skip(plain.size());
             continue;
         }
-        const int c = static_cast<unsigned char>(*run);
+        expected = run + 1;
         // The end mark ends the data as the end of the file does; it stays
         // in the stream, so that the next call answers false.
-        if (c == 0x1A) {
-            stream.Skip(taken);
-            anyRead = anyRead || taken > 0;
-            if (!anyRead) {
-                stream.Skip(1);
-                return false;
-            }
-            std::memcpy(work + gathered, first, taken);
-            gathered += static_cast<std::int32_t>(taken);
-            StoreColumn(std::string_view(work, static_cast<std::size_t>(gathered)), false);
+        if (*run == 0x1A) {
+            value.Add(plain);
+            stream.Skip(plain.size() + (value.anyRead ? 0 : 1));
+            return EndData(value);
+        }
+        stream.Skip(plain.size() + 1);
+        if (TakeEndingByte(value, plain, run, limit)) {
             return true;
         }
-        stream.Skip(taken + 1);
-        // A skipped byte does not count as read: the zero byte after the
-        // last LF of a UTF-16 file makes no empty record of its own.
-        if (c == skip) {
-            FLine.verbatim = false;
-            std::memcpy(work + gathered, first, taken);
-            gathered += static_cast<std::int32_t>(taken);
-            anyRead = anyRead || taken > 0;
-            continue;
-        }
-        anyRead = true;
-        if (c == '"') {
-            // BuildLine writes a value holding a quote within quotes.
-            FLine.verbatim = false;
-            if (quoting && gathered == 0 && taken == 0) {
-                gathered = ReadQuoted(work, limit);
-                continue;
-            }
-        }
-        // A value that lies whole in the buffer is stored from there.
-        const bool direct = gathered == 0;
-        std::string_view value(first, taken);
-        if (!direct) {
-            std::memcpy(work + gathered, first, taken);
-            gathered += static_cast<std::int32_t>(taken);
-            value = std::string_view(work, static_cast<std::size_t>(gathered));
-        }
-        if (c == separator) {
-            StoreColumn(value, direct);
-            gathered = 0;
-            continue;
-        }
-        if (c == '\n') {
-            EndLine(value, direct, run);
-            return true;
-        }
-        if (gathered == 0) {
-            std::memcpy(work, first, taken);
-            gathered = static_cast<std::int32_t>(taken);
-        }
-        work[gathered++] = IsKept(c) ? static_cast<char>(c) : ' ';
     }
     // The limit cut the value: the rest of the line is the next record.
-    if (gathered > 0) {
-        StoreColumn(std::string_view(work, static_cast<std::size_t>(gathered)), false);
+    if (value.size > 0) {
+        StoreColumn(value.Text(), false);
     }
     BuildLine(0);
     return true;
+}
+
+bool OrnHyperTrack::EndData(const Gathering& value) {
+    if (!value.anyRead) {
+        return false;
+    }
+    StoreColumn(value.Text(), false);
+    return true;
+}
+
+bool OrnHyperTrack::TakeEndingByte(Gathering& value, std::string_view plain, const char* at, std::int32_t limit) {
+    const int c = static_cast<unsigned char>(*at);
+    // A skipped byte does not count as read: the zero byte after the last
+    // LF of a UTF-16 file makes no empty record of its own.
+    if (c == static_cast<unsigned char>(FSkipChar)) {
+        FLine.verbatim = false;
+        value.Add(plain);
+        return false;
+    }
+    value.anyRead = true;
+    if (c == '"') {
+        // BuildLine writes a value holding a quote within quotes.
+        FLine.verbatim = false;
+        if (Quoting() && value.size == 0 && plain.empty()) {
+            value.size = ReadQuoted(value.work, limit);
+            return false;
+        }
+    }
+    // A value that lies whole in the buffer is stored from there.
+    const bool direct = value.size == 0;
+    if (!direct) {
+        value.Add(plain);
+    }
+    const std::string_view text = direct ? plain : value.Text();
+    if (c == static_cast<unsigned char>(FSeparator)) {
+        StoreColumn(text, direct);
+        value.size = 0;
+        return false;
+    }
+    if (c == '\n') {
+        EndLine(text, direct, at);
+        return true;
+    }
+    if (direct) {
+        value.Add(plain);
+    }
+    value.work[value.size++] = IsKept(c) ? static_cast<char>(c) : ' ';
+    return false;
 }
 
 int OrnHyperTrack::PeekByte() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -99,6 +100,26 @@ private:
     bool BeginRecord();
     bool ReadSplitLine();
     bool ReadLineBytes();
+    // The value ReadLineBytes gathers, in FWork; anyRead tells whether the
+    // line gave any byte but skipped ones.
+    struct Gathering {
+        char* work;
+        std::int32_t size = 0;
+        bool anyRead = false;
+
+        void Add(std::string_view bytes) {
+            std::memcpy(work + size, bytes.data(), bytes.size());
+            size += static_cast<std::int32_t>(bytes.size());
+            anyRead = anyRead || !bytes.empty();
+        }
+        std::string_view Text() const { return {work, static_cast<std::size_t>(size)}; }
+    };
+    // The line's value at the end of the data: false when the line gave
+    // nothing to read.
+    bool EndData(const Gathering& value);
+    // Takes the byte at `at`, which ended the run of plain bytes before it;
+    // true when it ends the line.
+    bool TakeEndingByte(Gathering& value, std::string_view plain, const char* at, std::int32_t limit);
     // The most bytes one value takes.
     std::int32_t ReadLimit() const;
     // A quoted value after its opening quote, into work; stops before the
