@@ -16,6 +16,14 @@ std::uint32_t* TakeOut(std::uint64_t mask, std::uint32_t base, std::uint32_t* ou
     return out;
 }
 
+// What a block holds, bit i for its byte i: the separators, the bytes that
+// are not plain but separators, and the blanks and CRs.
+struct BlockMasks {
+    std::uint32_t separators;
+    std::uint32_t outside;
+    std::uint32_t blanks;
+};
+
 #if defined(__SSE2__)
 // The bytes of a block that are not plain: control bytes but CR, 0x7F, the
 // quote, the separator and the skip byte. Control bytes (up to 0x1F) are
@@ -26,6 +34,42 @@ __m128i NotPlain(__m128i bytes, __m128i cr, __m128i separator, __m128i skip) {
     const __m128i own = _mm_or_si128(_mm_cmpeq_epi8(bytes, separator), _mm_cmpeq_epi8(bytes, skip));
     return _mm_or_si128(_mm_or_si128(own, meaning), _mm_andnot_si128(cr, control));
 }
+
+struct Sse2Block {
+    static constexpr unsigned kWidth = 16;
+
+    static BlockMasks Classify(const char* p, char separator, char skip) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i cr = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'));
+        const __m128i isSeparator = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(separator));
+        const __m128i notPlain = NotPlain(bytes, cr, _mm_set1_epi8(separator), _mm_set1_epi8(skip));
+        const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), cr);
+        const auto found = static_cast<std::uint32_t>(_mm_movemask_epi8(isSeparator));
+        return {found, static_cast<std::uint32_t>(_mm_movemask_epi8(notPlain)) & ~found,
+                static_cast<std::uint32_t>(_mm_movemask_epi8(blanks)) & ~found};
+    }
+};
+#endif
+
+#if defined(ZIRORUZE_WIDE_SCAN)
+struct Avx2Block {
+    static constexpr unsigned kWidth = 32;
+
+    __attribute__((target("avx2"))) static BlockMasks Classify(const char* p, char separator, char skip) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i cr = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'));
+        const __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(0x1F)), bytes);
+        const __m256i meaning = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x7F)),
+                                                _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')));
+        const __m256i isSeparator = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(separator));
+        const __m256i own = _mm256_or_si256(isSeparator, _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(skip)));
+        const __m256i notPlain = _mm256_or_si256(_mm256_or_si256(own, meaning), _mm256_andnot_si256(cr, control));
+        const __m256i blanks = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')), cr);
+        const auto found = static_cast<std::uint32_t>(_mm256_movemask_epi8(isSeparator));
+        return {found, static_cast<std::uint32_t>(_mm256_movemask_epi8(notPlain)) & ~found,
+                static_cast<std::uint32_t>(_mm256_movemask_epi8(blanks)) & ~found};
+    }
+};
 #endif
 
 }  // namespace
@@ -58,109 +102,63 @@ const char* PlainScanner::FindPlainLine(const char* first, const char* stop, std
 // one loop, whose end is the only branch the processor cannot foresee. A
 // blank or CR that is no separator and stands right before one ends a
 // value; the last byte of a block carries over to the next.
-
-#if defined(ZIRORUZE_WIDE_SCAN)
-__attribute__((target("avx2"))) bool PlainScanner::ScanWide(Scan& scan, const char* stop,
-                                                              const char*& line) const {
-    const __m256i separator = _mm256_set1_epi8(separator_);
-    const __m256i skip = _mm256_set1_epi8(skip_);
+template <typename Block>
+bool PlainScanner::ScanBlocks(Scan& scan, const char* stop, const char*& line) const {
+    constexpr unsigned kWidth = Block::kWidth;
+    constexpr unsigned kGathered = 64 / kWidth;
     std::uint64_t gathered = 0;
     unsigned blocks = 0;
     std::uint32_t carried = scan.blankBefore ? 1 : 0;
-    std::uint32_t blankEnds = 0;
+    std::uint32_t blankEnds = scan.blankEnd ? 1 : 0;
     const char* p = scan.p;
     const auto base = [&](const char* block) { return static_cast<std::uint32_t>(block - scan.first); };
-    for (; stop - p >= 32; p += 32) {
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i cr = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r'));
-        // Control bytes (up to 0x1F) are those the unsigned minimum with
-        // 0x1F leaves as they are.
-        const __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(0x1F)), bytes);
-        const __m256i meaning = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x7F)),
-                                                _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')));
-        const __m256i isSeparator = _mm256_cmpeq_epi8(bytes, separator);
-        const __m256i own = _mm256_or_si256(isSeparator, _mm256_cmpeq_epi8(bytes, skip));
-        const __m256i notPlain = _mm256_or_si256(_mm256_or_si256(own, meaning), _mm256_andnot_si256(cr, control));
-        const auto found = static_cast<std::uint32_t>(_mm256_movemask_epi8(isSeparator));
-        const auto outside = static_cast<std::uint32_t>(_mm256_movemask_epi8(notPlain)) & ~found;
-        const __m256i blanks =
-            _mm256_andnot_si256(isSeparator, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')), cr));
-        const auto blank = static_cast<std::uint32_t>(_mm256_movemask_epi8(blanks));
-        const std::uint32_t before = (blank << 1) | carried;
-        carried = blank >> 31;
-        if (outside != 0) {
-            const auto end = static_cast<unsigned>(__builtin_ctz(outside));
-            const std::uint32_t taken = found & ((std::uint32_t{1} << end) - 1);
-            gathered |= static_cast<std::uint64_t>(taken) << (32 * blocks);
-            scan.out = TakeOut(gathered, base(p - 32 * blocks), scan.out);
+    for (; stop - p >= static_cast<std::ptrdiff_t>(kWidth); p += kWidth) {
+        const BlockMasks masks = Block::Classify(p, separator_, skip_);
+        const std::uint32_t before = (masks.blanks << 1) | carried;
+        carried = masks.blanks >> (kWidth - 1);
+        if (masks.outside != 0) {
+            const auto end = static_cast<unsigned>(__builtin_ctz(masks.outside));
+            const std::uint32_t taken = masks.separators & ((std::uint32_t{1} << end) - 1);
+            gathered |= static_cast<std::uint64_t>(taken) << (kWidth * blocks);
+            scan.out = TakeOut(gathered, base(p - kWidth * blocks), scan.out);
             scan.blankEnd = (blankEnds | (before & taken)) != 0;
             line = p[end] == '\n' ? p + end : nullptr;
             return true;
         }
-        blankEnds |= before & found;
-        gathered |= static_cast<std::uint64_t>(found) << (32 * blocks);
-        if (++blocks == 2) {
-            scan.out = TakeOut(gathered, base(p - 32), scan.out);
+        blankEnds |= before & masks.separators;
+        gathered |= static_cast<std::uint64_t>(masks.separators) << (kWidth * blocks);
+        if (++blocks == kGathered) {
+            scan.out = TakeOut(gathered, base(p - kWidth * (kGathered - 1)), scan.out);
             gathered = 0;
             blocks = 0;
         }
     }
-    scan.out = TakeOut(gathered, base(p - 32 * blocks), scan.out);
+    scan.out = TakeOut(gathered, base(p - kWidth * blocks), scan.out);
     scan.p = p;
     scan.blankBefore = carried != 0;
     scan.blankEnd = blankEnds != 0;
     return false;
+}
+
+// One scan for both widths: the AVX2 block's operations carry their target
+// themselves, and flatten inlines them with the scan into code for that
+// target, which a template alone cannot be given.
+#if defined(ZIRORUZE_WIDE_SCAN)
+__attribute__((target("avx2"), flatten)) bool PlainScanner::ScanWide(Scan& scan, const char* stop,
+                                                                       const char*& line) const {
+    return ScanBlocks<Avx2Block>(scan, stop, line);
 }
 #else
 bool PlainScanner::ScanWide(Scan&, const char*, const char*&) const { return false; }
 #endif
 
-bool PlainScanner::ScanNarrow([[maybe_unused]] Scan& scan, [[maybe_unused]] const char* stop,
-                              [[maybe_unused]] const char*& line) const {
 #if defined(__SSE2__)
-    const __m128i separator = _mm_set1_epi8(separator_);
-    const __m128i skip = _mm_set1_epi8(skip_);
-    std::uint64_t gathered = 0;
-    unsigned blocks = 0;
-    unsigned carried = scan.blankBefore ? 1 : 0;
-    unsigned blankEnds = scan.blankEnd ? 1 : 0;
-    const char* p = scan.p;
-    const auto base = [&](const char* block) { return static_cast<std::uint32_t>(block - scan.first); };
-    for (; stop - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i cr = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'));
-        const __m128i notPlain = NotPlain(bytes, cr, separator, skip);
-        const __m128i isSeparator = _mm_cmpeq_epi8(bytes, separator);
-        const auto found = static_cast<unsigned>(_mm_movemask_epi8(isSeparator));
-        const auto outside = static_cast<unsigned>(_mm_movemask_epi8(notPlain)) & ~found;
-        const __m128i blanks = _mm_andnot_si128(isSeparator, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), cr));
-        const auto blank = static_cast<unsigned>(_mm_movemask_epi8(blanks));
-        const unsigned before = (blank << 1) | carried;
-        carried = blank >> 15;
-        if (outside != 0) {
-            const auto end = static_cast<unsigned>(__builtin_ctz(outside));
-            const unsigned taken = found & ((1u << end) - 1);
-            gathered |= static_cast<std::uint64_t>(taken) << (16 * blocks);
-            scan.out = TakeOut(gathered, base(p - 16 * blocks), scan.out);
-            scan.blankEnd = (blankEnds | (before & taken)) != 0;
-            line = p[end] == '\n' ? p + end : nullptr;
-            return true;
-        }
-        blankEnds |= before & found;
-        gathered |= static_cast<std::uint64_t>(found) << (16 * blocks);
-        if (++blocks == 4) {
-            scan.out = TakeOut(gathered, base(p - 48), scan.out);
-            gathered = 0;
-            blocks = 0;
-        }
-    }
-    scan.out = TakeOut(gathered, base(p - 16 * blocks), scan.out);
-    scan.p = p;
-    scan.blankBefore = carried != 0;
-    scan.blankEnd = blankEnds != 0;
-#endif
-    return false;
+__attribute__((flatten)) bool PlainScanner::ScanNarrow(Scan& scan, const char* stop, const char*& line) const {
+    return ScanBlocks<Sse2Block>(scan, stop, line);
 }
+#else
+bool PlainScanner::ScanNarrow(Scan&, const char*, const char*&) const { return false; }
+#endif
 
 bool PlainScanner::ScanBytes(Scan& scan, const char* stop, const char*& line) const {
     for (const char* p = scan.p; p != stop; ++p) {

@@ -51,6 +51,9 @@ private:
     bool ScanWide(Scan& scan, const char* stop, const char*& line) const;
     bool ScanNarrow(Scan& scan, const char* stop, const char*& line) const;
     bool ScanBytes(Scan& scan, const char* stop, const char*& line) const;
+    // The scan of the two block widths.
+    template <typename Block>
+    bool ScanBlocks(Scan& scan, const char* stop, const char*& line) const;
 
     const std::array<bool, 256>& plain_;
     char separator_;
