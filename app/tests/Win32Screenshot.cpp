@@ -6,6 +6,7 @@
 using std::max;
 using std::min;
 #include <objidl.h>
+// gdiplus.h needs objidl.h before it.
 #include <gdiplus.h>
 
 namespace {

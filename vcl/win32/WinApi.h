@@ -16,6 +16,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// The controls' and dialogs' headers need windows.h before them.
 #include <commctrl.h>
 #include <commdlg.h>
 
