@@ -36,6 +36,12 @@ OrnFileUtilities::OrnFileUtilities(const PathSyntax& syntax, FileSystemPort& fil
 
 OrnFileUtilities::~OrnFileUtilities() { SearchClose(-1); }
 
+// Counted as the platform counts: UTF-16 characters on Windows, where a
+// letter beyond ASCII takes two or three bytes here but one character.
+bool OrnFileUtilities::TooLong(const std::string& path) const {
+    return platform::PathLength(path) > FMaxPathLength;
+}
+
 const char* OrnFileUtilities::ErrorText(std::int32_t) const { return "Errore non definito"; }
 
 const wchar_t* OrnFileUtilities::ErrorTextW(std::int32_t) const { return L"Errore non definito"; }
@@ -70,7 +76,7 @@ void OrnFileUtilities::ReleaseParts() {
 }
 
 void OrnFileUtilities::SplitInto(const std::string& path, PathSyntax::Parts& parts) {
-    if (TooLong(path.size())) {
+    if (TooLong(path)) {
         parts = PathSyntax::Parts{};
         return;
     }
@@ -81,7 +87,7 @@ void OrnFileUtilities::SetPath(const char* path) {
     // A copy first: the text may lie in a buffer that Reset clears.
     const std::string copy = Copy(path);
     Reset();
-    if (TooLong(copy.size())) return;
+    if (TooLong(copy)) return;
     PathSyntax::Parts parts;
     SplitInto(copy, parts);
     FDrive = std::move(parts.drive);
@@ -98,7 +104,7 @@ void OrnFileUtilities::SetPathW(const wchar_t* path) {
 void OrnFileUtilities::SetFolder(const char* path) {
     const std::string copy = Copy(path);
     ReleaseParts();
-    if (TooLong(copy.size())) return;
+    if (TooLong(copy)) return;
     PathSyntax::Parts parts;
     SplitInto(copy, parts);
     if (!parts.name.empty()) {
@@ -191,7 +197,7 @@ const char* OrnFileUtilities::ComposePath(std::string& out, const char* drive,
                                           const char* folder) const {
     // Composed apart from `out`, which may be the buffer an argument lies in.
     std::string composed;
-    if (!FSyntax.Compose(composed, drive, extension, name, folder) || TooLong(composed.size())) {
+    if (!FSyntax.Compose(composed, drive, extension, name, folder) || TooLong(composed)) {
         out.clear();
         return nullptr;
     }
@@ -213,7 +219,7 @@ bool OrnFileUtilities::IsFolderW(const wchar_t* path) {
 int OrnFileUtilities::SplitSections(const char* path) {
     const std::string copy = Copy(path);
     FSections.emplace();
-    if (TooLong(copy.size())) return 0;
+    if (TooLong(copy)) return 0;
     std::vector<std::string> sections;
     FSyntax.Sections(copy, sections);
     for (const std::string& section : sections) FSections->push_back(platform::PathToWide(section));
@@ -248,7 +254,7 @@ bool OrnFileUtilities::CreateFolderPath(const char* folder) {
         ShowError(L"Impossibile creare:\r\n" + platform::PathToWide(level), L"Errore!");
         return false;
     };
-    if (TooLong(copy.size())) return cannotCreate(copy);
+    if (TooLong(copy)) return cannotCreate(copy);
     const int firstLevel = FSyntax.FirstCreatableSection(copy);
     SetPath(copy.c_str());
     const int levels = static_cast<int>(FSections->size());
@@ -360,7 +366,7 @@ bool OrnFileUtilities::DeleteFiles(const char* folder) {
     // The walk uses only its own copy, buffers and level: handlers that run
     // inside ProcessMessages may call this object.
     const std::string copy = Copy(folder);
-    if (copy.empty() || !FSyntax.IsAbsolute(copy) || TooLong(copy.size())) return false;
+    if (copy.empty() || !FSyntax.IsAbsolute(copy) || TooLong(copy)) return false;
     std::string name = "*";
     std::string extension = "*";
     const int level = SearchFirst(copy.c_str(), name, extension);

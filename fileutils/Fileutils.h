@@ -132,7 +132,7 @@ public:
     // Closes one search level when a walk ends, also by an exception.
     class SearchGuard;
 
-    bool TooLong(std::size_t length) const { return length > FMaxPathLength; }
+    bool TooLong(const std::string& path) const;
     void SplitInto(const std::string& path, PathSyntax::Parts& parts);
     void ReleaseParts();
     void DeliverFound(std::string& name, std::string& extension);

@@ -23,5 +23,9 @@ std::string WideToPath(std::wstring_view path);
 // The length the platform's path limit counts: bytes on POSIX, UTF-16
 // characters on Windows.
 std::size_t PathLength(std::string_view path);
+// Whether a path holds the '?' that the conversions put for a character they
+// could not convert: on Windows, where no file name holds one (the "\\?\"
+// prefix of long paths aside); never on POSIX, where '?' is a character.
+bool HoldsUnconverted(std::string_view path);
 
 }  // namespace platform

@@ -85,4 +85,6 @@ std::string WideToPath(std::wstring_view path) {
 
 std::size_t PathLength(std::string_view path) { return path.size(); }
 
+bool HoldsUnconverted(std::string_view) { return false; }
+
 }  // namespace platform

@@ -39,4 +39,10 @@ std::string WideToPath(std::wstring_view path) {
 
 std::size_t PathLength(std::string_view path) { return PathToWide(path).size(); }
 
+bool HoldsUnconverted(std::string_view path) {
+    constexpr std::string_view kLongPathPrefix = "\\\\?\\";
+    if (path.starts_with(kLongPathPrefix)) path.remove_prefix(kLongPathPrefix.size());
+    return path.find('?') != std::string_view::npos;
+}
+
 }  // namespace platform

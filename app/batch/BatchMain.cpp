@@ -36,11 +36,18 @@ int UsageError(const std::string& message) {
     return kWrongUsage;
 }
 
+// The library's paths take and give UTF-8 only as char8_t text: on Windows a
+// narrow string would go through the ANSI code page.
+std::filesystem::path PathOf(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 // The path as the real open dialog hands it over: absolute.
-std::wstring AbsolutePath(const std::string& path) {
+std::wstring AbsolutePath(const std::filesystem::path& path) {
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return platform::PathToWide(error ? path : absolute.string());
+    const std::u8string absolute = std::filesystem::absolute(path, error).u8string();
+    const std::u8string utf8 = error ? path.u8string() : absolute;
+    return platform::PathToWide(std::string(utf8.begin(), utf8.end()));
 }
 
 void ShowError(const std::wstring& text) {
@@ -70,7 +77,7 @@ class BatchRun {
     int Execute() {
         if (const std::optional<int> status = ChooseLayout())
             return *status;
-        const std::wstring source = AbsolutePath(FCommand.file);
+        const std::wstring source = AbsolutePath(PathOf(FCommand.file));
         if (const std::optional<int> status = ChooseSource(source))
             return *status;
         FOptions.sourcePath = source;
@@ -94,8 +101,7 @@ class BatchRun {
         const std::wstring folder =
             FCommand.layoutsFolder.empty()
                 ? ExtractFilePath(Application->ExeName)
-                : ExtractFilePath(AbsolutePath(
-                      (std::filesystem::path(FCommand.layoutsFolder) / "ziroruze-batch").string()));
+                : ExtractFilePath(AbsolutePath(PathOf(FCommand.layoutsFolder) / "ziroruze-batch"));
         utilities.SetProgramFolderW(folder.c_str());
         const wchar_t* programFolder = utilities.GetProgramFolderW();
         FOptions.layoutsFolder = programFolder != nullptr ? programFolder : L"";
@@ -151,9 +157,11 @@ class BatchRun {
     // What the open dialog would refuse, then the core's own refusal.
     std::optional<int> ChooseSource(const std::wstring& source) {
         // No dialog hands over a path longer than the platform can name, nor
-        // one the program's own paths cannot hold.
+        // one the program's own paths cannot hold, nor one that lost a
+        // character the command line held (a lone UTF-16 surrogate).
         const std::string bytes = platform::WideToPath(source);
-        if (platform::PathLength(bytes) > platform::MaxPathLength() || platform::PathToWide(bytes) != source) {
+        if (platform::PathLength(bytes) > platform::MaxPathLength() || platform::PathToWide(bytes) != source ||
+            platform::HoldsUnconverted(bytes)) {
             ShowError(L"Percorso del file non utilizzabile: " + source);
             return kFailed;
         }

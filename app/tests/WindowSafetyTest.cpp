@@ -198,7 +198,7 @@ TEST_F(WindowSafety, TheFolderIsHeldFromTheChoiceToTheEndOfTheRun) {
 // Another holder of the folder: the choice is refused and nothing deleted.
 TEST_F(WindowSafety, AFolderInUseIsRefusedAndKept) {
     fs::create_directory(OutputFolder());
-    std::ofstream(OutputPath()) << "risultato precedente\n";
+    std::ofstream(OutputPath(), std::ios::binary) << "risultato precedente\n";
     platform::FolderLock::Outcome outcome;
     const auto held = platform::FolderLock::Take(OutputFolder().string(), outcome);
     ASSERT_TRUE(held);

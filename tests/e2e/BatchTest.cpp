@@ -365,7 +365,7 @@ TEST(BatchTest, LayoutIsChosenByNameAmongSeveral) {
         SCOPED_TRACE(run->Context());
         EXPECT_EQ(run->Result().exitStatus, 2);
         EXPECT_EQ(run->Result().out, "");
-        EXPECT_EQ(run->Result().err, "ziroruze-batch: " + c.message + " (ziroruze-batch --help per l'uso)\n");
+        EXPECT_EQ(run->Result().err, Native("ziroruze-batch: " + c.message + " (ziroruze-batch --help per l'uso)\n"));
         EXPECT_FALSE(fs::exists(run->OutputFolder()));
     }
 

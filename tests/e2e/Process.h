@@ -30,7 +30,8 @@ struct ProcessResult {
 };
 
 // Runs program with args (argv[0] is the program path), standard input from
-// the null device. Arguments are UTF-8. Throws std::runtime_error when the
-// child cannot be started.
+// the null device. Arguments are UTF-8; on Windows a surrogate encoded alone
+// (WTF-8) reaches the child as that lone UTF-16 unit. Throws
+// std::runtime_error when the child cannot be started.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const ProcessOptions& options = {});

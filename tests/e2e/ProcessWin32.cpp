@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -12,14 +13,26 @@ std::runtime_error Failure(const std::string& what) {
     return std::runtime_error(what + ": error " + std::to_string(GetLastError()));
 }
 
+// UTF-8 to UTF-16, where a surrogate encoded on its own (ED A0 80 to ED BF BF,
+// as WTF-8 writes it) passes as that lone unit: the one way a test can hand
+// a child a name that no UTF-8 holds. The tests' own texts are well formed.
 std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty())
-        return {};
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                        length);
+    std::wstring wide;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        std::uint32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        i += length;
+        if (code < 0x10000) {
+            wide += static_cast<wchar_t>(code);
+            continue;
+        }
+        code -= 0x10000;
+        wide += static_cast<wchar_t>(0xD800 + (code >> 10));
+        wide += static_cast<wchar_t>(0xDC00 + (code & 0x3FF));
+    }
     return wide;
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/Text.h"
 #include "tests/e2e/LogLines.h"
 #include "tests/reliability/BadRun.h"
 
@@ -383,6 +384,76 @@ TEST(Environment, SourcePathBeyondThePlatformLimitIsRefused) {
     EXPECT_EQ(result.err, e2e::Native("Errore!: Percorso del file non utilizzabile: " + source + "\n"));
     EXPECT_TRUE(Kept(before, deep.State("movimenti.csv")));
     EXPECT_FALSE(deep.Has("MovimentiDatev"));
+}
+
+// The limit counts what the platform counts: on Windows UTF-16 characters, so
+// a path of letters that take two bytes in UTF-8 is split as long as its
+// output path fits in 259 characters, and refused one character beyond.
+TEST(Environment, OutputPathLimitCountsThePlatformsCharacters) {
+#if !defined(_WIN32)
+    GTEST_SKIP() << "POSIX counts bytes: OutputPathBeyondTheLimitIsRefusedBeforeAnythingIsCreated";
+#else
+    const auto accents = [](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += "\xC3\xA8";  // è
+        return text;
+    };
+    TempFolder root;
+    fs::create_directory(root.path() / "tracciati");
+    root.Write("tracciati/Movimenti.trk", Bundled());
+    const std::string layouts = root / "tracciati";
+    // Wine keeps a name in UTF-8 on Linux, 255 bytes at most: the letters
+    // are shared between a folder and the file's name.
+    const std::string folder = root / accents(100);
+    fs::create_directory(TempFolder::PathOf(folder));
+    const std::size_t outputFolderLength = platform::PathLength(folder + "\\MovimentiDatev\\");
+    // The longest name whose output, "<name>_BL.CSV", still fits.
+    const std::size_t longest = platform::MaxPathLength() - outputFolderLength - std::string("_BL.CSV").size();
+    const std::string fits = folder + "\\" + accents(longest) + ".csv";
+    const std::string fitsOutput = folder + "\\MovimentiDatev\\" + accents(longest) + "_BL.CSV";
+    ASSERT_EQ(platform::PathLength(fitsOutput), platform::MaxPathLength());
+    ASSERT_GT(fitsOutput.size(), platform::MaxPathLength()) << "the path must hold more bytes than the limit";
+    std::ofstream(TempFolder::PathOf(fits), std::ios::binary) << kGood;
+
+    const ProcessResult split = RunProcess(kBatch, {"--layouts", layouts, fits});
+    SCOPED_TRACE(split.Describe());
+    EXPECT_EQ(split.exitStatus, 0);
+    EXPECT_EQ(split.out, kGoodLog);
+    EXPECT_EQ(TempFolder::Read(fitsOutput), kGoodOutput);
+
+    fs::remove_all(TempFolder::PathOf(folder + "\\MovimentiDatev"));
+    const std::string beyond = folder + "\\" + accents(longest + 1) + ".csv";
+    std::ofstream(TempFolder::PathOf(beyond), std::ios::binary) << kGood;
+    const ProcessResult refused = RunProcess(kBatch, {"--layouts", layouts, beyond});
+    SCOPED_TRACE(refused.Describe());
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, e2e::Native("Errore!: Percorso del file non utilizzabile: " + beyond + "\n"));
+    EXPECT_FALSE(fs::exists(TempFolder::PathOf(folder + "\\MovimentiDatev")));
+#endif
+}
+
+// A name the wide command line holds but UTF-8 cannot (a lone surrogate) is
+// refused, never turned into another file's name; nothing is created.
+TEST(Environment, SourcePathThatCannotBeConvertedIsRefused) {
+#if !defined(_WIN32)
+    GTEST_SKIP() << "POSIX arguments are bytes, and every byte string is a path the program holds";
+#else
+    TempFolder root;
+    fs::create_directory(root.path() / "tracciati");
+    root.Write("tracciati/Movimenti.trk", Bundled());
+    // Where the file system takes the name, the file is there to be found.
+    std::ofstream(root.path() / std::wstring(L"movimenti\xD800.csv"), std::ios::binary) << kGood;
+    const std::string lone = "\xED\xA0\x80";  // U+D800 alone, in WTF-8
+    const ProcessResult result =
+        RunProcess(kBatch, {"--layouts", root / "tracciati", (root / "movimenti") + lone + ".csv"});
+    SCOPED_TRACE(result.Describe());
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              e2e::Native("Errore!: Percorso del file non utilizzabile: " + (root / "movimenti?.csv") + "\n"));
+    EXPECT_FALSE(fs::exists(root.path() / "MovimentiDatev"));
+#endif
 }
 
 }  // namespace
