@@ -26,14 +26,17 @@ export WINEARCH=win64
 # No Mono or Gecko installer dialogs when the prefix is made.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export HOME=$session
+# Temporary files of the run's own tools (the window tests' display prefixes,
+# cmake/wine-display.sh) go with the session too.
+export TMPDIR=$session
 # Wine names files on Linux in the locale's character set: UTF-8, so that
 # every Windows name has a Linux one.
 export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 
 in_session() {
-    "${as_user[@]}" env PATH="$PATH" HOME="$HOME" WINEPREFIX="$WINEPREFIX" WINEDEBUG="$WINEDEBUG" WINEARCH="$WINEARCH" \
-        WINEDLLOVERRIDES="$WINEDLLOVERRIDES" LC_ALL="$LC_ALL" "$@"
+    "${as_user[@]}" env PATH="$PATH" HOME="$HOME" TMPDIR="$TMPDIR" WINEPREFIX="$WINEPREFIX" WINEDEBUG="$WINEDEBUG" \
+        WINEARCH="$WINEARCH" WINEDLLOVERRIDES="$WINEDLLOVERRIDES" LC_ALL="$LC_ALL" "$@"
 }
 
 finish() {
