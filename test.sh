@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: the debug build, then
-# the address/undefined sanitizer build. The Windows suite under wine is
-# scripts/test-windows.sh.
+# Installs what is missing, builds and runs every test: the debug build, the
+# address/undefined sanitizer build, then the Windows build (mingw-w64) with
+# its tests under wine, as an ordinary user in a prefix of its own.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -14,3 +14,8 @@ for preset in debug asan; do
     cmake --build --preset "$preset"
     ctest --preset "$preset" -j2
 done
+
+echo "== windows"
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+./scripts/under-wine.sh build/windows ctest --preset windows -j2
