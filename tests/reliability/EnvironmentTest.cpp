@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/FolderLock.h"
 #include "platform/Text.h"
 #include "tests/e2e/LogLines.h"
 #include "tests/reliability/BadRun.h"
@@ -102,6 +103,37 @@ TEST(Environment, FileInPlaceOfTheOutputFolderStopsBeforeTheChecks) {
     EXPECT_EQ(run.Result().err, CannotCreateOutputFolder(run));
     EXPECT_TRUE(Kept(run.SourceBefore(), run.SourceNow())) << "the source";
     EXPECT_TRUE(Kept(before, FileState::Of(run.OutputFolder().string()))) << "the file MovimentiDatev";
+}
+
+// Another process holds the output folder (here the test itself, through
+// the lock the tool takes): the tool is refused and touches nothing there;
+// once the holder lets go, the same run succeeds.
+TEST(Environment, AFolderHeldByAnotherProcessIsRefusedUntilLetGo) {
+    BadRun run(kGood, Bundled());
+    fs::create_directory(run.OutputFolder());
+    std::ofstream(run.OutputFolder() / "bilancio.txt", std::ios::binary) << "dati dell'utente\n";
+    platform::FolderLock::Outcome outcome{};
+    auto holder = platform::FolderLock::Take(run.OutputFolder().string(), outcome);
+    ASSERT_EQ(outcome, platform::FolderLock::Outcome::Taken);
+
+    run.Run();
+    {
+        SCOPED_TRACE(run.Context());
+        EXPECT_EQ(run.Result().exitStatus, 1);
+        EXPECT_EQ(run.Result().out, "");
+        EXPECT_EQ(run.Result().err,
+                  run.Expand("Errore!: La cartella {dati}/MovimentiDatev/ è in uso da un'altra esecuzione del "
+                             "programma: attendi che finisca e riprova\n"));
+        EXPECT_EQ(run.OutputFiles(), std::vector<std::string>{"bilancio.txt"});
+        EXPECT_TRUE(Kept(run.SourceBefore(), run.SourceNow()));
+    }
+
+    holder.reset();
+    run.Run();
+    SCOPED_TRACE(run.Context());
+    EXPECT_EQ(run.Result().exitStatus, 0);
+    EXPECT_EQ(run.Result().out, kGoodLog);
+    EXPECT_EQ(TempFolder::Read(run.OutputPath()), kGoodOutput);
 }
 
 TEST(Environment, ReadOnlyFolderStopsBeforeTheChecks) {
