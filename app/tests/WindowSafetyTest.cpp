@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Interface_frm.h"
+#include "app/tests/WindowFixture.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderLock.h"
 #include "platform/Text.h"
@@ -52,39 +53,13 @@ const std::wstring kPassed = L"Controlli preliminari superati";
     return entries;
 }
 
-class WindowSafety : public ::testing::Test {
+class WindowSafety : public WindowFixture {
 protected:
     WindowSafety() {
-        Application->Reset();
-        Application->SetBackend(&ui);
-        fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, program.path() / "Movimenti.trk");
-        ui.exeName = platform::PathToWide(program / "ziroruze");
-        Application->Title = L"Ziroruze";
-        Application->CreateForm(Form1);
-        Form1->Activate();
+        Start();
         source = data.Write("movimenti.csv", kSource);
     }
-    ~WindowSafety() override {
-        Application->Reset();
-        Application->SetBackend(nullptr);
-    }
 
-    TForm1& form() { return *Form1; }
-    void Choose(const std::string& path) {
-        ui.openDialogAnswers.push_back(platform::PathToWide(path));
-        form().spbOpenSource->Click();
-    }
-    std::vector<std::wstring> Log() {
-        std::vector<std::wstring> lines;
-        for (int i = 0; i < form().memUser->Lines->Count(); ++i) lines.push_back(form().memUser->Lines->Strings(i));
-        return lines;
-    }
-    std::vector<std::wstring> Boxes() const {
-        std::vector<std::wstring> texts;
-        for (const auto& box : ui.messageBoxes) texts.push_back(box.text);
-        return texts;
-    }
-    fs::path OutputFolder() const { return data.path() / "MovimentiDatev"; }
     std::string OutputPath() const { return (OutputFolder() / "movimenti_BL.CSV").string(); }
     std::vector<std::string> OutputFiles() const {
         std::vector<std::string> names;
@@ -98,9 +73,6 @@ protected:
                L"ricontrollarlo";
     }
 
-    vcl::HeadlessBackend ui;
-    TempFolder program;
-    TempFolder data;
     std::string source;
 };
 

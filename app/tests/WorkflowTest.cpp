@@ -17,6 +17,7 @@
 
 #include "app/Interface_frm.h"
 #include "app/tests/SourceFixtures.h"
+#include "app/tests/WindowFixture.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "tests/support/FileSizeLimit.h"
@@ -49,48 +50,10 @@ namespace {
 
 using namespace fixtures;
 
-// A headless backend whose open dialog can also hand over a path that does
-// not exist, as one typed into the real dialog's name field would.
-class TestBackend : public vcl::HeadlessBackend {
-public:
-    bool ExecuteOpenDialog(TOpenDialog& dialog) override {
-        if (!anyPath || openDialogAnswers.empty() || !openDialogAnswers.front())
-            return HeadlessBackend::ExecuteOpenDialog(dialog);
-        dialog.FileName = *openDialogAnswers.front();
-        openDialogAnswers.pop_front();
-        return true;
-    }
-    bool anyPath = false;
-};
-
-// The program in a fresh folder with its bundled layout, started; sources
-// in another fresh folder.
-class Workflow : public ::testing::Test {
+// The window started by each test itself; sources in a fresh folder.
+class Workflow : public WindowFixture {
 protected:
-    Workflow() {
-        Application->Reset();
-        Application->SetBackend(&ui);
-        fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, program.path() / "Movimenti.trk");
-        ui.exeName = platform::PathToWide(program / "ziroruze");
-    }
-    ~Workflow() override {
-        Application->Reset();
-        Application->SetBackend(nullptr);
-    }
-
-    TForm1& Start() {
-        Application->Title = L"Ziroruze";
-        Application->CreateForm(Form1);
-        Form1->Activate();
-        return *Form1;
-    }
-    TForm1& form() { return *Form1; }
-
     std::string Write(const std::string& name, const std::string& bytes) { return data.Write(name, bytes); }
-    void Choose(const std::string& path) {
-        ui.openDialogAnswers.push_back(platform::PathToWide(path));
-        form().spbOpenSource->Click();
-    }
     void ChooseAndRun(const std::string& path) {
         Choose(path);
         form().spbExecute->Click();
@@ -100,17 +63,6 @@ protected:
         form().cboTrack->ItemIndex = form().cboTrack->Items->IndexOf(name);
     }
 
-    std::vector<std::wstring> Log() {
-        std::vector<std::wstring> lines;
-        for (int i = 0; i < form().memUser->Lines->Count(); ++i) lines.push_back(form().memUser->Lines->Strings(i));
-        return lines;
-    }
-    std::vector<std::wstring> Boxes() const {
-        std::vector<std::wstring> texts;
-        for (const auto& box : ui.messageBoxes) texts.push_back(box.text);
-        return texts;
-    }
-    fs::path OutputFolder() const { return data.path() / "MovimentiDatev"; }
     std::string OutputPath(const std::string& source) const {
         return (OutputFolder() / (fs::path(source).stem().string() + "_BL.CSV")).string();
     }
@@ -134,10 +86,6 @@ protected:
         EXPECT_EQ(form().ProgressBar1->Position.Get(), form().ProgressBar1->Min.Get());
         EXPECT_FALSE(fs::exists(OutputFolder() / "temp.csv"));
     }
-
-    TestBackend ui;
-    TempFolder program;
-    TempFolder data;
 };
 
 // 300 economic and 100 patrimonial rows that balance.
