@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "vcl/Control.h"
+#include "vcl/EchoGuard.h"
 #include "vcl/Peer.h"
 #include "vcl/win32/ScopedHandles.h"
 
@@ -14,20 +15,6 @@ namespace vcl::win32 {
 // Posted by a child to the form, with the child's window in lParam, for
 // work that must wait until the current notification has been handled.
 constexpr UINT kDeferredMessage = WM_APP + 1;
-
-// Sets a flag for the life of a scope: the peer is writing what the user did
-// into the control, so the change must not come back into the window.
-class EchoGuard {
-public:
-    explicit EchoGuard(bool& flag) : FFlag(flag), FWas(flag) { FFlag = true; }
-    ~EchoGuard() { FFlag = FWas; }
-    EchoGuard(const EchoGuard&) = delete;
-    EchoGuard& operator=(const EchoGuard&) = delete;
-
-private:
-    bool& FFlag;
-    bool FWas;
-};
 
 // A control's native window: follows the control's properties and hands
 // what the user does to the control. The form's window procedure is the one
