@@ -149,8 +149,10 @@ class BatchRun {
     // The listed layouts' names, for a message.
     static std::string LayoutNames(const std::vector<std::wstring>& layouts) {
         std::string names;
-        for (std::size_t i = 0; i < layouts.size(); ++i)
-            names += (i > 0 ? ", " : "") + platform::WideToPath(layouts[i]);
+        for (const std::wstring& layout : layouts) {
+            if (!names.empty()) names += ", ";
+            names += platform::WideToPath(layout);
+        }
         return names;
     }
 
