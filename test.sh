@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: the debug build, the
-# address/undefined sanitizer build, then the Windows build (mingw-w64) with
-# its tests under wine, as an ordinary user in a prefix of its own.
+# Installs what is missing, checks the sources' format, then builds and runs
+# every test: the debug build, the address/undefined sanitizer build, then
+# the Windows build (mingw-w64) with its tests under wine, as an ordinary
+# user in a prefix of its own.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
+
+echo "== format"
+./scripts/check-format.sh
 
 for preset in debug asan; do
     echo "== $preset"

@@ -14,8 +14,8 @@ namespace {
 const TAnchors kLeftTopRight{akLeft, akTop, akRight};
 const TAnchors kTopRight{akTop, akRight};
 
-TLabeledEdit* NewLabeledEdit(TForm* form, const wchar_t* name, const wchar_t* caption, int left,
-                             int top, int width, const TAnchors& anchors, int tabOrder) {
+TLabeledEdit* NewLabeledEdit(TForm* form, const wchar_t* name, const wchar_t* caption, int left, int top, int width,
+                             const TAnchors& anchors, int tabOrder) {
     auto* edit = new TLabeledEdit(form);
     edit->Name = name;
     edit->SetBounds(left, top, width, 23);
@@ -27,8 +27,7 @@ TLabeledEdit* NewLabeledEdit(TForm* form, const wchar_t* name, const wchar_t* ca
     return edit;
 }
 
-TSpeedButton* NewSpeedButton(TForm* form, const wchar_t* name, const wchar_t* caption, int left,
-                             int top) {
+TSpeedButton* NewSpeedButton(TForm* form, const wchar_t* name, const wchar_t* caption, int left, int top) {
     auto* button = new TSpeedButton(form);
     button->Name = name;
     button->SetBounds(left, top, 73, 25);
@@ -56,14 +55,13 @@ TForm1::~TForm1() {
 }
 
 void TForm1::CreateControls() {
-    lbeFileIn = NewLabeledEdit(this, L"lbeFileIn", L"File da spezzettare in più tronconi", 4, 16,
-                               877, kLeftTopRight, 0);
+    lbeFileIn =
+        NewLabeledEdit(this, L"lbeFileIn", L"File da spezzettare in più tronconi", 4, 16, 877, kLeftTopRight, 0);
 
     spbOpenSource = NewSpeedButton(this, L"spbOpenSource", L"Scegli", 887, 15);
     spbOpenSource->OnClick = vcl::Bind(this, &TForm1::spbOpenSourceClick);
 
-    lbeOutputFolder = NewLabeledEdit(this, L"lbeOutputFolder",
-                                     L"Cartella di destinazione del risultato", 4, 72, 805,
+    lbeOutputFolder = NewLabeledEdit(this, L"lbeOutputFolder", L"Cartella di destinazione del risultato", 4, 72, 805,
                                      kLeftTopRight, 1);
     lbeOutputFolder->ReadOnly = true;
     lbeOutputFolder->Color = clBtnFace;
@@ -146,8 +144,7 @@ void TForm1::FormActivate(TObject*) {
 bool TForm1::FillTrackList() {
     cboTrack->Clear();
     std::vector<std::wstring> list;
-    const int count =
-        FFileUtils->ListFilesW(list, FFileUtils->GetProgramFolderW(), true, L"trk", L"*");
+    const int count = FFileUtils->ListFilesW(list, FFileUtils->GetProgramFolderW(), true, L"trk", L"*");
     if (count <= 0) {
         // A folder that cannot be read is not an empty one.
         const wchar_t* programFolder = FFileUtils->GetProgramFolderW();
@@ -184,15 +181,13 @@ void TForm1::spbOpenSourceClick(TObject*) {
         return;
     }
     lbeOutputFolder->Text = choice.outputFolder;
-    if (CheckSourceFile())
-        spbExecute->Enabled = true;
+    if (CheckSourceFile()) spbExecute->Enabled = true;
 }
 
 bool TForm1::CheckSourceFile() {
     const CheckResult result = FSplitter.Check(Options());
     EndProgress();
-    if (result.thrown)
-        std::rethrow_exception(result.thrown);
+    if (result.thrown) std::rethrow_exception(result.thrown);
     if (result.outcome == CheckResult::Outcome::NotRead) {
         ShowErrors(result.errors);
         return false;
@@ -258,8 +253,7 @@ SplitterOptions TForm1::Options() {
     options.sourcePath = lbeFileIn->Text;
     const wchar_t* programFolder = FFileUtils->GetProgramFolderW();
     options.layoutsFolder = programFolder != nullptr ? programFolder : L"";
-    if (cboTrack->ItemIndex >= 0)
-        options.layoutName = cboTrack->Text.Get();
+    if (cboTrack->ItemIndex >= 0) options.layoutName = cboTrack->Text.Get();
     options.rowLimit = udRowPerBlock->Position;
     options.transitAccount = lbeSicTransit->Text;
     const int low = ProgressBar1->Min;
@@ -269,17 +263,13 @@ SplitterOptions TForm1::Options() {
     return options;
 }
 
-void TForm1::ShowError(const std::wstring& text) {
-    Application->MessageBox(text, L"Errore!", MB_OK | MB_ICONERROR);
-}
+void TForm1::ShowError(const std::wstring& text) { Application->MessageBox(text, L"Errore!", MB_OK | MB_ICONERROR); }
 
 void TForm1::ShowErrors(const std::vector<std::wstring>& texts) {
     for (const std::wstring& text : texts) ShowError(text);
 }
 
-void TForm1::EndProgress() {
-    ProgressBar1->Position = ProgressBar1->Min.Get();
-}
+void TForm1::EndProgress() { ProgressBar1->Position = ProgressBar1->Min.Get(); }
 
 void TForm1::spbEndClick(TObject*) { Application->Terminate(); }
 

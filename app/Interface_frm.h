@@ -61,7 +61,7 @@ public:
     // The workflow behind the window: tracks, figures and runs.
     Splitter FSplitter;
 
-  private:
+private:
     // Builds the controls as the form's description places them.
     void CreateControls();
     // The controls as the workflow takes them, at the time of a click.

@@ -11,11 +11,11 @@ using platform::EntryKind;
 // Why a path that should be of kind `wanted` is not, in a few words.
 const wchar_t* Reason(EntryKind kind, EntryKind wanted) {
     switch (kind) {
-        case EntryKind::Missing: return L"non esiste";
-        case EntryKind::NoPermission: return L"permesso negato";
-        case EntryKind::Loop: return L"ciclo di collegamenti simbolici";
-        case EntryKind::Folder: return L"è una cartella";
-        default: break;
+    case EntryKind::Missing: return L"non esiste";
+    case EntryKind::NoPermission: return L"permesso negato";
+    case EntryKind::Loop: return L"ciclo di collegamenti simbolici";
+    case EntryKind::Folder: return L"è una cartella";
+    default: break;
     }
     if (kind == wanted) return L"permesso di lettura negato";
     return wanted == EntryKind::Folder ? L"non è una cartella" : L"non è un file normale";
@@ -40,8 +40,8 @@ std::optional<std::wstring> LayoutAccess::FolderProblem(const std::wstring& fold
     // Looked at without its separator, which would make a file read as missing.
     const EntryKind kind = platform::TargetOf(path.size() > 1 ? path.substr(0, path.size() - 1) : path);
     if (kind == EntryKind::Folder && Listable(path)) return std::nullopt;
-    return L"La cartella dei tracciati record " + folder + L" non si può leggere (" +
-           Reason(kind, EntryKind::Folder) + L"): controlla che esista e di avere il permesso di leggerla";
+    return L"La cartella dei tracciati record " + folder + L" non si può leggere (" + Reason(kind, EntryKind::Folder) +
+           L"): controlla che esista e di avere il permesso di leggerla";
 }
 
 std::optional<std::wstring> LayoutAccess::FileProblem(const std::wstring& path) {

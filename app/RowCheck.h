@@ -13,7 +13,7 @@
 // rows in order; the first fault is kept, naming the row by its number and
 // by its line in the file.
 class RowCheck {
-  public:
+public:
     // A row as the reader left it. The reader's flags count only for a row
     // read into the fields; a plain line has neither.
     struct Row {
@@ -40,7 +40,7 @@ class RowCheck {
     // about a data row begins.
     static std::wstring RowName(int row, std::int64_t line);
 
-  private:
+private:
     std::optional<std::wstring> FaultOf(const Row& row, int number, double& amount) const;
     void Keep(std::optional<std::wstring> fault);
 

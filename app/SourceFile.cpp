@@ -15,21 +15,21 @@ std::wstring NotAFile(const std::wstring& path, const wchar_t* what) {
 
 std::optional<std::wstring> SourceFile::Problem(const std::wstring& path) {
     switch (platform::TargetOf(platform::WideToPath(path))) {
-        case platform::EntryKind::File: return std::nullopt;
-        case platform::EntryKind::Missing: return L"Il file " + path + L" non esiste";
-        case platform::EntryKind::Folder: return NotAFile(path, L"una cartella");
-        case platform::EntryKind::Fifo: return NotAFile(path, L"una pipe (FIFO)");
-        case platform::EntryKind::Device: return NotAFile(path, L"un dispositivo");
-        case platform::EntryKind::Socket: return NotAFile(path, L"un socket");
-        case platform::EntryKind::Loop:
-            return L"Il percorso " + path +
-                   L" contiene un ciclo di collegamenti simbolici: correggi i collegamenti o scegli il file "
-                   L"stesso";
-        case platform::EntryKind::NoPermission:
-            return L"Non hai il permesso di accedere a " + path +
-                   L": chiedi l'accesso a chi gestisce la cartella o copia il file in una cartella tua";
-        case platform::EntryKind::Link:
-        case platform::EntryKind::Other: break;
+    case platform::EntryKind::File: return std::nullopt;
+    case platform::EntryKind::Missing: return L"Il file " + path + L" non esiste";
+    case platform::EntryKind::Folder: return NotAFile(path, L"una cartella");
+    case platform::EntryKind::Fifo: return NotAFile(path, L"una pipe (FIFO)");
+    case platform::EntryKind::Device: return NotAFile(path, L"un dispositivo");
+    case platform::EntryKind::Socket: return NotAFile(path, L"un socket");
+    case platform::EntryKind::Loop:
+        return L"Il percorso " + path +
+               L" contiene un ciclo di collegamenti simbolici: correggi i collegamenti o scegli il file "
+               L"stesso";
+    case platform::EntryKind::NoPermission:
+        return L"Non hai il permesso di accedere a " + path +
+               L": chiedi l'accesso a chi gestisce la cartella o copia il file in una cartella tua";
+    case platform::EntryKind::Link:
+    case platform::EntryKind::Other: break;
     }
     return NotAFile(path, L"un oggetto speciale del sistema");
 }

@@ -16,9 +16,7 @@
 #include "layouts/Amount.h"
 #include "platform/Text.h"
 
-double RoundToCents(double value) {
-    return std::floor(value * 100.0 + 0.5) / 100.0;
-}
+double RoundToCents(double value) { return std::floor(value * 100.0 + 0.5) / 100.0; }
 
 namespace {
 
@@ -32,22 +30,17 @@ std::wstring Formatted(const wchar_t* format, int number) {
 std::wstring CannotWrite(const std::wstring& path) {
     return L"Impossibile scrivere il file " + path + L": esecuzione interrotta";
 }
-std::wstring CannotWrite(const OrnFile& file) {
-    return CannotWrite(platform::PathToWide(file.FilePath()));
-}
+std::wstring CannotWrite(const OrnFile& file) { return CannotWrite(platform::PathToWide(file.FilePath())); }
 
 std::wstring RowTooLong(int row, std::int64_t line, std::int32_t recordLength) {
-    return RowCheck::RowName(row, line) + L" non entra nella lunghezza del record (" +
-           std::to_wstring(recordLength) + L" caratteri): esecuzione interrotta";
+    return RowCheck::RowName(row, line) + L" non entra nella lunghezza del record (" + std::to_wstring(recordLength) +
+           L" caratteri): esecuzione interrotta";
 }
 
 // The aliases the run reaches in every layout it writes through.
-constexpr const char* kRunAliases[] = {"MOV_NO",       "MOV_PRG",      "CONTO",
-                                       "TIPO_ACCOUNT", "CENTRO_COSTO", "IMPORTO_RIGA"};
+constexpr const char* kRunAliases[] = {"MOV_NO", "MOV_PRG", "CONTO", "TIPO_ACCOUNT", "CENTRO_COSTO", "IMPORTO_RIGA"};
 
-bool IsBlank(std::string_view value) {
-    return value.find_first_not_of(' ') == std::string_view::npos;
-}
+bool IsBlank(std::string_view value) { return value.find_first_not_of(' ') == std::string_view::npos; }
 
 // The amount of a row, 0 for one that is not a plain amount (the checks
 // refuse such a row).
@@ -67,8 +60,7 @@ std::wstring SourceChanged(const std::wstring& path) {
 // Field by number, null for an empty slot or a number beyond the record
 // (GetField would show an error box).
 OrnField* FieldAt(const OrnRecord& record, std::int32_t number) {
-    if (number < 0 || number >= record.FFieldCount ||
-        static_cast<std::size_t>(number) >= record.FFields.size())
+    if (number < 0 || number >= record.FFieldCount || static_cast<std::size_t>(number) >= record.FFields.size())
         return nullptr;
     return record.FFields[static_cast<std::size_t>(number)].get();
 }
@@ -76,14 +68,12 @@ OrnField* FieldAt(const OrnRecord& record, std::int32_t number) {
 // The decimal digits of a number, written into buffer.
 std::string_view Digits(int number, std::array<char, 16>& buffer) {
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
-    return std::string_view(
-        buffer.data(), error == std::errc() ? static_cast<std::size_t>(end - buffer.data()) : 0);
+    return std::string_view(buffer.data(), error == std::errc() ? static_cast<std::size_t>(end - buffer.data()) : 0);
 }
 
 // The numbering goes into the value whole, not cut to the field's length.
 void SetNumber(OrnField* field, int number) {
-    if (field == nullptr)
-        return;
+    if (field == nullptr) return;
     std::array<char, 16> buffer;
     field->FValue.assign(Digits(number, buffer));
 }
@@ -92,8 +82,7 @@ void SetNumber(OrnField* field, int number) {
 // at at; returns the end.
 char* PutNumber(char* at, int number, std::int32_t length) {
     std::array<char, 16> buffer;
-    const std::string_view digits =
-        Digits(number, buffer).substr(0, static_cast<std::size_t>(length));
+    const std::string_view digits = Digits(number, buffer).substr(0, static_cast<std::size_t>(length));
     return std::copy(digits.begin(), digits.end(), at);
 }
 
@@ -103,35 +92,29 @@ constexpr std::size_t kAmountDigits = 330;
 // The transit amount: the movement's total negated, rounded to cents, with
 // a decimal comma ("-300,25").
 std::string_view TransitAmount(double total, std::array<char, kAmountDigits>& buffer) {
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                            RoundToCents(-total), std::chars_format::fixed, 2);
-    if (error != std::errc())
-        return {};
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), RoundToCents(-total), std::chars_format::fixed, 2);
+    if (error != std::errc()) return {};
     const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
     const std::size_t point = text.find('.');
-    if (point != std::string_view::npos)
-        buffer[point] = ',';
+    if (point != std::string_view::npos) buffer[point] = ',';
     return text;
 }
 
 // The output and template paths of a source compose within the platform's
 // limit, so that the run never meets a path it cannot name.
-bool OutputPathsFit(OrnFileUtilities& utilities, const std::string& folder,
-                    const std::wstring& sourceName) {
+bool OutputPathsFit(OrnFileUtilities& utilities, const std::string& folder, const std::wstring& sourceName) {
     utilities.SetFolder(folder.c_str());
     utilities.SetFileNameW((sourceName + L"_BL").c_str());
     utilities.SetExtension("CSV");
-    if (utilities.GetFullPath() == nullptr)
-        return false;
+    if (utilities.GetFullPath() == nullptr) return false;
     utilities.SetFileName("temp");
     utilities.SetExtension("csv");
     return utilities.GetFullPath() != nullptr;
 }
 
 // The folder part of a path, with its separator; empty when it has none.
-bool HasFolder(const std::wstring& path) {
-    return path.find_last_of(L"/\\:") != std::wstring::npos;
-}
+bool HasFolder(const std::wstring& path) { return path.find_last_of(L"/\\:") != std::wstring::npos; }
 
 }  // namespace
 
@@ -148,9 +131,7 @@ void RunResult::ForEachLogLine(const std::function<void(const std::wstring&)>& l
 
 Splitter::Splitter() = default;
 
-Splitter::~Splitter() {
-    Close();
-}
+Splitter::~Splitter() { Close(); }
 
 SourceChoice Splitter::ChooseSource(const std::wstring& path) {
     SourceChoice choice;
@@ -163,8 +144,7 @@ SourceChoice Splitter::ChooseSource(const std::wstring& path) {
     // Refused before anything is deleted or created: without a folder the
     // output would go to the root, and a path too long to compose is never
     // cut, since a cut path could name another folder.
-    if (!HasFolder(path) || folder.empty() || !whole ||
-        !OutputPathsFit(FFileUtils, folder, sourceName)) {
+    if (!HasFolder(path) || folder.empty() || !whole || !OutputPathsFit(FFileUtils, folder, sourceName)) {
         choice.error = L"Percorso del file non utilizzabile: " + path;
         return choice;
     }
@@ -206,12 +186,12 @@ std::optional<std::wstring> Splitter::OutputFolderProblem(const std::string& fol
     const std::wstring shown = platform::PathToWide(folder);
     // The folder's ".." is the source's own folder, whatever path led there.
     switch (OutputFolder::Inspect(folder, folder + "..")) {
-        case OutputFolder::Verdict::Usable: return std::nullopt;
-        case OutputFolder::Verdict::Link:
-            return L"La cartella " + shown +
-                   L" è un collegamento a un'altra posizione: il programma non vi cancella né vi scrive file. "
-                   L"Sostituisci il collegamento con una cartella vera e riprova";
-        case OutputFolder::Verdict::Encloses: break;
+    case OutputFolder::Verdict::Usable: return std::nullopt;
+    case OutputFolder::Verdict::Link:
+        return L"La cartella " + shown +
+               L" è un collegamento a un'altra posizione: il programma non vi cancella né vi scrive file. "
+               L"Sostituisci il collegamento con una cartella vera e riprova";
+    case OutputFolder::Verdict::Encloses: break;
     }
     return L"La cartella " + shown +
            L" è la cartella del file scelto o una cartella che lo contiene: il programma non ne cancella i file. "
@@ -249,8 +229,7 @@ std::optional<std::wstring> Splitter::EmptyOutputFolder() {
 }
 
 void Splitter::Report(const std::wstring& text) {
-    if (FErrors != nullptr)
-        FErrors->push_back(text);
+    if (FErrors != nullptr) FErrors->push_back(text);
 }
 
 bool Splitter::OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, const std::wstring& path, std::int32_t mode,
@@ -459,8 +438,7 @@ void Splitter::Refuse(CheckResult& result) {
     } else if (std::fabs(std::fabs(FTotaleP) - std::fabs(FTotaleE)) > 0.01) {
         refusal = L"Il file sottomesso al programma non è bilanciato";
     } else if (FCheck.wrongRow != 0) {
-        refusal = RowCheck::RowName(FCheck.wrongRow, FCheck.wrongLine) +
-                  L" ha TIPO_ACCOUNT \"" + result.wrongKind +
+        refusal = RowCheck::RowName(FCheck.wrongRow, FCheck.wrongLine) + L" ha TIPO_ACCOUNT \"" + result.wrongKind +
                   L"\": le righe economiche (E) devono venire prima, seguite dalle righe "
                   L"patrimoniali (P)";
     }
@@ -471,8 +449,7 @@ void Splitter::Refuse(CheckResult& result) {
     }
     if (FHeldRun.stage != HeldRun::Stage::Written) {
         FSourceTrack->Rewind();
-        if (FHasHeader)
-            FSourceTrack->ReadRecord(-1);
+        if (FHasHeader) FSourceTrack->ReadRecord(-1);
     }
     result.outcome = CheckResult::Outcome::Passed;
 }
@@ -488,15 +465,13 @@ void Splitter::CountSourceRow() {
         row.unclosedQuote = FSourceTrack->FUnclosedQuote;
         row.cut = FSourceTrack->FCutValue;
     }
-    if (!FCheck.rows.Add(row, FCheck.rowAmount))
-        return;
+    if (!FCheck.rows.Add(row, FCheck.rowAmount)) return;
     FRowCount = FCheck.rows.Rows();
     if (kind == "E")
         FTotaleE += FCheck.rowAmount;
     else
         FTotaleP += FCheck.rowAmount;
-    if (FCheck.wrongRow != 0)
-        return;
+    if (FCheck.wrongRow != 0) return;
     const char first = kind.empty() ? '\0' : kind.front();
     if (first == 'P') {
         FCheck.patrimonialSeen = true;
@@ -670,8 +645,7 @@ void Splitter::EndRun(RunResult& result) {
         return;
     }
     FTemplateTrack->SetActive(false);
-    if (FFileUtils.PathExists(FTemplateTrack->FilePath()))
-        FTemplateTrack->EraseFile();
+    if (FFileUtils.PathExists(FTemplateTrack->FilePath())) FTemplateTrack->EraseFile();
     FTemplateTrack.reset();
     FSourceTrack.reset();
     FOutputTrack.reset();
@@ -692,19 +666,16 @@ void Splitter::Close() {
 }
 
 void Splitter::DiscardHeldRun() {
-    if (FHeldRun.stage != HeldRun::Stage::Written)
-        return;
+    if (FHeldRun.stage != HeldRun::Stage::Written) return;
     FHeldRun = {};
-    if (FOutputTrack)
-        FOutputTrack->EraseFile();
+    if (FOutputTrack) FOutputTrack->EraseFile();
     FOutputTrack.reset();
     FSourceRow = 0;
 }
 
 void Splitter::LogMovement(const wchar_t* format) {
     std::vector<RunResult::Movements>& movements = FRun->movements;
-    if (movements.empty() || movements.back().format != format)
-        movements.push_back({format, FMovNo, 0});
+    if (movements.empty() || movements.back().format != format) movements.push_back({format, FMovNo, 0});
     ++movements.back().count;
 }
 
@@ -721,8 +692,7 @@ void Splitter::WritePhase(const char* kind, const wchar_t* logLine) {
 }
 
 bool Splitter::SourceRowOfKind() {
-    if (FSourceRow == 0)
-        return false;
+    if (FSourceRow == 0) return false;
     std::string_view kind;
     if (FSourcePlain) {
         kind = FPlainLine.Value(FKindColumn);
@@ -740,13 +710,11 @@ bool Splitter::SourceRowOfKind() {
 bool Splitter::SourceRowBlank() const {
     if (FSourcePlain) {
         for (std::size_t column = 0; column <= FPlainLine.stops.size(); ++column)
-            if (!IsBlank(FPlainLine.Value(column)))
-                return false;
+            if (!IsBlank(FPlainLine.Value(column))) return false;
         return true;
     }
     const OrnRecord* record = FSourceTrack->Type(0);
-    return record == nullptr ||
-           std::all_of(record->FFields.begin(), record->FFields.end(), [](const auto& field) {
+    return record == nullptr || std::all_of(record->FFields.begin(), record->FFields.end(), [](const auto& field) {
                return field == nullptr || IsBlank(field->FValue);
            });
 }
@@ -763,14 +731,12 @@ bool Splitter::ReadSourceRow() {
         FCheck.counting = false;
         return false;
     }
-    if (FCheck.counting)
-        CountSourceRow();
+    if (FCheck.counting) CountSourceRow();
     return true;
 }
 
 bool Splitter::PlainRowsFit() {
-    if (FSourceTrack->FTypeCount != 1 || FOutputTrack->FTypeCount != 1)
-        return false;
+    if (FSourceTrack->FTypeCount != 1 || FOutputTrack->FTypeCount != 1) return false;
     const OrnRecord* from = FSourceTrack->Type(0);
     const OrnRecord* to = FOutputTrack->Type(0);
     if (from == nullptr || to == nullptr || from->FFieldCount != to->FFieldCount ||
@@ -779,16 +745,13 @@ bool Splitter::PlainRowsFit() {
     for (std::size_t i = 0; i < from->FFields.size(); ++i) {
         const OrnField* a = from->FFields[i].get();
         const OrnField* b = to->FFields[i].get();
-        if ((a == nullptr) != (b == nullptr) || (a != nullptr && a->FLength != b->FLength))
-            return false;
+        if ((a == nullptr) != (b == nullptr) || (a != nullptr && a->FLength != b->FLength)) return false;
     }
     // CopyRow numbers the fields by position and by alias, and adds up the
     // amount the output row holds: all three must be fields of their own.
     const std::int32_t kind = from->IndexOfField("TIPO_ACCOUNT");
     const std::int32_t amount = to->IndexOfField("IMPORTO_RIGA");
-    if (to->IndexOfField("MOV_NO") != 0 || to->IndexOfField("MOV_PRG") != 1 || kind < 0 ||
-        amount < 2)
-        return false;
+    if (to->IndexOfField("MOV_NO") != 0 || to->IndexOfField("MOV_PRG") != 1 || kind < 0 || amount < 2) return false;
     FKindColumn = static_cast<std::size_t>(kind);
     FAmountColumn = static_cast<std::size_t>(amount);
     FNumberLengths = {std::max<std::int32_t>(to->FFields[0]->FLength, 0),
@@ -810,12 +773,10 @@ bool Splitter::WriteMovement() {
     FMovPrg = 1;
     bool continues = false;
     do {
-        const bool written =
-            FSourcePlain ? CopyPlainRow() : CopyRow(*FOutputTrack, *FSourceTrack, false);
+        const bool written = FSourcePlain ? CopyPlainRow() : CopyRow(*FOutputTrack, *FSourceTrack, false);
         if (!written) {
             if (FOutputTrack->FOptions.Has(feRecOverflow))
-                throw RunInterrupted{
-                    RowTooLong(FSourceRow, FSourceLine, FOutputTrack->FRecordLength)};
+                throw RunInterrupted{RowTooLong(FSourceRow, FSourceLine, FOutputTrack->FRecordLength)};
             throw RunInterrupted{CannotWrite(FRun->outputPath)};
         }
         FSourceRow = ReadSourceRow() ? FSourceRow + 1 : 0;
@@ -842,8 +803,7 @@ bool Splitter::CopyRow(OrnHyperTrack& destination, OrnHyperTrack& source, bool t
         OrnField* target = FieldAt(to, i);
         const OrnField* value = FieldAt(from, i);
         // The 8-bit value as its wide round trip would give it back.
-        if (target != nullptr && value != nullptr)
-            target->SetValue(std::string_view(value->FValue));
+        if (target != nullptr && value != nullptr) target->SetValue(std::string_view(value->FValue));
     }
     // The numbering goes where the layout puts it; every other column keeps
     // its value.
@@ -868,18 +828,15 @@ bool Splitter::CopyPlainRow() {
     // The row CopyRow would build: the line image of the source row, which
     // has the output's fields, with the numbering for its first two values.
     const std::span<const std::uint32_t> stops = FPlainLine.stops;
-    const std::string_view rest =
-        stops.size() >= 2 ? FPlainLine.text.substr(stops[1] + 1) : std::string_view();
+    const std::string_view rest = stops.size() >= 2 ? FPlainLine.text.substr(stops[1] + 1) : std::string_view();
     const std::size_t closing = FPlainLine.closing - (stops.size() < 2 ? 2 - stops.size() : 0);
     // Room for two numbers and their separators before the rest; the line
     // grows only for a longer row than any before.
     const std::size_t room = 24 + rest.size() + closing;
-    if (FLine.size() < room)
-        FLine.resize(room);
+    if (FLine.size() < room) FLine.resize(room);
     // The movement's number stays at the front of the line from row to row.
     if (FLineMovNo != FMovNo) {
-        FLineHead = static_cast<std::size_t>(PutNumber(FLine.data(), FMovNo, FNumberLengths[0]) -
-                                             FLine.data());
+        FLineHead = static_cast<std::size_t>(PutNumber(FLine.data(), FMovNo, FNumberLengths[0]) - FLine.data());
         FLine[FLineHead++] = ';';
         FLineMovNo = FMovNo;
     }
@@ -888,19 +845,15 @@ bool Splitter::CopyPlainRow() {
     at = std::copy(rest.begin(), rest.end(), at);
     at = std::fill_n(at, closing, ';');
     // The checks, counting this row too, have read the same value.
-    FBlockTotal += FCheck.counting && FCheck.amountColumn == FAmountColumn
-                       ? FCheck.rowAmount
-                       : AmountOf(FPlainLine.Value(FAmountColumn));
-    return FOutputTrack->PostLine(
-        std::string_view(FLine.data(), static_cast<std::size_t>(at - FLine.data())));
+    FBlockTotal += FCheck.counting && FCheck.amountColumn == FAmountColumn ? FCheck.rowAmount
+                                                                           : AmountOf(FPlainLine.Value(FAmountColumn));
+    return FOutputTrack->PostLine(std::string_view(FLine.data(), static_cast<std::size_t>(at - FLine.data())));
 }
 
 void Splitter::AbandonRun() {
     // EraseFile closes first; a file that is not there is left alone.
-    if (FOutputTrack)
-        FOutputTrack->EraseFile();
-    if (FTemplateTrack)
-        FTemplateTrack->EraseFile();
+    if (FOutputTrack) FOutputTrack->EraseFile();
+    if (FTemplateTrack) FTemplateTrack->EraseFile();
     FSourceTrack.reset();
     FOutputTrack.reset();
     FTemplateTrack.reset();
@@ -919,23 +872,18 @@ void Splitter::BeginProgress() {
 }
 
 void Splitter::ShowProgress() {
-    if (FProgressSize <= 0 || !FSourceTrack || !FSourceTrack->FStream)
-        return;
-    const std::int64_t at =
-        std::clamp<std::int64_t>(FSourceTrack->FStream->Tell(), 0, FProgressSize);
+    if (FProgressSize <= 0 || !FSourceTrack || !FSourceTrack->FStream) return;
+    const std::int64_t at = std::clamp<std::int64_t>(FSourceTrack->FStream->Tell(), 0, FProgressSize);
     // Most rows leave the step where it stands: nothing to work out below
     // the byte where it can change next.
-    if (at < FProgressNext)
-        return;
+    if (at < FProgressNext) return;
     const double span = std::max(FOptions.progressSteps, 0);
     const double size = static_cast<double>(FProgressSize);
     const int step = static_cast<int>(static_cast<double>(at) / size * span);
-    if (step != FProgressStep && FOptions.progress)
-        FOptions.progress(step);
+    if (step != FProgressStep && FOptions.progress) FOptions.progress(step);
     FProgressStep = step;
     // A byte early rather than late: rounding never holds the step back.
-    FProgressNext =
-        span > 0 ? static_cast<std::int64_t>((step + 1) * size / span) - 1 : FProgressSize + 1;
+    FProgressNext = span > 0 ? static_cast<std::int64_t>((step + 1) * size / span) - 1 : FProgressSize + 1;
 }
 
 void Splitter::EndProgress() {

@@ -102,7 +102,7 @@ struct RunResult {
 // output folder emptied, the source checked, then split into movements.
 // It owns the tracks from the checks to the end of the run.
 class Splitter {
-  public:
+public:
     Splitter();
     ~Splitter();
     Splitter(const Splitter&) = delete;
@@ -139,7 +139,7 @@ class Splitter {
     OrnHyperTrack* TemplateTrack() const { return FTemplateTrack.get(); }
     OrnHyperTrack* OutputTrack() const { return FOutputTrack.get(); }
 
-  private:
+private:
     // Stops the run with a message.
     struct RunInterrupted {
         std::wstring message;

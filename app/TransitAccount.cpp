@@ -20,10 +20,11 @@ std::optional<std::wstring> TransitAccount::Problem(std::wstring_view account, s
     if (account.empty()) return L"Il conto di transito è vuoto" + std::wstring(kWhatToDo);
     for (const wchar_t ch : account) {
         if (ch == L';')
-            return L"Il conto di transito " + quoted + L" contiene il separatore \";\", che aggiungerebbe colonne "
-                   L"alle righe di transito" + kWhatToDo;
-        if (ch == L'"')
-            return L"Il conto di transito " + quoted + L" contiene le virgolette (\")" + kWhatToDo;
+            return L"Il conto di transito " + quoted +
+                   L" contiene il separatore \";\", che aggiungerebbe colonne "
+                   L"alle righe di transito" +
+                   kWhatToDo;
+        if (ch == L'"') return L"Il conto di transito " + quoted + L" contiene le virgolette (\")" + kWhatToDo;
         if (IsControl(ch))
             return L"Il conto di transito contiene un carattere di controllo (a capo, tabulazione o simile)" +
                    std::wstring(kWhatToDo);

@@ -21,7 +21,8 @@ inline const std::array<std::string, 8> kRows = {
     "1;1;14/03/2025;512340987;E;CC07;-123456,78;fattura acquisto merci n.1\r\n",
     "1;2;02/11/2025;604455120;E;;98.765,40;nota credito servizi consulenza affitto utenze n.2\r\n",
     "1;3;27/06/2025;733001245;E;CC41;250,50;carburante n.3\r\n",
-    "1;4;09/01/2025;118842001;E;CC12;-1.234.567,89;rimborso spese bancarie stipendi contributi ammortamento trasporto n.4\r\n",
+    "1;4;09/01/2025;118842001;E;CC12;-1.234.567,89;rimborso spese bancarie stipendi contributi ammortamento trasporto "
+    "n.4\r\n",
     "1;5;18/08/2025;900123456;P;;0,00;vendita merci n.5\r\n",
     "1;6;05/05/2025;455667788;P;;-98.765,40;cancelleria trasporto rimborso spese n.6\r\n",
     "1;7;21/12/2025;321654987;P;;123456,78;fattura vendita servizi consulenza n.7\r\n",

@@ -14,8 +14,7 @@ namespace {
 
 // AsFloat rewrites its value, so every iteration assigns the text again; the
 // assignment alone is measured by the _Assign twin.
-const std::array<std::string, 6> kAmounts = {"-123456,78", "98.765,40", "250,50",
-                                             "-1.234.567,89", "0,00", "1234.5"};
+const std::array<std::string, 6> kAmounts = {"-123456,78", "98.765,40", "250,50", "-1.234.567,89", "0,00", "1234.5"};
 
 void BM_AsFloat(benchmark::State& state) {
     OrnField field;

@@ -37,8 +37,9 @@ void BM_PostRecord(benchmark::State& state) {
         return;
     }
     output->ClearRecord();
-    const char* const values[] = {"1", "1", "31/12/2024", "6101010001", "E", "CC01", "-1234567,89",
-                                  "Fattura acquisto merci fornitore Rossi del mese di dicembre"};
+    const char* const values[] = {
+        "1", "1",    "31/12/2024",  "6101010001",
+        "E", "CC01", "-1234567,89", "Fattura acquisto merci fornitore Rossi del mese di dicembre"};
     OrnRecord& record = *output->ActiveRecord();
     for (int i = 0; i < 8; ++i) {
         record.FFields[static_cast<std::size_t>(i)]->SetValue(values[i]);

@@ -32,8 +32,7 @@ long StatusKib(const std::string& field) {
     std::string name;
     while (status >> name) {
         long value = 0;
-        if (name == field + ":" && status >> value)
-            return value;
+        if (name == field + ":" && status >> value) return value;
         status.ignore(1 << 12, '\n');
     }
     return -1;
@@ -110,14 +109,12 @@ int main(int argc, char* argv[]) {
     const Clock::time_point checked = Click("spbOpenSource");
     const Clock::time_point ran = Click("spbExecute");
     const long peak = StatusKib("VmHWM");
-    const QString log = vcl::QtBackend::WidgetOf(*Form1)
-                            ->findChild<QPlainTextEdit*>(QStringLiteral("memUser"))
-                            ->toPlainText();
+    const QString log =
+        vcl::QtBackend::WidgetOf(*Form1)->findChild<QPlainTextEdit*>(QStringLiteral("memUser"))->toPlainText();
 
-    std::printf("dialog %.6f\nscegli %.6f\nesegui %.6f\n", Seconds(clicked, chosen),
-                Seconds(chosen, checked), Seconds(checked, ran));
-    std::printf("rss_before_kib %ld\npeak_kib %ld\npeak_reset %d\n", before, peak,
-                peakReset ? 1 : 0);
+    std::printf("dialog %.6f\nscegli %.6f\nesegui %.6f\n", Seconds(clicked, chosen), Seconds(chosen, checked),
+                Seconds(checked, ran));
+    std::printf("rss_before_kib %ld\npeak_kib %ld\npeak_reset %d\n", before, peak, peakReset ? 1 : 0);
     std::printf("log_lines %lld\n", static_cast<long long>(log.count(QLatin1Char('\n')) + 1));
 
     const bool finished = log.endsWith(QStringLiteral("Esecuzione del programma terminata"));

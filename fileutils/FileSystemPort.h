@@ -14,8 +14,7 @@ public:
     virtual platform::PathKind KindOf(const std::string& path) = 0;
     virtual bool CreateFolder(const std::string& path) = 0;
     virtual bool RemoveFile(const std::string& path) = 0;
-    virtual std::unique_ptr<platform::FindHandle> FindFirst(const std::wstring& pattern,
-                                                            platform::FindData& data) = 0;
+    virtual std::unique_ptr<platform::FindHandle> FindFirst(const std::wstring& pattern, platform::FindData& data) = 0;
 
     static FileSystemPort& Native();
 };

@@ -7,15 +7,11 @@
 
 namespace {
 
-const char* Text(const std::optional<std::string>& part) {
-    return part ? part->c_str() : nullptr;
-}
+const char* Text(const std::optional<std::string>& part) { return part ? part->c_str() : nullptr; }
 
 std::string Copy(const char* text) { return text != nullptr ? text : ""; }
 
-void ShowError(const std::wstring& text, const wchar_t* caption) {
-    OrnReporter::Current().ShowError(text, caption);
-}
+void ShowError(const std::wstring& text, const wchar_t* caption) { OrnReporter::Current().ShowError(text, caption); }
 
 }  // namespace
 
@@ -38,9 +34,7 @@ OrnFileUtilities::~OrnFileUtilities() { SearchClose(-1); }
 
 // Counted as the platform counts: UTF-16 characters on Windows, where a
 // letter beyond ASCII takes two or three bytes here but one character.
-bool OrnFileUtilities::TooLong(const std::string& path) const {
-    return platform::PathLength(path) > FMaxPathLength;
-}
+bool OrnFileUtilities::TooLong(const std::string& path) const { return platform::PathLength(path) > FMaxPathLength; }
 
 const char* OrnFileUtilities::ErrorText(std::int32_t) const { return "Errore non definito"; }
 
@@ -64,9 +58,7 @@ void OrnFileUtilities::SetProgramFolderW(const wchar_t* folder) {
     if (folder != nullptr) FProgramFolder = platform::WideToPath(folder);
 }
 
-const wchar_t* OrnFileUtilities::GetProgramFolderW() {
-    return FProgramFolder ? WideResult(*FProgramFolder) : nullptr;
-}
+const wchar_t* OrnFileUtilities::GetProgramFolderW() { return FProgramFolder ? WideResult(*FProgramFolder) : nullptr; }
 
 void OrnFileUtilities::ReleaseParts() {
     FDrive.reset();
@@ -162,18 +154,14 @@ int OrnFileUtilities::BuildFullPath(std::string& out) {
     return out.empty() ? -1 : 0;
 }
 
-const char* OrnFileUtilities::GetFullPath() {
-    return BuildFullPath(FFullPath) == 0 ? FFullPath.c_str() : nullptr;
-}
+const char* OrnFileUtilities::GetFullPath() { return BuildFullPath(FFullPath) == 0 ? FFullPath.c_str() : nullptr; }
 
-const wchar_t* OrnFileUtilities::GetFullPathW() {
-    return GetFullPath() != nullptr ? WideResult(FFullPath) : nullptr;
-}
+const wchar_t* OrnFileUtilities::GetFullPathW() { return GetFullPath() != nullptr ? WideResult(FFullPath) : nullptr; }
 
 const wchar_t* OrnFileUtilities::GetFileNameW() { return FName ? WideResult(*FName) : nullptr; }
 
-void OrnFileUtilities::SplitPath(const char* path, std::string* drive, std::string* extension,
-                                 std::string* name, std::string* folder) {
+void OrnFileUtilities::SplitPath(const char* path, std::string* drive, std::string* extension, std::string* name,
+                                 std::string* folder) {
     PathSyntax::Parts parts;
     SplitInto(Copy(path), parts);
     if (drive != nullptr) *drive = std::move(parts.drive);
@@ -182,8 +170,8 @@ void OrnFileUtilities::SplitPath(const char* path, std::string* drive, std::stri
     if (folder != nullptr) *folder = std::move(parts.folder);
 }
 
-void OrnFileUtilities::SplitPathW(const wchar_t* path, std::wstring* drive, std::wstring* extension,
-                                  std::wstring* name, std::wstring* folder) {
+void OrnFileUtilities::SplitPathW(const wchar_t* path, std::wstring* drive, std::wstring* extension, std::wstring* name,
+                                  std::wstring* folder) {
     PathSyntax::Parts parts;
     SplitInto(platform::WideToPath(path != nullptr ? path : L""), parts);
     if (drive != nullptr) *drive = platform::PathToWide(parts.drive);
@@ -192,8 +180,7 @@ void OrnFileUtilities::SplitPathW(const wchar_t* path, std::wstring* drive, std:
     if (folder != nullptr) *folder = platform::PathToWide(parts.folder);
 }
 
-const char* OrnFileUtilities::ComposePath(std::string& out, const char* drive,
-                                          const char* extension, const char* name,
+const char* OrnFileUtilities::ComposePath(std::string& out, const char* drive, const char* extension, const char* name,
                                           const char* folder) const {
     // Composed apart from `out`, which may be the buffer an argument lies in.
     std::string composed;
@@ -353,13 +340,10 @@ int OrnFileUtilities::ListFiles(std::vector<std::wstring>& list, const char* fol
     return count;
 }
 
-int OrnFileUtilities::ListFilesW(std::vector<std::wstring>& list, const wchar_t* folder,
-                                 bool namesOnly, const wchar_t* extension, const wchar_t* name) {
-    const auto narrow = [](const wchar_t* text) {
-        return platform::WideToPath(text != nullptr ? text : L"");
-    };
-    return ListFiles(list, narrow(folder).c_str(), namesOnly, narrow(extension).c_str(),
-                     narrow(name).c_str());
+int OrnFileUtilities::ListFilesW(std::vector<std::wstring>& list, const wchar_t* folder, bool namesOnly,
+                                 const wchar_t* extension, const wchar_t* name) {
+    const auto narrow = [](const wchar_t* text) { return platform::WideToPath(text != nullptr ? text : L""); };
+    return ListFiles(list, narrow(folder).c_str(), namesOnly, narrow(extension).c_str(), narrow(name).c_str());
 }
 
 bool OrnFileUtilities::DeleteFiles(const char* folder) {

@@ -73,12 +73,12 @@ public:
     // wanted.
     void SplitPath(const char* path, std::string* drive, std::string* extension, std::string* name,
                    std::string* folder);
-    void SplitPathW(const wchar_t* path, std::wstring* drive, std::wstring* extension,
-                    std::wstring* name, std::wstring* folder);
+    void SplitPathW(const wchar_t* path, std::wstring* drive, std::wstring* extension, std::wstring* name,
+                    std::wstring* folder);
     // `out`, or null with `out` empty when the drive is unknown to the syntax
     // or the result would be too long.
-    const char* ComposePath(std::string& out, const char* drive, const char* extension,
-                            const char* name, const char* folder) const;
+    const char* ComposePath(std::string& out, const char* drive, const char* extension, const char* name,
+                            const char* folder) const;
     bool IsFolder(const char* path);
     bool IsFolderW(const wchar_t* path);
 
@@ -105,10 +105,10 @@ public:
     // -1 closes every search; any other value the innermost.
     void SearchClose(int level);
     // Appends one entry per matching file; the count, 0 or -1 (no free level).
-    int ListFiles(std::vector<std::wstring>& list, const char* folder, bool namesOnly,
-                  const char* extension, const char* name);
-    int ListFilesW(std::vector<std::wstring>& list, const wchar_t* folder, bool namesOnly,
-                   const wchar_t* extension, const wchar_t* name);
+    int ListFiles(std::vector<std::wstring>& list, const char* folder, bool namesOnly, const char* extension,
+                  const char* name);
+    int ListFilesW(std::vector<std::wstring>& list, const wchar_t* folder, bool namesOnly, const wchar_t* extension,
+                   const wchar_t* name);
     // Deletes the files of the folder and lets pending messages run after
     // each; false when one could not be deleted, or when the folder text is
     // empty, relative or too long (then nothing is deleted).
@@ -128,7 +128,7 @@ public:
     // None until a path is first taken apart.
     std::optional<std::vector<std::wstring>> FSections;
 
-  private:
+private:
     // Closes one search level when a walk ends, also by an exception.
     class SearchGuard;
 

@@ -10,8 +10,7 @@ PathSyntax PathSyntax::Native() {
 
 bool PathSyntax::IsAbsolute(std::string_view path) const {
     if (FKind == Kind::Posix) return !path.empty() && path[0] == '/';
-    return (HasDriveLetter(path) && path.size() >= 3 && IsSeparator(path[2])) ||
-           HasNetworkRoot(path);
+    return (HasDriveLetter(path) && path.size() >= 3 && IsSeparator(path[2])) || HasNetworkRoot(path);
 }
 
 std::size_t PathSyntax::FourthSeparator(std::string_view text) const {
@@ -22,8 +21,7 @@ std::size_t PathSyntax::FourthSeparator(std::string_view text) const {
     return std::string_view::npos;
 }
 
-void PathSyntax::SplitFileName(std::string_view component, std::string& name,
-                               std::string& extension) {
+void PathSyntax::SplitFileName(std::string_view component, std::string& name, std::string& extension) {
     const std::size_t dot = component.rfind('.');
     const bool onlyDots = component.find_first_not_of('.') == std::string_view::npos;
     if (dot == std::string_view::npos || dot == 0 || onlyDots) {
@@ -69,8 +67,8 @@ void PathSyntax::Split(std::string_view path, Parts& parts, const FolderTest& is
     }
 }
 
-bool PathSyntax::Compose(std::string& out, const char* drive, const char* extension,
-                         const char* name, const char* folder) const {
+bool PathSyntax::Compose(std::string& out, const char* drive, const char* extension, const char* name,
+                         const char* folder) const {
     out.clear();
     const std::string_view driveText = drive != nullptr ? drive : "";
     std::string_view rest;
@@ -111,8 +109,7 @@ bool PathSyntax::Compose(std::string& out, const char* drive, const char* extens
         // On Windows a folder after a root starts with a separator; a POSIX
         // folder keeps its own form, so that a relative one stays relative.
         const bool leadingSeparator =
-            rest.empty() ||
-            (FKind == Kind::Windows && rest.size() > 1 && !IsSeparator(rest[0]));
+            rest.empty() || (FKind == Kind::Windows && rest.size() > 1 && !IsSeparator(rest[0]));
         if (leadingSeparator) out += Separator();
         out.append(rest);
         if (!IsSeparator(out.back())) out += Separator();

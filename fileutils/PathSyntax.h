@@ -34,9 +34,7 @@ public:
     // The separator that composed paths are written with.
     char Separator() const { return FKind == Kind::Windows ? '\\' : '/'; }
     bool IsSeparator(char ch) const { return ch == '/' || (FKind == Kind::Windows && ch == '\\'); }
-    bool IsSeparator(wchar_t ch) const {
-        return ch == L'/' || (FKind == Kind::Windows && ch == L'\\');
-    }
+    bool IsSeparator(wchar_t ch) const { return ch == L'/' || (FKind == Kind::Windows && ch == L'\\'); }
 
     // Whether the path starts from a root that depends neither on the
     // current folder nor on the current drive.
@@ -76,8 +74,7 @@ private:
         return FKind == Kind::Windows && path.size() >= 2 && path[1] == ':';
     }
     bool HasNetworkRoot(std::string_view path) const {
-        return FKind == Kind::Windows && path.size() >= 2 && IsSeparator(path[0]) &&
-               IsSeparator(path[1]);
+        return FKind == Kind::Windows && path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
     }
     // Position of the fourth separator of a text; npos when it has fewer.
     std::size_t FourthSeparator(std::string_view text) const;

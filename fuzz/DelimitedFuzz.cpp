@@ -1,8 +1,8 @@
 // The delimited reader on arbitrary data files through one fixed layout of
 // four short fields; every record read is also rebuilt as a line. A second
 // reading takes plain lines where it can, which must agree with ReadRecord.
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -43,16 +43,15 @@ void CompareFloat(const std::string& value) {
     // the limit; blanks read as 0.
     double plain = -1.0;
     switch (PlainAmount::Read(value, plain)) {
-        case PlainAmount::Verdict::Amount: {
-            const double number = OrnField::FloatOf(PlainAmount::Number(value));
-            if (std::memcmp(&plain, &number, sizeof plain) != 0 || !(std::fabs(plain) < PlainAmount::kLimit)) abort();
-            break;
-        }
-        case PlainAmount::Verdict::Empty:
-            if (plain != 0.0) abort();
-            break;
-        default:
-            break;
+    case PlainAmount::Verdict::Amount: {
+        const double number = OrnField::FloatOf(PlainAmount::Number(value));
+        if (std::memcmp(&plain, &number, sizeof plain) != 0 || !(std::fabs(plain) < PlainAmount::kLimit)) abort();
+        break;
+    }
+    case PlainAmount::Verdict::Empty:
+        if (plain != 0.0) abort();
+        break;
+    default: break;
     }
 }
 
@@ -85,8 +84,8 @@ void ComparePlainLines(const std::string& layout, const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string layout = fuzz::WriteInput(
-        "delimited.trk", reinterpret_cast<const std::uint8_t*>(kLayout), sizeof kLayout - 1);
+    static const std::string layout =
+        fuzz::WriteInput("delimited.trk", reinterpret_cast<const std::uint8_t*>(kLayout), sizeof kLayout - 1);
     const std::string path = fuzz::WriteInput("delimited.csv", data, size);
 
     const auto track = Open(layout, path);

@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string drive, extension, name, folder, composed;
     utilities.SplitPath(texts[0].c_str(), &drive, &extension, &name, &folder);
     utilities.ComposePath(composed, drive.c_str(), extension.c_str(), name.c_str(), folder.c_str());
-    utilities.ComposePath(composed, texts[0].c_str(), texts[3].c_str(), texts[2].c_str(),
-                          texts[1].c_str());
+    utilities.ComposePath(composed, texts[0].c_str(), texts[3].c_str(), texts[2].c_str(), texts[1].c_str());
     utilities.SplitSections(texts[1].c_str());
     utilities.JoinSections(joined, last, first);
     return 0;

@@ -83,8 +83,7 @@ bool PlainForm(const char* p, const char* const end) {
 
 // Powers of ten up to the most decimals fifteen digits can have; each is an
 // exact double.
-constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // The number of a text of a plain form. Up to fifteen digits the digits
 // and the power of ten are exact doubles, and their quotient is the number
@@ -108,23 +107,20 @@ double ShortAmount(std::string_view number) {
     if (count > 15) {
         return OrnField::FloatOf(number);
     }
-    const std::size_t decimals =
-        decimal != std::string_view::npos ? number.size() - decimal - 1 : 0;
+    const std::size_t decimals = decimal != std::string_view::npos ? number.size() - decimal - 1 : 0;
     const double value = static_cast<double>(digits) / kPowers[decimals];
     return negative ? -value : value;
 }
 
 }  // namespace
 
-std::string_view PlainAmount::Number(std::string_view text) {
-    return TrimBlanks(WithoutEuro(TrimBlanks(text)));
-}
+std::string_view PlainAmount::Number(std::string_view text) { return TrimBlanks(WithoutEuro(TrimBlanks(text))); }
 
 PlainAmount::Verdict PlainAmount::Read(std::string_view text, double& value) {
     // Most amounts end in a digit and begin with one or a sign: nothing to
     // set aside.
-    const bool bare = !text.empty() && IsDigit(text.back()) &&
-                      (IsDigit(text.front()) || text.front() == '-' || text.front() == '+');
+    const bool bare =
+        !text.empty() && IsDigit(text.back()) && (IsDigit(text.front()) || text.front() == '-' || text.front() == '+');
     const std::string_view number = bare ? text : Number(text);
     if (number.empty()) {
         value = 0.0;

@@ -12,7 +12,7 @@
 // 1.000 (thousands or decimals?), exponents, signs at the end, brackets,
 // quotes, letters.
 class PlainAmount {
-  public:
+public:
     enum class Verdict {
         // A plain amount within the limit; value holds it.
         Amount,

@@ -60,8 +60,7 @@ bool MagnitudeAtLeastOne(const char* first, const char* last) {
 
 // Powers of ten up to the most decimals fifteen digits can have; each is an
 // exact double.
-constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // The common amount: digits with at most one point, no exponent, at most 15
 // digits. Both the digits as an integer and the power of ten are exact
@@ -228,9 +227,7 @@ void OrnField::SetValue(std::string_view text) {
     FValue.assign(text.data(), std::min(text.size(), limit));
 }
 
-void OrnField::SetValue(const wchar_t* text) {
-    AssignWide(text != nullptr ? text : L"");
-}
+void OrnField::SetValue(const wchar_t* text) { AssignWide(text != nullptr ? text : L""); }
 
 void OrnField::SetValue(const std::wstring& text) { AssignWide(text); }
 
@@ -251,19 +248,17 @@ bool OrnField::KeptWhole() const {
         return true;
     }
     switch (FType ? FType->FCode : std::uint8_t{ftString}) {
-        case ftSmallint:
-        case ftInteger:
-        case ftWord:
-        case ftFloat:
-        case ftCurrency:
-        case ftBCD:
-        case ftDate:
-        case ftTime:
-        case ftDateTime:
-        case ftAutoInc:
-            return true;
-        default:
-            return false;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftAutoInc: return true;
+    default: return false;
     }
 }
 

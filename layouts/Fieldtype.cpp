@@ -5,9 +5,8 @@
 #include "layouts/AsciiText.h"
 
 const char FieldTypeNames[FieldTypeCount][FieldTypeNameSlot] = {
-    "ftUnknown", "ftString", "ftSmallint", "ftInteger",  "ftWord",
-    "ftBoolean", "ftFloat",  "ftCurrency", "ftBCD",      "ftDate",
-    "ftTime",    "ftDateTime", "ftBytes",  "ftVarBytes", "ftAutoInc",
+    "ftUnknown", "ftString", "ftSmallint", "ftInteger",  "ftWord",  "ftBoolean",  "ftFloat",   "ftCurrency",
+    "ftBCD",     "ftDate",   "ftTime",     "ftDateTime", "ftBytes", "ftVarBytes", "ftAutoInc",
 };
 
 std::int32_t LeadingInteger(std::string_view text) {
@@ -31,10 +30,10 @@ std::int32_t LeadingInteger(std::string_view text) {
     if (negative) {
         value = -value;
         return value < std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::min()
-                                                                 : static_cast<std::int32_t>(value);
+                                                                : static_cast<std::int32_t>(value);
     }
     return value > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                             : static_cast<std::int32_t>(value);
+                                                            : static_cast<std::int32_t>(value);
 }
 
 void OrnFieldType::SetFromText(const char* text) {

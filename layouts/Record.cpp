@@ -48,8 +48,8 @@ void OrnRecord::FreeFields() {
     FFieldCount = 0;
 }
 
-bool OrnRecord::DefineField(std::int32_t number, const char* description, const char* alias,
-                            std::int32_t length, std::int32_t start, const char* type) {
+bool OrnRecord::DefineField(std::int32_t number, const char* description, const char* alias, std::int32_t length,
+                            std::int32_t start, const char* type) {
     if (number < 0 || number >= FFieldCount) {
         FOptions.Set(reFieldOutOfRange);
         return false;
@@ -74,15 +74,14 @@ bool OrnRecord::DefineField(std::int32_t number, const char* description, const 
     return true;
 }
 
-bool OrnRecord::DefineField(std::int32_t number, const char* description, const char* alias,
-                            std::int32_t length, std::int32_t start) {
+bool OrnRecord::DefineField(std::int32_t number, const char* description, const char* alias, std::int32_t length,
+                            std::int32_t start) {
     return DefineField(number, description, alias, length, start, "ftUnknown");
 }
 
 OrnField* OrnRecord::GetField(std::int32_t number) const {
     if (number < 0 || number >= FFieldCount) {
-        OrnReporter::Current().ShowError(
-            L"Tentativo di lettura del campo n." + std::to_wstring(number), L"Errore!");
+        OrnReporter::Current().ShowError(L"Tentativo di lettura del campo n." + std::to_wstring(number), L"Errore!");
         return nullptr;
     }
     return FFields[static_cast<std::size_t>(number)].get();
@@ -144,7 +143,8 @@ void OrnRecord::ReadFields(std::string_view text) {
             field->FValue.clear();
             continue;
         }
-        std::string_view part = text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first));
+        std::string_view part =
+            text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first));
         // The value travels as NUL-terminated text, so a NUL ends it.
         part = part.substr(0, part.find('\0'));
         field->SetValue(part);

@@ -30,11 +30,11 @@ public:
     // Creates the field in an empty slot; null texts leave the field's
     // description and alias as they were, a null type gives ftString.
     // A number outside the table sets error bit 0 and returns false.
-    bool DefineField(std::int32_t number, const char* description, const char* alias,
-                     std::int32_t length, std::int32_t start, const char* type);
+    bool DefineField(std::int32_t number, const char* description, const char* alias, std::int32_t length,
+                     std::int32_t start, const char* type);
     // As above with the type ftUnknown.
-    bool DefineField(std::int32_t number, const char* description, const char* alias,
-                     std::int32_t length, std::int32_t start);
+    bool DefineField(std::int32_t number, const char* description, const char* alias, std::int32_t length,
+                     std::int32_t start);
 
     // Null for an empty slot; outside the table shows an error box and
     // returns null.

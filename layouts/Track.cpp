@@ -70,16 +70,11 @@ struct TrackErrorText {
     const wchar_t* wide;
 };
 constexpr TrackErrorText kTrackErrorTexts[] = {
-    {feLayoutNotOpened, "Impossibile aprire il file tracciato",
-     L"Impossibile aprire il file tracciato"},
-    {feLayoutTruncated, "Interruzione inattesa del file tracciato",
-     L"Interruzione inattesa del file tracciato"},
-    {feTypeUndefined, "Tipo record non definito sul tracciato",
-     L"Tipo record non definito sul tracciato"},
-    {feRecordUndeclared, "Il record letto non \xE8 stato dichiarato",
-     L"Il record letto non \u00E8 stato dichiarato"},
-    {feCrWithoutLf, "Trovato Carriage return senza Line Feed",
-     L"Trovato Carriage return senza Line Feed"},
+    {feLayoutNotOpened, "Impossibile aprire il file tracciato", L"Impossibile aprire il file tracciato"},
+    {feLayoutTruncated, "Interruzione inattesa del file tracciato", L"Interruzione inattesa del file tracciato"},
+    {feTypeUndefined, "Tipo record non definito sul tracciato", L"Tipo record non definito sul tracciato"},
+    {feRecordUndeclared, "Il record letto non \xE8 stato dichiarato", L"Il record letto non \u00E8 stato dichiarato"},
+    {feCrWithoutLf, "Trovato Carriage return senza Line Feed", L"Trovato Carriage return senza Line Feed"},
     {feNotWholeRecords, "Il file non contiene un numero finito di record",
      L"Il file non contiene un numero finito di record"},
 };
@@ -274,27 +269,20 @@ bool OrnTrack::ReadTrackKeys(LayoutLines& lines, std::int32_t& types) {
         }
         const int slot = KeySlot(kTrackKeys, key);
         switch (slot) {
-            case tkTrackName:
-                FTrackName.assign(value);
-                break;
-            case tkRecLen:
-                recordLength = LeadingInteger(value);
-                if (recordLength > 0 && recordLength <= kMaxRecordLength && !SetRecordLength(recordLength)) {
-                    return false;
-                }
-                break;
-            case tkTypes:
-                types = LeadingInteger(value);
-                SetTypeCount(lines.BeyondSize(types) ? 0 : types);
-                break;
-            case tkIdPos:
-                FIdPos = LeadingInteger(value);
-                break;
-            case tkVarLen:
-                FVarLen = LeadingInteger(value) != 0;
-                break;
-            default:
-                continue;
+        case tkTrackName: FTrackName.assign(value); break;
+        case tkRecLen:
+            recordLength = LeadingInteger(value);
+            if (recordLength > 0 && recordLength <= kMaxRecordLength && !SetRecordLength(recordLength)) {
+                return false;
+            }
+            break;
+        case tkTypes:
+            types = LeadingInteger(value);
+            SetTypeCount(lines.BeyondSize(types) ? 0 : types);
+            break;
+        case tkIdPos: FIdPos = LeadingInteger(value); break;
+        case tkVarLen: FVarLen = LeadingInteger(value) != 0; break;
+        default: continue;
         }
         seen[slot] = true;
     }
@@ -347,20 +335,15 @@ bool OrnTrack::ReadRecordKeys(LayoutLines& lines, OrnRecord& type, std::int32_t&
         }
         const int slot = KeySlot(kRecordKeys, key);
         switch (slot) {
-            case rkRecName:
-                type.FRecName.assign(value);
-                break;
-            case rkRecId:
-                // Counted as written, before backslash-b becomes a blank;
-                // the value runs to the end of the line, so it ends in NUL.
-                FIdLen = static_cast<std::int32_t>(value.size());
-                type.SetId(value.data());
-                break;
-            case rkFields:
-                fields = LeadingInteger(value);
-                break;
-            default:
-                continue;
+        case rkRecName: type.FRecName.assign(value); break;
+        case rkRecId:
+            // Counted as written, before backslash-b becomes a blank;
+            // the value runs to the end of the line, so it ends in NUL.
+            FIdLen = static_cast<std::int32_t>(value.size());
+            type.SetId(value.data());
+            break;
+        case rkFields: fields = LeadingInteger(value); break;
+        default: continue;
         }
         seen[slot] = true;
     }
@@ -446,8 +429,7 @@ void OrnTrack::TakeLineEnds(std::string_view head) {
     if (lf == std::string_view::npos) {
         // A file shorter than a record without a line end, a new one among
         // them, gets a new track's CR LF rather than the last file's ends.
-        const bool whole =
-            head.size() >= static_cast<std::size_t>(std::max<std::int32_t>(FRecordLength, 0));
+        const bool whole = head.size() >= static_cast<std::size_t>(std::max<std::int32_t>(FRecordLength, 0));
         FCrLf = !whole;
         FLfOnly = false;
         return;
@@ -627,7 +609,8 @@ void OrnTrack::StoreFields() {
         if (field == nullptr || IsBlankValue(field->FValue)) {
             continue;
         }
-        const std::int64_t length = std::min<std::int64_t>(field->FLength, static_cast<std::int64_t>(field->FValue.size()));
+        const std::int64_t length =
+            std::min<std::int64_t>(field->FLength, static_cast<std::int64_t>(field->FValue.size()));
         if (length <= 0) {
             continue;
         }

@@ -13,16 +13,13 @@
 namespace platform {
 namespace {
 
-HANDLE HandleOf(std::FILE* stream) {
-    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-}
+HANDLE HandleOf(std::FILE* stream) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))); }
 
 }  // namespace
 
 std::vector<std::string> CommandLineArguments(int, char*[]) {
     int count = 0;
-    const std::unique_ptr<LPWSTR, decltype(&LocalFree)> wide(
-        CommandLineToArgvW(GetCommandLineW(), &count), &LocalFree);
+    const std::unique_ptr<LPWSTR, decltype(&LocalFree)> wide(CommandLineToArgvW(GetCommandLineW(), &count), &LocalFree);
     std::vector<std::string> args;
     for (int i = 1; wide && i < count; ++i) args.push_back(WideToPath(wide.get()[i]));
     return args;
@@ -37,15 +34,13 @@ void WriteText(std::FILE* stream, std::wstring_view text) {
     std::wstring lines;
     lines.reserve(text.size() + text.size() / 16);
     for (const wchar_t c : text) {
-        if (c == L'\n')
-            lines += L'\r';
+        if (c == L'\n') lines += L'\r';
         lines += c;
     }
     std::fflush(stream);
     if (IsConsole(stream)) {
         DWORD written = 0;
-        WriteConsoleW(HandleOf(stream), lines.data(), static_cast<DWORD>(lines.size()), &written,
-                      nullptr);
+        WriteConsoleW(HandleOf(stream), lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
         return;
     }
     // Binary, so that the runtime adds no CR of its own to the CR LF.
@@ -53,8 +48,7 @@ void WriteText(std::FILE* stream, std::wstring_view text) {
     const std::string bytes = WideToPath(lines);
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fflush(stream);
-    if (previous != -1)
-        _setmode(_fileno(stream), previous);
+    if (previous != -1) _setmode(_fileno(stream), previous);
 }
 
 }  // namespace platform

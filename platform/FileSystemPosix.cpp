@@ -51,11 +51,11 @@ EntryKind KindOfMode(mode_t mode) {
 
 EntryKind KindOfError(int error) {
     switch (error) {
-        case ELOOP: return EntryKind::Loop;
-        case EACCES: return EntryKind::NoPermission;
-        case ENOENT:
-        case ENOTDIR: return EntryKind::Missing;
-        default: return EntryKind::Other;
+    case ELOOP: return EntryKind::Loop;
+    case EACCES: return EntryKind::NoPermission;
+    case ENOENT:
+    case ENOTDIR: return EntryKind::Missing;
+    default: return EntryKind::Other;
     }
 }
 

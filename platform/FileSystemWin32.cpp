@@ -50,12 +50,12 @@ private:
 
 EntryKind KindOfError(DWORD error) {
     switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_NAME: return EntryKind::Missing;
-        case ERROR_ACCESS_DENIED: return EntryKind::NoPermission;
-        case ERROR_CANT_RESOLVE_FILENAME: return EntryKind::Loop;
-        default: return EntryKind::Other;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME: return EntryKind::Missing;
+    case ERROR_ACCESS_DENIED: return EntryKind::NoPermission;
+    case ERROR_CANT_RESOLVE_FILENAME: return EntryKind::Loop;
+    default: return EntryKind::Other;
     }
 }
 
@@ -85,10 +85,10 @@ HANDLE OpenForQuery(const std::string& path, DWORD flags) {
 
 EntryKind KindOfHandle(HANDLE handle) {
     switch (GetFileType(handle)) {
-        case FILE_TYPE_CHAR: return EntryKind::Device;
-        case FILE_TYPE_PIPE: return EntryKind::Fifo;
-        case FILE_TYPE_DISK: break;
-        default: return EntryKind::Other;
+    case FILE_TYPE_CHAR: return EntryKind::Device;
+    case FILE_TYPE_PIPE: return EntryKind::Fifo;
+    case FILE_TYPE_DISK: break;
+    default: return EntryKind::Other;
     }
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(handle, &info)) return EntryKind::Other;

@@ -104,9 +104,7 @@ private:
     std::thread thread_;
 };
 
-std::unique_ptr<Stream> Stream::Open(const std::string& path, const char* mode) {
-    return Adopt(FileOpen(path, mode));
-}
+std::unique_ptr<Stream> Stream::Open(const std::string& path, const char* mode) { return Adopt(FileOpen(path, mode)); }
 
 std::unique_ptr<Stream> Stream::CreateNew(const std::string& path) { return Adopt(CreateNewFile(path)); }
 
@@ -349,9 +347,9 @@ std::int64_t Stream::Tell() const {
         return -1;
     }
     switch (mode_) {
-        case Mode::Reading: return base_ + (next_ - buffer_.get());
-        case Mode::Writing: return base_ + static_cast<std::int64_t>(pending_);
-        case Mode::Idle: break;
+    case Mode::Reading: return base_ + (next_ - buffer_.get());
+    case Mode::Writing: return base_ + static_cast<std::int64_t>(pending_);
+    case Mode::Idle: break;
     }
     return base_;
 }

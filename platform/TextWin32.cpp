@@ -25,8 +25,8 @@ std::wstring PathToWide(std::string_view path) {
 std::string WideToPath(std::wstring_view path) {
     if (path.empty()) return {};
     const int size = static_cast<int>(path.size());
-    const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, path.data(), size, nullptr, 0, nullptr,
-                                           nullptr);
+    const int length =
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, path.data(), size, nullptr, 0, nullptr, nullptr);
     if (length == 0) {
         std::string refused;
         for (const wchar_t c : path) refused += c < 0x80 ? static_cast<char>(c) : '?';

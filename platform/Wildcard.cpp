@@ -14,15 +14,13 @@ wchar_t FoldCase(wchar_t ch) {
 
 bool WildcardMatches(std::wstring_view pattern, std::wstring_view name) {
     // "*.*" matches names without a dot too, as it always has on Windows.
-    if (pattern == L"*.*")
-        pattern = L"*";
+    if (pattern == L"*.*") pattern = L"*";
     std::size_t p = 0, n = 0, starP = std::wstring_view::npos, starN = 0;
     while (n < name.size()) {
         if (p < pattern.size() && pattern[p] == L'*') {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == L'?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == L'?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
             ++p;
             ++n;
         } else if (starP != std::wstring_view::npos) {

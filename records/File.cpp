@@ -21,9 +21,7 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
 // A 64-bit count or position as the 32-bit result callers get; -1 rather
 // than a wrapped value when it does not fit.
-std::int32_t To32(std::int64_t value) {
-    return value < 0 || value > kInt32Max ? -1 : static_cast<std::int32_t>(value);
-}
+std::int32_t To32(std::int64_t value) { return value < 0 || value > kInt32Max ? -1 : static_cast<std::int32_t>(value); }
 
 bool IsBomLead(int byte) { return byte == 0x00 || byte == 0xEF || byte == 0xFE || byte == 0xFF; }
 bool IsBomSecond(int byte) { return byte == 0x00 || byte == 0xBB || byte == 0xFE || byte == 0xFF; }
@@ -42,23 +40,23 @@ OrnFile::~OrnFile() { Close(); }
 
 const char* OrnFile::ErrorText(std::int32_t code) const {
     switch (static_cast<std::uint32_t>(code)) {
-        case feNoFile: return "Nessun file aperto ";
-        case feRecLenUndefined: return "Lungh. rec. indefinita ";
-        case feRecNotAllocated: return "Record non allocato ";
-        case feIOError: return "File I/O error ";
-        case feSeekError: return "Posizionam. sul File ";
-        default: return "Errore non definito ";
+    case feNoFile: return "Nessun file aperto ";
+    case feRecLenUndefined: return "Lungh. rec. indefinita ";
+    case feRecNotAllocated: return "Record non allocato ";
+    case feIOError: return "File I/O error ";
+    case feSeekError: return "Posizionam. sul File ";
+    default: return "Errore non definito ";
     }
 }
 
 const wchar_t* OrnFile::ErrorTextW(std::int32_t code) const {
     switch (static_cast<std::uint32_t>(code)) {
-        case feNoFile: return L"Nessun file aperto ";
-        case feRecLenUndefined: return L"Lungh. rec. indefinita ";
-        case feRecNotAllocated: return L"Record non allocato ";
-        case feIOError: return L"File I/O error ";
-        case feSeekError: return L"Posizionam. sul File ";
-        default: return L"Errore non definito ";
+    case feNoFile: return L"Nessun file aperto ";
+    case feRecLenUndefined: return L"Lungh. rec. indefinita ";
+    case feRecNotAllocated: return L"Record non allocato ";
+    case feIOError: return L"File I/O error ";
+    case feSeekError: return L"Posizionam. sul File ";
+    default: return L"Errore non definito ";
     }
 }
 
@@ -121,10 +119,10 @@ bool OrnFile::Open(const char* path, std::int32_t mode) {
 
     const char* streamMode = nullptr;
     switch (FMode) {
-        case omUpdate: streamMode = existed ? "rb+" : nullptr; break;
-        case omCreate: streamMode = "wb+"; break;
-        case omReadOnly: streamMode = existed ? "rb" : nullptr; break;
-        default: streamMode = existed ? "rb+" : "wb+"; break;
+    case omUpdate: streamMode = existed ? "rb+" : nullptr; break;
+    case omCreate: streamMode = "wb+"; break;
+    case omReadOnly: streamMode = existed ? "rb" : nullptr; break;
+    default: streamMode = existed ? "rb+" : "wb+"; break;
     }
     if (FMode == omCreate && FExclusive) {
         FStream = platform::Stream::CreateNew(filePath);
@@ -175,9 +173,7 @@ void OrnFile::InspectFile() {
             const int byte = FStream->GetByte();
             if (IsBomTail(byte)) kept[n++] = byte;
         }
-        auto starts = [&](std::initializer_list<int> mark) {
-            return std::equal(mark.begin(), mark.end(), kept);
-        };
+        auto starts = [&](std::initializer_list<int> mark) { return std::equal(mark.begin(), mark.end(), kept); };
         if (n == 4 && starts({0x00, 0x00, 0xFE, 0xFF})) {
             FEncoding = encUtf32BE;
             FBomLength = 4;
@@ -344,8 +340,7 @@ bool OrnFile::PutText(const char* text, std::int32_t position, std::int32_t leng
     if (length == 0) length = static_cast<std::int32_t>(std::strlen(text));
     if (length == 0) return true;
     if (!FRecord) return false;
-    if (position < 0 || length < 0 ||
-        static_cast<std::int64_t>(position) + length > FRecordLength) {
+    if (position < 0 || length < 0 || static_cast<std::int64_t>(position) + length > FRecordLength) {
         FOptions.Set(feRecOverflow);
         return false;
     }
@@ -446,8 +441,7 @@ bool OrnFile::Write(const void* data, std::size_t size) {
 }
 
 bool OrnFile::WriteRecord(std::int32_t number) {
-    if (!FStream || FMode == omReadOnly || FOptions.Has(feNoFile) ||
-        FOptions.Has(feRecNotAllocated)) {
+    if (!FStream || FMode == omReadOnly || FOptions.Has(feNoFile) || FOptions.Has(feRecNotAllocated)) {
         return false;
     }
     if (number != -1 && (number < 0 || !StreamSeek(number * Stride(), SEEK_SET))) {
@@ -461,8 +455,7 @@ bool OrnFile::WriteRecord(std::int32_t number) {
 }
 
 bool OrnFile::RewriteRecord() {
-    if (!FStream || FMode == omReadOnly || FOptions.Has(feNoFile) ||
-        FOptions.Has(feRecNotAllocated)) {
+    if (!FStream || FMode == omReadOnly || FOptions.Has(feNoFile) || FOptions.Has(feRecNotAllocated)) {
         return false;
     }
     if (!StreamSeek(-Stride(), SEEK_CUR)) {

@@ -13,9 +13,7 @@ namespace {
 // A byte a value keeps as it is: letters and signs of the code page from
 // 0x80 up too. Control bytes and 0x7F are read as blanks; a CR stays, only
 // the one before LF is dropped.
-bool IsKept(int c) {
-    return c == '\r' || (c >= 0x20 && c != 0x7F);
-}
+bool IsKept(int c) { return c == '\r' || (c >= 0x20 && c != 0x7F); }
 
 // The LF ending the line at the stream's read position when the line lies
 // whole in the buffer, shorter than limit, with only plain bytes and
@@ -297,8 +295,8 @@ std::int32_t OrnHyperTrack::ReadQuoted(char* work, std::int32_t limit) {
 
 void OrnHyperTrack::StoreColumn(std::string_view value, bool direct) {
     const OrnRecord& type = *FLine.type;
-    OrnField* field = FLine.column < type.FFieldCount ? type.FFields[static_cast<std::size_t>(FLine.column)].get()
-                                                      : nullptr;
+    OrnField* field =
+        FLine.column < type.FFieldCount ? type.FFields[static_cast<std::size_t>(FLine.column)].get() : nullptr;
     if (field != nullptr) {
         const auto length = static_cast<std::size_t>(std::max<std::int32_t>(field->FLength, 0));
         field->FValue.assign(value.size() <= length ? value : FitToField(*field, value));
@@ -314,8 +312,9 @@ std::string_view OrnHyperTrack::FitToField(const OrnField& field, std::string_vi
     }
     // Blanks around a number or an account are room, not part of it.
     const std::size_t from = value.find_first_not_of(' ');
-    const std::string_view trimmed =
-        from == std::string_view::npos ? std::string_view() : value.substr(from, value.find_last_not_of(' ') - from + 1);
+    const std::string_view trimmed = from == std::string_view::npos
+                                         ? std::string_view()
+                                         : value.substr(from, value.find_last_not_of(' ') - from + 1);
     if (trimmed.size() > length && FCutValue.field < 0) {
         FCutValue = {FLine.column, trimmed.size()};
     }
@@ -510,12 +509,10 @@ void OrnHyperTrack::BuildLine(std::int32_t type) {
             while (length > 0 && static_cast<unsigned char>(value[length - 1]) <= 0x20) {
                 --length;
             }
-            length = std::min(length,
-                              static_cast<std::size_t>(std::max<std::int32_t>(field->FLength, 0)));
+            length = std::min(length, static_cast<std::size_t>(std::max<std::int32_t>(field->FLength, 0)));
             const std::string_view piece(value.data(), length);
-            used = piece.find_first_of(";\"") == std::string_view::npos
-                       ? PutPiece(record, used, capacity, piece)
-                       : PutQuoted(record, used, capacity, piece);
+            used = piece.find_first_of(";\"") == std::string_view::npos ? PutPiece(record, used, capacity, piece)
+                                                                        : PutQuoted(record, used, capacity, piece);
         }
         if (used == capacity) {
             FLineCut = true;
@@ -586,6 +583,4 @@ std::int32_t OrnHyperTrack::CountColumns() {
     return columns;
 }
 
-bool OrnHyperTrack::IsDelimited() {
-    return true;
-}
+bool OrnHyperTrack::IsDelimited() { return true; }

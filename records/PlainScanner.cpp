@@ -30,7 +30,8 @@ struct BlockMasks {
 // those the unsigned minimum with 0x1F leaves as they are.
 __m128i NotPlain(__m128i bytes, __m128i cr, __m128i separator, __m128i skip) {
     const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
-    const __m128i meaning = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+    const __m128i meaning =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
     const __m128i own = _mm_or_si128(_mm_cmpeq_epi8(bytes, separator), _mm_cmpeq_epi8(bytes, skip));
     return _mm_or_si128(_mm_or_si128(own, meaning), _mm_andnot_si128(cr, control));
 }
@@ -145,7 +146,7 @@ bool PlainScanner::ScanBlocks(Scan& scan, const char* stop, const char*& line) c
 // target, which a template alone cannot be given.
 #if defined(ZIRORUZE_WIDE_SCAN)
 __attribute__((target("avx2"), flatten)) bool PlainScanner::ScanWide(Scan& scan, const char* stop,
-                                                                       const char*& line) const {
+                                                                     const char*& line) const {
     return ScanBlocks<Avx2Block>(scan, stop, line);
 }
 #else

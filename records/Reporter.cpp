@@ -3,7 +3,7 @@
 namespace {
 
 class SilentReporter : public OrnReporter {
-  public:
+public:
     void ShowError(const std::wstring&, const std::wstring&) override {}
     void ProcessMessages() override {}
 };
@@ -13,9 +13,7 @@ OrnReporter* gInstalled = nullptr;
 
 }  // namespace
 
-OrnReporter& OrnReporter::Current() {
-    return gInstalled != nullptr ? *gInstalled : gSilent;
-}
+OrnReporter& OrnReporter::Current() { return gInstalled != nullptr ? *gInstalled : gSilent; }
 
 OrnReporter* OrnReporter::Install(OrnReporter* reporter) {
     OrnReporter* const previous = gInstalled;

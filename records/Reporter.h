@@ -7,7 +7,7 @@
 // The application installs its own; until then nothing is shown and nothing
 // runs.
 class OrnReporter {
-  public:
+public:
     virtual ~OrnReporter() = default;
     // An error box: error icon, one OK button.
     virtual void ShowError(const std::wstring& text, const std::wstring& caption) = 0;

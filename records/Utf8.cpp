@@ -2,9 +2,7 @@
 
 namespace {
 
-bool IsContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // The length of the character that lead begins, 0 for a byte that begins
 // none.
@@ -27,16 +25,11 @@ std::size_t SequenceLength(unsigned char lead) {
 // The range the byte after lead may take in a well-formed sequence.
 bool SecondByteFits(unsigned char lead, unsigned char second) {
     switch (lead) {
-        case 0xE0:
-            return second >= 0xA0 && second <= 0xBF;
-        case 0xED:
-            return second >= 0x80 && second <= 0x9F;
-        case 0xF0:
-            return second >= 0x90 && second <= 0xBF;
-        case 0xF4:
-            return second >= 0x80 && second <= 0x8F;
-        default:
-            return IsContinuation(second);
+    case 0xE0: return second >= 0xA0 && second <= 0xBF;
+    case 0xED: return second >= 0x80 && second <= 0x9F;
+    case 0xF0: return second >= 0x90 && second <= 0xBF;
+    case 0xF4: return second >= 0x80 && second <= 0x8F;
+    default: return IsContinuation(second);
     }
 }
 
@@ -68,8 +61,7 @@ std::size_t CutPoint(std::string_view text, std::size_t length, bool fileIsUtf8)
     if (length >= text.size()) {
         return text.size();
     }
-    if (!IsContinuation(static_cast<unsigned char>(text[length])) ||
-        (!fileIsUtf8 && !IsValid(text))) {
+    if (!IsContinuation(static_cast<unsigned char>(text[length])) || (!fileIsUtf8 && !IsValid(text))) {
         return length;
     }
     // A character takes at most four bytes: at most three continuation

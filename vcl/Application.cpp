@@ -32,9 +32,7 @@ void TApplication::Reporter::ShowError(const std::wstring& text, const std::wstr
     FApplication.MessageBox(text, caption, MB_OK | MB_ICONERROR);
 }
 
-void TApplication::Reporter::ProcessMessages() {
-    FApplication.ProcessMessages();
-}
+void TApplication::Reporter::ProcessMessages() { FApplication.ProcessMessages(); }
 
 void TApplication::FormCreated(TForm* form) {
     if (MainForm == nullptr) MainForm = form;
@@ -51,8 +49,7 @@ void TApplication::Terminate() {
     FBackend->Terminate();
 }
 
-int TApplication::MessageBox(const std::wstring& text, const std::wstring& caption,
-                             unsigned flags) {
+int TApplication::MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) {
     return FBackend->MessageBox(text, caption, flags);
 }
 
@@ -86,9 +83,7 @@ void TApplication::DestroyForms() {
     MainForm = nullptr;
 }
 
-void TApplication::SetBackend(vcl::Backend* backend) {
-    FBackend = backend != nullptr ? backend : &DefaultBackend();
-}
+void TApplication::SetBackend(vcl::Backend* backend) { FBackend = backend != nullptr ? backend : &DefaultBackend(); }
 
 void TApplication::Reset() {
     DestroyForms();

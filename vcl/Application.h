@@ -66,16 +66,16 @@ public:
     void Reset();
 
 private:
-  // The lower layers' boxes and event pumping, through this application.
-  class Reporter : public OrnReporter {
+    // The lower layers' boxes and event pumping, through this application.
+    class Reporter : public OrnReporter {
     public:
-      explicit Reporter(TApplication& application) : FApplication(application) {}
-      void ShowError(const std::wstring& text, const std::wstring& caption) override;
-      void ProcessMessages() override;
+        explicit Reporter(TApplication& application) : FApplication(application) {}
+        void ShowError(const std::wstring& text, const std::wstring& caption) override;
+        void ProcessMessages() override;
 
     private:
-      TApplication& FApplication;
-  };
+        TApplication& FApplication;
+    };
 
     void FormCreated(TForm* form);
 

@@ -13,8 +13,7 @@ namespace vcl {
 class Backend {
 public:
     virtual ~Backend() = default;
-    virtual int MessageBox(const std::wstring& text, const std::wstring& caption,
-                           unsigned flags) = 0;
+    virtual int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) = 0;
     virtual void ProcessMessages() = 0;
 
     // Gives a newly created form and its controls their native widgets.

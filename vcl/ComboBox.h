@@ -30,8 +30,7 @@ public:
 
 protected:
     void Changed(vcl::Prop what) override {
-        if (what == vcl::Prop::ItemIndex && (ItemIndex < -1 || ItemIndex >= FItems.Count()))
-            ItemIndex.SetQuietly(-1);
+        if (what == vcl::Prop::ItemIndex && (ItemIndex < -1 || ItemIndex >= FItems.Count())) ItemIndex.SetQuietly(-1);
         TControl::Changed(what);
     }
 

@@ -26,8 +26,8 @@ void TComponent::DestroyComponents() {
 }
 
 TComponent* TComponent::FindComponent(const std::wstring& name) const {
-    const auto at = std::find_if(FComponents.begin(), FComponents.end(),
-                                 [&](const auto& c) { return c->Name == name; });
+    const auto at =
+        std::find_if(FComponents.begin(), FComponents.end(), [&](const auto& c) { return c->Name == name; });
     return at == FComponents.end() ? nullptr : at->get();
 }
 
@@ -38,9 +38,7 @@ TComponent::EventBoundary& Boundary() {
 }
 }  // namespace
 
-void TComponent::SetEventBoundary(EventBoundary boundary) {
-    Boundary() = std::move(boundary);
-}
+void TComponent::SetEventBoundary(EventBoundary boundary) { Boundary() = std::move(boundary); }
 
 void TComponent::Fire(const TNotifyEvent& event) {
     if (!event) return;

@@ -53,11 +53,11 @@ public:
     std::wstring Name;
 
 protected:
-  // Runs an event handler at the event boundary: what it throws is shown by
-  // the error reporting installed there and goes no further.
-  void Fire(const TNotifyEvent& event);
-  // Destroys the owned components now (a form does this before its widget).
-  void DestroyComponents();
+    // Runs an event handler at the event boundary: what it throws is shown by
+    // the error reporting installed there and goes no further.
+    void Fire(const TNotifyEvent& event);
+    // Destroys the owned components now (a form does this before its widget).
+    void DestroyComponents();
 
 private:
     TComponent* FOwner;

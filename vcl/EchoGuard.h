@@ -6,13 +6,13 @@ namespace vcl {
 // writes into its control does not come back into the widget, whatever
 // way the scope is left. The flag gets back the value it had.
 class EchoGuard {
-  public:
+public:
     explicit EchoGuard(bool& flag) : FFlag(flag), FWas(flag) { FFlag = true; }
     ~EchoGuard() { FFlag = FWas; }
     EchoGuard(const EchoGuard&) = delete;
     EchoGuard& operator=(const EchoGuard&) = delete;
 
-  private:
+private:
     bool& FFlag;
     bool FWas;
 };

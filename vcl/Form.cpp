@@ -58,8 +58,8 @@ void TForm::ControlMoved(TControl* control) {
 namespace {
 // One axis of VCL's anchor rule: anchored to both sides the control stretches,
 // to the far side only it moves, to neither it keeps its place in proportion.
-void Anchor(bool nearSide, bool farSide, int originPos, int originSize, int originClient,
-            int client, int& pos, int& size) {
+void Anchor(bool nearSide, bool farSide, int originPos, int originSize, int originClient, int client, int& pos,
+            int& size) {
     const int delta = client - originClient;
     pos = originPos;
     size = originSize;
@@ -117,10 +117,10 @@ void TForm::Realign() {
         const auto& origin = c->Origin();
         const TAnchors anchors = c->Anchors;
         int left = 0, width = 0, top = 0, height = 0;
-        Anchor(anchors.Contains(akLeft), anchors.Contains(akRight), origin.bounds.Left,
-               origin.bounds.Width(), origin.clientWidth, ClientWidth, left, width);
-        Anchor(anchors.Contains(akTop), anchors.Contains(akBottom), origin.bounds.Top,
-               origin.bounds.Height(), origin.clientHeight, ClientHeight, top, height);
+        Anchor(anchors.Contains(akLeft), anchors.Contains(akRight), origin.bounds.Left, origin.bounds.Width(),
+               origin.clientWidth, ClientWidth, left, width);
+        Anchor(anchors.Contains(akTop), anchors.Contains(akBottom), origin.bounds.Top, origin.bounds.Height(),
+               origin.clientHeight, ClientHeight, top, height);
         c->PlaceByForm({left, top, left + width, top + height});
     }
     FAligning = false;

@@ -21,8 +21,7 @@ std::wstring RunningProgram() {
 
 HeadlessBackend::HeadlessBackend() : exeName(RunningProgram()) {}
 
-int HeadlessBackend::MessageBox(const std::wstring& text, const std::wstring& caption,
-                                unsigned flags) {
+int HeadlessBackend::MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) {
     messageBoxes.push_back({text, caption, flags});
     return IDOK;
 }
@@ -42,8 +41,8 @@ void HeadlessBackend::Run(TForm& mainForm) {
 void HeadlessBackend::Terminate() { ++terminateRequests; }
 
 bool HeadlessBackend::ExecuteOpenDialog(TOpenDialog& dialog) {
-    OpenDialogCall call{dialog.Title, dialog.InitialDir, dialog.Filter, dialog.FilterIndex,
-                        dialog.Options, std::nullopt};
+    OpenDialogCall call{dialog.Title,       dialog.InitialDir, dialog.Filter,
+                        dialog.FilterIndex, dialog.Options,    std::nullopt};
     if (!openDialogAnswers.empty()) {
         call.answer = openDialogAnswers.front();
         openDialogAnswers.pop_front();

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-TLabeledEdit::TLabeledEdit(TComponent* AOwner)
-    : TControl(AOwner), EditLabel(new TLabel(AOwner)) {
+TLabeledEdit::TLabeledEdit(TComponent* AOwner) : TControl(AOwner), EditLabel(new TLabel(AOwner)) {
     TabStop = true;
     Color = clWindow;
     EditLabel->FocusControl = this;

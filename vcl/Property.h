@@ -20,8 +20,7 @@ protected:
 template <class T>
 class Property {
 public:
-    Property(PropertyOwner* owner, int id, T initial = T{})
-        : FOwner(owner), FId(id), FValue(std::move(initial)) {}
+    Property(PropertyOwner* owner, int id, T initial = T{}) : FOwner(owner), FId(id), FValue(std::move(initial)) {}
     Property(const Property&) = delete;
     Property& operator=(const Property& other) { return *this = other.Get(); }
 

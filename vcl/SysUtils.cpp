@@ -12,13 +12,13 @@ std::wstring FormatNumber(const vcl::FormatArg& arg, wchar_t conversion, int pre
     char buffer[400];
     std::to_chars_result result{};
     if (conversion == L'f') {
-        const double value = std::holds_alternative<double>(arg)
-                                 ? std::get<double>(arg)
-                                 : static_cast<double>(std::get<long long>(arg));
+        const double value =
+            std::holds_alternative<double>(arg) ? std::get<double>(arg) : static_cast<double>(std::get<long long>(arg));
         result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
                                precision < 0 ? 6 : precision);
     } else {
-        if (!std::holds_alternative<long long>(arg)) throw Exception(L"Formato non valido o incompatibile con l'argomento");
+        if (!std::holds_alternative<long long>(arg))
+            throw Exception(L"Formato non valido o incompatibile con l'argomento");
         result = std::to_chars(buffer, buffer + sizeof buffer, std::get<long long>(arg));
     }
     if (result.ec != std::errc()) throw Exception(L"Formato non valido o incompatibile con l'argomento");
@@ -49,7 +49,8 @@ std::wstring FormatArgs(const std::wstring& format, const std::vector<FormatArg>
         int precision = -1;
         if (i < format.size() && format[i] == L'.') {
             precision = 0;
-            while (++i < format.size() && format[i] >= L'0' && format[i] <= L'9') precision = precision * 10 + (format[i] - L'0');
+            while (++i < format.size() && format[i] >= L'0' && format[i] <= L'9')
+                precision = precision * 10 + (format[i] - L'0');
         }
         if (i >= format.size() || next >= args.size()) throw invalid;
         const FormatArg& arg = args[next++];
@@ -58,7 +59,8 @@ std::wstring FormatArgs(const std::wstring& format, const std::vector<FormatArg>
         case L's':
             if (!std::holds_alternative<std::wstring>(arg)) throw invalid;
             piece = std::get<std::wstring>(arg);
-            if (precision >= 0 && piece.size() > static_cast<std::size_t>(precision)) piece.resize(static_cast<std::size_t>(precision));
+            if (precision >= 0 && piece.size() > static_cast<std::size_t>(precision))
+                piece.resize(static_cast<std::size_t>(precision));
             break;
         case L'd':
         case L'i':

@@ -12,10 +12,7 @@ inline FormatArg ToFormatArg(const std::wstring& s) { return s; }
 inline FormatArg ToFormatArg(const wchar_t* s) { return std::wstring(s != nullptr ? s : L""); }
 inline FormatArg ToFormatArg(double d) { return d; }
 template <class T>
-    requires std::is_integral_v<T>
-FormatArg ToFormatArg(T i) {
-    return static_cast<long long>(i);
-}
+requires std::is_integral_v<T> FormatArg ToFormatArg(T i) { return static_cast<long long>(i); }
 }  // namespace vcl
 
 // The run-time library's Format: %s (text), %d and %i (integers), %f with

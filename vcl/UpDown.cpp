@@ -30,8 +30,8 @@ bool ReadInteger(const std::wstring& text, long long& value) {
 TUpDown::~TUpDown() { SetAssociate(nullptr); }
 
 void TUpDown::Click(TUDBtnType button) {
-    Position = std::clamp(Position + (button == btNext ? Increment : -Increment), Min.Get(),
-                          std::max(Min.Get(), Max.Get()));
+    Position =
+        std::clamp(Position + (button == btNext ? Increment : -Increment), Min.Get(), std::max(Min.Get(), Max.Get()));
 }
 
 void TUpDown::SetAssociate(TLabeledEdit* buddy) {

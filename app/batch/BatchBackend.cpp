@@ -2,8 +2,7 @@
 
 #include "platform/Console.h"
 
-BatchBackend::BatchBackend(std::FILE* errors, bool showProgress)
-    : FErrors(errors), FShowProgress(showProgress) {}
+BatchBackend::BatchBackend(std::FILE* errors, bool showProgress) : FErrors(errors), FShowProgress(showProgress) {}
 
 int BatchBackend::MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) {
     ClearProgress();

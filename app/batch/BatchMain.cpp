@@ -50,17 +50,13 @@ std::wstring AbsolutePath(const std::filesystem::path& path) {
     return platform::PathToWide(std::string(utf8.begin(), utf8.end()));
 }
 
-void ShowError(const std::wstring& text) {
-    Application->MessageBox(text, L"Errore!", MB_OK | MB_ICONERROR);
-}
+void ShowError(const std::wstring& text) { Application->MessageBox(text, L"Errore!", MB_OK | MB_ICONERROR); }
 
 void ShowErrors(const std::vector<std::wstring>& texts) {
     for (const std::wstring& text : texts) ShowError(text);
 }
 
-void Log(const std::wstring& line) {
-    BatchBackend::WriteText(stdout, line + L"\n");
-}
+void Log(const std::wstring& line) { BatchBackend::WriteText(stdout, line + L"\n"); }
 
 // What a lower layer threw, shown as the window's default error report.
 void ShowThrown(const std::exception_ptr& thrown) {
@@ -70,16 +66,13 @@ void ShowThrown(const std::exception_ptr& thrown) {
 // The batch tool's user: the layouts folder, the layout, the limit, the
 // account and the source of the command line, then "Scegli" and "Esegui".
 class BatchRun {
-  public:
-    BatchRun(BatchBackend& backend, const BatchOptions& options)
-        : FBackend(backend), FCommand(options) {}
+public:
+    BatchRun(BatchBackend& backend, const BatchOptions& options) : FBackend(backend), FCommand(options) {}
 
     int Execute() {
-        if (const std::optional<int> status = ChooseLayout())
-            return *status;
+        if (const std::optional<int> status = ChooseLayout()) return *status;
         const std::wstring source = AbsolutePath(PathOf(FCommand.file));
-        if (const std::optional<int> status = ChooseSource(source))
-            return *status;
+        if (const std::optional<int> status = ChooseSource(source)) return *status;
         FOptions.sourcePath = source;
         FOptions.rowLimit = FCommand.rows;
         FOptions.transitAccount = platform::PathToWide(FCommand.transit);
@@ -93,7 +86,7 @@ class BatchRun {
         return Run() ? kSucceeded : kFailed;
     }
 
-  private:
+private:
     // The layouts of the folder, as the window lists them, and the one the
     // command line names; a status when there is none to use.
     std::optional<int> ChooseLayout() {
@@ -106,19 +99,18 @@ class BatchRun {
         const wchar_t* programFolder = utilities.GetProgramFolderW();
         FOptions.layoutsFolder = programFolder != nullptr ? programFolder : L"";
         std::vector<std::wstring> layouts;
-        const int count =
-            utilities.ListFilesW(layouts, FOptions.layoutsFolder.c_str(), true, L"trk", L"*");
+        const int count = utilities.ListFilesW(layouts, FOptions.layoutsFolder.c_str(), true, L"trk", L"*");
         if (count <= 0) {
             // A folder that cannot be read is not an empty one.
-            ShowError(LayoutAccess::FolderProblem(FOptions.layoutsFolder)
-                          .value_or(L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'"));
+            ShowError(
+                LayoutAccess::FolderProblem(FOptions.layoutsFolder)
+                    .value_or(L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'"));
             return kFailed;
         }
         if (FCommand.layout.empty()) {
             if (layouts.size() != 1)
-                return UsageError(std::to_string(layouts.size()) +
-                                  " tracciati record disponibili (" + LayoutNames(layouts) +
-                                  "): scegline uno con --layout");
+                return UsageError(std::to_string(layouts.size()) + " tracciati record disponibili (" +
+                                  LayoutNames(layouts) + "): scegline uno con --layout");
             FOptions.layoutName = layouts[0];
             return std::nullopt;
         }
@@ -135,14 +127,11 @@ class BatchRun {
     // -1 when none.
     static int FindLayout(const std::vector<std::wstring>& layouts, const std::string& wanted) {
         std::wstring name = platform::PathToWide(wanted);
-        if (name.size() > 4 && FoldAscii(name.substr(name.size() - 4)) == L".TRK")
-            name.resize(name.size() - 4);
+        if (name.size() > 4 && FoldAscii(name.substr(name.size() - 4)) == L".TRK") name.resize(name.size() - 4);
         const auto exact = std::find(layouts.begin(), layouts.end(), name);
-        if (exact != layouts.end())
-            return static_cast<int>(exact - layouts.begin());
+        if (exact != layouts.end()) return static_cast<int>(exact - layouts.begin());
         for (std::size_t i = 0; i < layouts.size(); ++i)
-            if (FoldAscii(layouts[i]) == FoldAscii(name))
-                return static_cast<int>(i);
+            if (FoldAscii(layouts[i]) == FoldAscii(name)) return static_cast<int>(i);
         return -1;
     }
 
@@ -201,10 +190,8 @@ class BatchRun {
             return false;
         }
         ShowErrors(result.errors);
-        if (result.outcome == CheckResult::Outcome::Refused)
-            Log(L"Controlli preliminari falliti");
-        if (result.Passed())
-            Log(L"Controlli preliminari superati");
+        if (result.outcome == CheckResult::Outcome::Refused) Log(L"Controlli preliminari falliti");
+        if (result.Passed()) Log(L"Controlli preliminari superati");
         return result.Passed();
     }
 
@@ -245,8 +232,7 @@ class BatchRun {
 
 int main(int argc, char* argv[]) {
     const auto parsed = ParseBatchOptions(platform::CommandLineArguments(argc, argv));
-    if (const auto* error = std::get_if<BatchUsageError>(&parsed))
-        return UsageError(error->message);
+    if (const auto* error = std::get_if<BatchUsageError>(&parsed)) return UsageError(error->message);
     const auto& options = std::get<BatchOptions>(parsed);
     if (options.help) {
         platform::WriteText(stdout, platform::PathToWide(BatchUsage()));

@@ -58,7 +58,8 @@ std::variant<BatchOptions, BatchUsageError> ParseBatchOptions(const std::vector<
 }
 
 const char* BatchUsage() {
-    return "ziroruze-batch " ZIRORUZE_VERSION "\n"
+    return "ziroruze-batch " ZIRORUZE_VERSION
+           "\n"
            "\n"
            "Uso: ziroruze-batch [--layouts CARTELLA] [--layout NOME] [--rows N] [--transit CONTO] [--check] FILE\n"
            "     ziroruze-batch --help\n"

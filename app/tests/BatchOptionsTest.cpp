@@ -22,8 +22,8 @@ TEST(BatchOptions, DefaultsAreTheWindowsOwn) {
 }
 
 TEST(BatchOptions, EveryOptionIsTaken) {
-    const auto parsed = ParseBatchOptions({"--layouts", "/opt/tracciati", "--rows", "100", "--check",
-                                           "--layout", "Paghe", "--transit", "", "--", "-strano.csv"});
+    const auto parsed = ParseBatchOptions({"--layouts", "/opt/tracciati", "--rows", "100", "--check", "--layout",
+                                           "Paghe", "--transit", "", "--", "-strano.csv"});
     ASSERT_TRUE(std::holds_alternative<BatchOptions>(parsed));
     const auto& options = std::get<BatchOptions>(parsed);
     EXPECT_EQ(options.layoutsFolder, "/opt/tracciati");

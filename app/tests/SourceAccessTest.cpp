@@ -57,15 +57,15 @@ TEST(LayoutAccess, NamesTheFolderOrFileReallyConcernedWithItsReason) {
     const std::wstring fileFix = L"): controlla il file e i suoi permessi";
     EXPECT_FALSE(LayoutAccess::FolderProblem(Wide(dir.path().string())));
     EXPECT_FALSE(LayoutAccess::FileProblem(Wide(layout)));
-    EXPECT_EQ(LayoutAccess::FolderProblem(Wide(dir / "mancante")).value_or(L""),
-              L"La cartella dei tracciati record " + Wide(dir / "mancante") + L" non si può leggere (non esiste" +
-                  folderFix);
-    EXPECT_EQ(LayoutAccess::FolderProblem(Wide(layout)).value_or(L""),
-              L"La cartella dei tracciati record " + Wide(layout) + L" non si può leggere (non è una cartella" +
-                  folderFix);
-    EXPECT_EQ(LayoutAccess::FileProblem(Wide(dir.path().string())).value_or(L""),
-              L"Impossibile leggere il file tracciato record " + Wide(dir.path().string()) + L" (è una cartella" +
-                  fileFix);
+    EXPECT_EQ(
+        LayoutAccess::FolderProblem(Wide(dir / "mancante")).value_or(L""),
+        L"La cartella dei tracciati record " + Wide(dir / "mancante") + L" non si può leggere (non esiste" + folderFix);
+    EXPECT_EQ(
+        LayoutAccess::FolderProblem(Wide(layout)).value_or(L""),
+        L"La cartella dei tracciati record " + Wide(layout) + L" non si può leggere (non è una cartella" + folderFix);
+    EXPECT_EQ(
+        LayoutAccess::FileProblem(Wide(dir.path().string())).value_or(L""),
+        L"Impossibile leggere il file tracciato record " + Wide(dir.path().string()) + L" (è una cartella" + fileFix);
     EXPECT_EQ(LayoutAccess::FileProblem(Wide(dir / "Altro.trk")).value_or(L""),
               L"Impossibile leggere il file tracciato record " + Wide(dir / "Altro.trk") + L" (non esiste" + fileFix);
 }

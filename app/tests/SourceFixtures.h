@@ -21,9 +21,7 @@ inline const wchar_t* const kUnbalanced = L"Il file sottomesso al programma non 
 inline const wchar_t* const kChooseFirst = L"Devi prima scegliere il file da spezzettare";
 inline const wchar_t* const kUnreadable = L"Qualcosa è andato storto leggendo il file";
 
-inline std::wstring Econ(int movement) {
-    return L"Scrittura del mov. n. " + std::to_wstring(movement) + L" (econ.)";
-}
+inline std::wstring Econ(int movement) { return L"Scrittura del mov. n. " + std::to_wstring(movement) + L" (econ.)"; }
 inline std::wstring Patrim(int movement) {
     return L"Scrittura del mov. n. " + std::to_wstring(movement) + L" (patrim.)";
 }
@@ -34,14 +32,12 @@ inline std::wstring WrongKind(int row, const std::wstring& kind) {
            L"\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)";
 }
 inline std::wstring CannotWrite(const std::string& path) {
-    return L"Impossibile scrivere il file " + platform::PathToWide(path) +
-           L": esecuzione interrotta";
+    return L"Impossibile scrivere il file " + platform::PathToWide(path) + L": esecuzione interrotta";
 }
 
 // A layout of one record type in the .trk format: fields one after the
 // other, each with its alias as description.
-inline std::string LayoutText(int recordLength,
-                              const std::vector<std::pair<std::string, int>>& fields) {
+inline std::string LayoutText(int recordLength, const std::vector<std::pair<std::string, int>>& fields) {
     std::string text = "[TRACK]\r\nTRK_NAME=PROVA\r\nREC_LEN=" + std::to_string(recordLength) +
                        "\r\nTYPES=1\r\nID_POS=1\r\nVAR_LEN=1\r\n[REC_01]\r\nREC_NAME="
                        "MOVIMENTO\r\nREC_ID=\r\nFIELDS=" +
@@ -49,8 +45,8 @@ inline std::string LayoutText(int recordLength,
     int start = 1;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         char line[160];
-        std::snprintf(line, sizeof line, "%zu) %04d %04d %s ALIAS=%s TYPE=ftString\r\n", i + 1,
-                      start, fields[i].second, fields[i].first.c_str(), fields[i].first.c_str());
+        std::snprintf(line, sizeof line, "%zu) %04d %04d %s ALIAS=%s TYPE=ftString\r\n", i + 1, start, fields[i].second,
+                      fields[i].first.c_str(), fields[i].first.c_str());
         text += line;
         start += fields[i].second;
     }
@@ -68,21 +64,18 @@ struct Row {
     std::string description = "Riga";
 
     std::string SourceLine(int number) const {
-        return "9;" + std::to_string(number) + ";02/01/2025;6000000" +
-               std::to_string(number % 100) + ";" + kind + ";CC1;" + amount + ";" + description +
-               "\r\n";
+        return "9;" + std::to_string(number) + ";02/01/2025;6000000" + std::to_string(number % 100) + ";" + kind +
+               ";CC1;" + amount + ";" + description + "\r\n";
     }
     // The copied values cut to the bundled layout's fields, each followed by
     // its separator.
     std::string OutputLine(int movement, int row, int number) const {
         return std::to_string(movement) + ";" + std::to_string(row) + ";02/01/2025;6000000" +
-               std::to_string(number % 100) + ";" + kind + ";CC1;" + amount + ";" + description +
-               ";\r\n";
+               std::to_string(number % 100) + ";" + kind + ";CC1;" + amount + ";" + description + ";\r\n";
     }
 };
 
-inline const std::string kHeader =
-    "MOV_NO;MOV_PRG;DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;DESCRIZIONE\r\n";
+inline const std::string kHeader = "MOV_NO;MOV_PRG;DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;DESCRIZIONE\r\n";
 
 // First lines that are headers (MOV_NO reads as zero) or none at all.
 struct HeaderCase {
@@ -90,15 +83,12 @@ struct HeaderCase {
     std::string header;
 };
 inline void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
-inline const HeaderCase kFirstLines[] = {{"Names", kHeader},
-                                         {"BlankMovNo", " ;;;;;;;\r\n"},
-                                         {"ZeroMovNo", "0;0;;;;;0,00;\r\n"},
-                                         {"NoHeader", ""}};
+inline const HeaderCase kFirstLines[] = {
+    {"Names", kHeader}, {"BlankMovNo", " ;;;;;;;\r\n"}, {"ZeroMovNo", "0;0;;;;;0,00;\r\n"}, {"NoHeader", ""}};
 
 inline std::string SourceText(const std::vector<Row>& rows, const std::string& header = kHeader) {
     std::string text = header;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        text += rows[i].SourceLine(static_cast<int>(i) + 1);
+    for (std::size_t i = 0; i < rows.size(); ++i) text += rows[i].SourceLine(static_cast<int>(i) + 1);
     return text;
 }
 
@@ -112,8 +102,7 @@ struct Movement {
 
 // The output the rules give: every movement renumbered from 1, closed by a
 // transit row built from the first data row.
-inline std::string ExpectedOutput(const std::vector<Row>& rows,
-                                  const std::vector<Movement>& movements,
+inline std::string ExpectedOutput(const std::vector<Row>& rows, const std::vector<Movement>& movements,
                                   const std::string& account = "460151051") {
     std::string text;
     const Row& first = rows.front();
@@ -123,8 +112,8 @@ inline std::string ExpectedOutput(const std::vector<Row>& rows,
         int row = 0;
         for (int i = m.first; i <= m.last; ++i)
             text += rows[static_cast<std::size_t>(i - 1)].OutputLine(movementNo, ++row, i);
-        text += std::to_string(movementNo) + ";" + std::to_string(row + 1) + ";02/01/2025;" +
-                account + ";P;;" + m.transit + ";" + first.description + ";\r\n";
+        text += std::to_string(movementNo) + ";" + std::to_string(row + 1) + ";02/01/2025;" + account + ";P;;" +
+                m.transit + ";" + first.description + ";\r\n";
     }
     return text;
 }
@@ -146,8 +135,7 @@ inline std::vector<Row> WorkedExampleRows() {
         rows.push_back({"E", CentsText(1000 + i), "Costo n." + std::to_string(i)});
         economic += 1000 + i;
     }
-    for (int i = 1; i <= 99; ++i)
-        rows.push_back({"P", CentsText(-3450), "Debito n." + std::to_string(i)});
+    for (int i = 1; i <= 99; ++i) rows.push_back({"P", CentsText(-3450), "Debito n." + std::to_string(i)});
     rows.push_back({"P", CentsText(-(economic - 99 * 3450)), "Debito n.100"});
     return rows;
 }
@@ -175,19 +163,14 @@ inline std::string RoughenedRows() {
         std::string line = row.SourceLine(i);
         // Rows not kept as they stand: a control byte, a value longer than
         // its field, an accented byte.
-        if (i % 11 == 0)
-            line.insert(line.size() - 3, "\t");
-        if (i % 13 == 0)
-            line.replace(0, 1, "12345678901234");
-        if (i % 17 == 0)
-            line.insert(line.size() - 2, "\xE0");
+        if (i % 11 == 0) line.insert(line.size() - 3, "\t");
+        if (i % 13 == 0) line.replace(0, 1, "12345678901234");
+        if (i % 17 == 0) line.insert(line.size() - 2, "\xE0");
         text += line;
     }
     return text;
 }
 
-inline std::string Rows(const std::vector<Row>& rows) {
-    return SourceText(rows);
-}
+inline std::string Rows(const std::vector<Row>& rows) { return SourceText(rows); }
 
 }  // namespace fixtures

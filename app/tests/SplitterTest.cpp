@@ -23,8 +23,7 @@ namespace {
 
 // The text a lower layer threw, or empty.
 std::wstring ThrownText(const std::exception_ptr& thrown) {
-    if (!thrown)
-        return {};
+    if (!thrown) return {};
     try {
         std::rethrow_exception(thrown);
     } catch (const std::wstring& text) {
@@ -36,7 +35,7 @@ std::wstring ThrownText(const std::exception_ptr& thrown) {
 
 // The core with the bundled layout in a program folder; sources in another.
 class SplitterTest : public ::testing::Test {
-  protected:
+protected:
     SplitterTest() {
         fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, program.path() / "Movimenti.trk");
         options.layoutsFolder = platform::PathToWide(program.path().string() + "/");
@@ -102,20 +101,18 @@ class FirstLine : public SplitterTest, public ::testing::WithParamInterface<Head
 
 TEST_P(FirstLine, IsAHeaderWhenItsMovNoReadsAsZero) {
     const std::vector<Row> rows{{"E", "1,00"}, {"P", "-1,00"}};
-    const CheckResult check =
-        Check(data.Write("movimenti.csv", SourceText(rows, GetParam().header)));
+    const CheckResult check = Check(data.Write("movimenti.csv", SourceText(rows, GetParam().header)));
     EXPECT_TRUE(check.Passed());
     EXPECT_EQ(check.rows, 2);
     EXPECT_EQ(check.hasHeader, !GetParam().header.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, FirstLine,
-                         ::testing::ValuesIn(kFirstLines),
+INSTANTIATE_TEST_SUITE_P(Sources, FirstLine, ::testing::ValuesIn(kFirstLines),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(SplitterTest, RefusedChecksNameTheFirstRowOutOfOrder) {
-    const CheckResult check = Check(
-        data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"x", "0,00"}, {"P", "-1,00"}})));
+    const CheckResult check =
+        Check(data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"x", "0,00"}, {"P", "-1,00"}})));
     EXPECT_EQ(check.outcome, CheckResult::Outcome::Refused);
     EXPECT_EQ(check.rows, 3);
     EXPECT_EQ(check.wrongRow, 2);
@@ -134,17 +131,14 @@ TEST_F(SplitterTest, SourcesThatCannotBeReadGiveNoFigures) {
     EXPECT_EQ(empty.errors, std::vector<std::wstring>{kUnreadable});
 
     options.layoutName.reset();
-    const CheckResult noLayout =
-        Check(data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}})));
+    const CheckResult noLayout = Check(data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}})));
     EXPECT_EQ(noLayout.outcome, CheckResult::Outcome::NotRead);
-    EXPECT_EQ(noLayout.errors,
-              (std::vector<std::wstring>{L"Devi scegliere un tracciato record del file da dividere",
-                                         L"Apertura del file temporaneo fallita"}));
+    EXPECT_EQ(noLayout.errors, (std::vector<std::wstring>{L"Devi scegliere un tracciato record del file da dividere",
+                                                          L"Apertura del file temporaneo fallita"}));
 }
 
 TEST_F(SplitterTest, ARefusedPathKeepsTheEarlierChoice) {
-    const std::string source =
-        data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
+    const std::string source = data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
     ASSERT_TRUE(Check(source).Passed());
     const SourceChoice refused = splitter.ChooseSource(L"movimenti.csv");
     EXPECT_FALSE(refused.usable);
@@ -178,8 +172,7 @@ TEST_F(SplitterTest, LayoutWithoutAnAliasOfTheRunIsRefusedByTheChecks) {
     fields[3].first = "CONTO_CLIENTE";
     program.Write("Senza.trk", LayoutText(512, fields));
     options.layoutName = L"Senza";
-    const CheckResult check =
-        Check(data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}})));
+    const CheckResult check = Check(data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}})));
     EXPECT_FALSE(check.Passed());
     EXPECT_EQ(ThrownText(check.thrown), L"Campo CONTO non previsto sul record MOVIMENTO");
     EXPECT_FALSE(splitter.CanRun());
@@ -190,8 +183,7 @@ TEST_F(SplitterTest, WhatALayerThrowsStopsTheRunAndIsAnswered) {
     auto fields = kMovimentiFields;
     fields[3].first = "CONTO_CLIENTE";
     program.Write("Senza.trk", LayoutText(512, fields));
-    ASSERT_TRUE(
-        Check(data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}))).Passed());
+    ASSERT_TRUE(Check(data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}))).Passed());
     // A layout chosen after the checks is not checked again.
     options.layoutName = L"Senza";
     ASSERT_TRUE(splitter.Reload(options).empty());
@@ -232,9 +224,7 @@ struct BothClicksCase {
     bool outputIsAFolder = false;
 };
 
-void PrintTo(const BothClicksCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const BothClicksCase& c, std::ostream* os) { *os << c.name; }
 
 // Everything both clicks answer and leave; paths name the data folder
 // "DATI".
@@ -258,26 +248,22 @@ struct Answers {
 
 void PrintTo(const Answers& seen, std::ostream* os) {
     *os << "check errors:";
-    for (const std::wstring& text : seen.checkErrors)
-        *os << " [" << platform::WideToPath(text) << "]";
+    for (const std::wstring& text : seen.checkErrors) *os << " [" << platform::WideToPath(text) << "]";
     *os << " log:";
     for (const std::wstring& line : seen.log) *os << " [" << platform::WideToPath(line) << "]";
-    *os << " failure: " << platform::WideToPath(seen.failure)
-        << " thrown: " << platform::WideToPath(seen.thrown);
+    *os << " failure: " << platform::WideToPath(seen.failure) << " thrown: " << platform::WideToPath(seen.thrown);
     *os << " files:";
-    for (const auto& [name, bytes] : seen.files)
-        *os << " " << name << " (" << bytes.size() << " bytes)";
+    for (const auto& [name, bytes] : seen.files) *os << " " << name << " (" << bytes.size() << " bytes)";
 }
 
 class BothClicks : public ::testing::TestWithParam<BothClicksCase> {
-  protected:
+protected:
     static Answers Click(bool splitWhileChecking) {
         const BothClicksCase& c = GetParam();
         TempFolder program;
         TempFolder data;
         fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, program.path() / "Movimenti.trk");
-        if (!c.layout.empty())
-            program.Write("Corto.trk", c.layout);
+        if (!c.layout.empty()) program.Write("Corto.trk", c.layout);
         SplitterOptions options;
         options.layoutsFolder = platform::PathToWide(program.path().string() + "/");
         options.layoutName = c.layout.empty() ? L"Movimenti" : L"Corto";
@@ -285,25 +271,20 @@ class BothClicks : public ::testing::TestWithParam<BothClicksCase> {
         options.splitWhileChecking = splitWhileChecking;
         const std::string source = data.Write("movimenti.csv", c.source);
         options.sourcePath = platform::PathToWide(source);
-        if (c.outputIsAFolder)
-            fs::create_directories(data.path() / "MovimentiDatev" / "movimenti_BL.CSV");
+        if (c.outputIsAFolder) fs::create_directories(data.path() / "MovimentiDatev" / "movimenti_BL.CSV");
 
         const std::wstring folder = platform::PathToWide(data.path().string());
         const auto named = [&](std::wstring text) {
-            for (std::size_t at = text.find(folder); at != std::wstring::npos;
-                 at = text.find(folder))
+            for (std::size_t at = text.find(folder); at != std::wstring::npos; at = text.find(folder))
                 text.replace(at, folder.size(), L"DATI");
             return text;
         };
-        const auto relative = [&](const fs::path& path) {
-            return fs::relative(path, data.path()).string();
-        };
+        const auto relative = [&](const fs::path& path) { return fs::relative(path, data.path()).string(); };
         Answers seen;
         {
             Splitter splitter;
             std::optional<FileSizeLimit> limit;
-            if (c.fileSizeLimit != 0)
-                limit.emplace(c.fileSizeLimit);
+            if (c.fileSizeLimit != 0) limit.emplace(c.fileSizeLimit);
             splitter.ChooseSource(options.sourcePath);
             splitter.EmptyOutputFolder();
             const CheckResult check = splitter.Check(options);
@@ -325,9 +306,8 @@ class BothClicks : public ::testing::TestWithParam<BothClicksCase> {
             std::sort(seen.names.begin(), seen.names.end());
         }
         for (const auto& entry : fs::recursive_directory_iterator(data.path()))
-            seen.files.emplace_back(
-                relative(entry.path()),
-                entry.is_regular_file() ? TempFolder::Read(entry.path().string()) : "/");
+            seen.files.emplace_back(relative(entry.path()),
+                                    entry.is_regular_file() ? TempFolder::Read(entry.path().string()) : "/");
         std::sort(seen.files.begin(), seen.files.end());
         return seen;
     }
@@ -347,30 +327,23 @@ INSTANTIATE_TEST_SUITE_P(
         BothClicksCase{.name = "RoughenedRows", .source = RoughenedRows(), .limit = 150},
         BothClicksCase{.name = "NoPatrimonialRows", .source = Rows({{"E", "0,00"}, {"E", "0,00"}})},
         BothClicksCase{.name = "Unbalanced", .source = Rows({{"E", "1,00"}, {"P", "5,00"}})},
-        BothClicksCase{.name = "KindsOutOfOrder",
-                       .source = Rows({{"P", "1,00"}, {"E", "-1,00"}, {"P", "0,00"}})},
-        BothClicksCase{.name = "UnknownKind",
-                       .source = Rows({{"E", "1,00"}, {"X", "0,00"}, {"P", "-1,00"}})},
+        BothClicksCase{.name = "KindsOutOfOrder", .source = Rows({{"P", "1,00"}, {"E", "-1,00"}, {"P", "0,00"}})},
+        BothClicksCase{.name = "UnknownKind", .source = Rows({{"E", "1,00"}, {"X", "0,00"}, {"P", "-1,00"}})},
         BothClicksCase{.name = "HeaderAlone", .source = kHeader},
-        BothClicksCase{
-            .name = "EndMarkThenRows",
-            .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}) + "\x1A" + Rows({{"E", "2,00"}})},
-        BothClicksCase{.name = "EndMarkAtTheEnd",
-                       .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}) + "\x1A"},
-        BothClicksCase{
-            .name = "RowLongerThanTheRecord",
-            .source = "1;1;;6101;E;;10,00;\r\n1;2;01/01/2025;6101000002;E;CC01;10,00;Descr\r\n"
-                      "1;3;;2401;P;;-20,00;\r\n",
-            .layout = LayoutText(40, kShortFields)},
+        BothClicksCase{.name = "EndMarkThenRows",
+                       .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}) + "\x1A" + Rows({{"E", "2,00"}})},
+        BothClicksCase{.name = "EndMarkAtTheEnd", .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}) + "\x1A"},
+        BothClicksCase{.name = "RowLongerThanTheRecord",
+                       .source = "1;1;;6101;E;;10,00;\r\n1;2;01/01/2025;6101000002;E;CC01;10,00;Descr\r\n"
+                                 "1;3;;2401;P;;-20,00;\r\n",
+                       .layout = LayoutText(40, kShortFields)},
         // The checks fail too: they are all the user hears of.
+        BothClicksCase{.name = "RowLongerThanTheRecordInAnUnbalancedFile",
+                       .source = "1;1;;6101;E;;10,00;\r\n1;2;01/01/2025;6101000002;E;CC01;10,00;Descr\r\n"
+                                 "1;3;;2401;P;;-2,00;\r\n",
+                       .layout = LayoutText(40, kShortFields)},
         BothClicksCase{
-            .name = "RowLongerThanTheRecordInAnUnbalancedFile",
-            .source = "1;1;;6101;E;;10,00;\r\n1;2;01/01/2025;6101000002;E;CC01;10,00;Descr\r\n"
-                      "1;3;;2401;P;;-2,00;\r\n",
-            .layout = LayoutText(40, kShortFields)},
-        BothClicksCase{.name = "TransitRowLongerThanTheRecord",
-                       .source = kShortRows,
-                       .layout = LayoutText(24, kShortFields)},
+            .name = "TransitRowLongerThanTheRecord", .source = kShortRows, .layout = LayoutText(24, kShortFields)},
         BothClicksCase{.name = "LayoutWithoutConto",
                        .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}),
                        .layout =
@@ -381,17 +354,14 @@ INSTANTIATE_TEST_SUITE_P(
                            }()},
         // Rows as exports write them, and the rows the checks refuse.
         BothClicksCase{.name = "QuotesEuroSignsAndEmptyRowsAfterTheData",
-                       .source = kHeader +
-                                 "1;1;02/01/2025;6101;E;\"CC;1\";\"1.250,00\";\"Fattura 12; saldo\"\r\n"
-                                 "1;2;02/01/2025;6102;E;;\x80 -250,00;Nota \"\"urgente\"\"\r\n"
-                                 "1;3;02/01/2025;2401;P;;-1.000,00 \x80;Attivit\xE0\r\n"
-                                 ";;;;;;;\r\n\r\n"},
-        BothClicksCase{.name = "AmountNotPlain",
-                       .source = Rows({{"E", "1,00"}, {"E", "1.000"}, {"P", "-1,00"}})},
+                       .source = kHeader + "1;1;02/01/2025;6101;E;\"CC;1\";\"1.250,00\";\"Fattura 12; saldo\"\r\n"
+                                           "1;2;02/01/2025;6102;E;;\x80 -250,00;Nota \"\"urgente\"\"\r\n"
+                                           "1;3;02/01/2025;2401;P;;-1.000,00 \x80;Attivit\xE0\r\n"
+                                           ";;;;;;;\r\n\r\n"},
+        BothClicksCase{.name = "AmountNotPlain", .source = Rows({{"E", "1,00"}, {"E", "1.000"}, {"P", "-1,00"}})},
         BothClicksCase{.name = "EmptyRowBetweenDataRows",
                        .source = Rows({{"E", "1,00"}}) + ";;;;;;;\r\n" + "9;3;02/01/2025;2401;P;;-1,00;x\r\n"},
-        BothClicksCase{.name = "UnclosedQuote",
-                       .source = Rows({{"E", "1,00"}, {"P", "-1,00", "\"Fattura 12; saldo"}})},
+        BothClicksCase{.name = "UnclosedQuote", .source = Rows({{"E", "1,00"}, {"P", "-1,00", "\"Fattura 12; saldo"}})},
         BothClicksCase{.name = "NumberingInItsOwnColumns",
                        .source = "DATA;CONTO;MOV_NO;MOV_PRG;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;D\r\n"
                                  "02/01/2025;6101;7;1;E;CC01;120,00;Fattura\r\n"
@@ -404,17 +374,14 @@ INSTANTIATE_TEST_SUITE_P(
                                                   {"CENTRO_COSTO", 16},
                                                   {"IMPORTO_RIGA", 20},
                                                   {"D", 120}})},
-        BothClicksCase{.name = "OutputIsAFolder",
-                       .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}),
-                       .outputIsAFolder = true},
+        BothClicksCase{
+            .name = "OutputIsAFolder", .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}), .outputIsAFolder = true},
         BothClicksCase{.name = "OutputIsAFolderInAnUnbalancedFile",
                        .source = Rows({{"E", "1,00"}, {"P", "-2,00"}}),
                        .outputIsAFolder = true},
+        BothClicksCase{.name = "WriteFails", .source = Rows(WorkedExampleRows()), .fileSizeLimit = 8192},
         BothClicksCase{
-            .name = "WriteFails", .source = Rows(WorkedExampleRows()), .fileSizeLimit = 8192},
-        BothClicksCase{.name = "TemplateCannotBeWritten",
-                       .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}),
-                       .fileSizeLimit = 8}),
+            .name = "TemplateCannotBeWritten", .source = Rows({{"E", "1,00"}, {"P", "-1,00"}}), .fileSizeLimit = 8}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(SplitterTest, ARunWrittenWhileCheckingGoesWhenItIsNotReported) {

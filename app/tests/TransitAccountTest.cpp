@@ -21,7 +21,8 @@ TEST(TransitAccount, RefusesWhatALineOrTheFieldCannotCarry) {
         {L"", 9, L"Il conto di transito è vuoto" + fix},
         {L"x;y", 9,
          L"Il conto di transito \"x;y\" contiene il separatore \";\", che aggiungerebbe colonne alle righe di "
-         L"transito" + fix},
+         L"transito" +
+             fix},
         {L"4601\"5", 9, L"Il conto di transito \"4601\"5\" contiene le virgolette (\")" + fix},
         {L"4601\r\n5", 9,
          L"Il conto di transito contiene un carattere di controllo (a capo, tabulazione o simile)" + fix},
@@ -31,10 +32,12 @@ TEST(TransitAccount, RefusesWhatALineOrTheFieldCannotCarry) {
          L"Il conto di transito contiene un carattere di controllo (a capo, tabulazione o simile)" + fix},
         {L"4601Ω", 9,
          L"Il conto di transito \"4601Ω\" contiene il carattere \"Ω\", che il file dei movimenti (Windows-1252) "
-         L"non può scrivere" + fix},
+         L"non può scrivere" +
+             fix},
         {L"4601510510", 9,
          L"Il conto di transito \"4601510510\" è più lungo del campo CONTO del tracciato record (9 caratteri) e "
-         L"verrebbe troncato" + fix},
+         L"verrebbe troncato" +
+             fix},
     };
     for (const Case& c : cases) {
         const auto problem = TransitAccount::Problem(c.account, c.length);

@@ -54,8 +54,7 @@ public:
 private:
     static inline std::unique_ptr<vcl::QtBackend> backend;
 };
-[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 vcl::QtBackend& Backend() { return QtEnvironment::Backend(); }
 
@@ -137,8 +136,8 @@ TEST_F(QtWindow, StartUpShowsEveryControlWhereTheDescriptionPutsIt) {
     }
 
     // Labels below their edits, wide enough for their whole text.
-    for (const char* name : {"lbeFileIn", "lbeOutputFolder", "lbeBlockNum", "lbeRowCount",
-                             "lbeTotaleP", "lbeTotaleE", "lbeSicTransit"}) {
+    for (const char* name :
+         {"lbeFileIn", "lbeOutputFolder", "lbeBlockNum", "lbeRowCount", "lbeTotaleP", "lbeTotaleE", "lbeSicTransit"}) {
         auto* edit = Find<QLineEdit>(name);
         auto* label = Find<QLabel>((std::string(name) + ".EditLabel").c_str());
         if (edit == nullptr || label == nullptr) continue;
@@ -182,8 +181,8 @@ TEST_F(QtWindow, StartUpShowsEveryControlWhereTheDescriptionPutsIt) {
         do w = w->nextInFocusChain();
         while ((w->focusPolicy() & Qt::TabFocus) == 0);
     }
-    EXPECT_EQ(chain, (std::vector<QString>{"lbeFileIn", "lbeOutputFolder", "lbeBlockNum", "lbeRowCount",
-                                           "lbeTotaleP", "memUser", "cboTrack", "lbeTotaleE"}));
+    EXPECT_EQ(chain, (std::vector<QString>{"lbeFileIn", "lbeOutputFolder", "lbeBlockNum", "lbeRowCount", "lbeTotaleP",
+                                           "memUser", "cboTrack", "lbeTotaleE"}));
 
     const QString screenshots = QStringLiteral(ZIRORUZE_SCREENSHOTS);
     ASSERT_TRUE(QDir().mkpath(screenshots));
@@ -195,7 +194,8 @@ TEST_F(QtWindow, AfterACheckAndARunTheWindowShowsTotalsAndLog) {
     std::filesystem::create_directory(folder.path() / "dati");
     const std::string source = folder.Write("dati/movimenti.csv", TempFolder::Read(ZIRORUZE_EXAMPLE));
     Start({});
-    Backend().SetOpenDialogHook([&](QFileDialog&) { return std::optional<std::wstring>(platform::PathToWide(source)); });
+    Backend().SetOpenDialogHook(
+        [&](QFileDialog&) { return std::optional<std::wstring>(platform::PathToWide(source)); });
 
     QTest::mouseClick(Find<QPushButton>("spbOpenSource"), Qt::LeftButton);
     ASSERT_TRUE(Find<QPushButton>("spbExecute")->isEnabled());
@@ -223,7 +223,8 @@ TEST_F(QtWindow, AfterACheckAndARunTheWindowShowsTotalsAndLog) {
 TEST_F(QtWindow, NoLayoutShowsTheMessageOnceAndEnds) {
     Start({});
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("La cartella con il programma non contiene alcun file di tipo 'tracciato record'"));
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("La cartella con il programma non contiene alcun file di tipo 'tracciato record'"));
     EXPECT_EQ(boxes[0].caption, QStringLiteral("Errore!"));
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -395,8 +396,9 @@ TEST_F(QtWindow, LogLinesAddedTogetherShowAsWhenAddedOneByOne) {
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Controlli preliminari superati"));
     form->memUser->Lines->EndUpdate();
     form->memUser->Lines->Add(L"Esecuzione del programma terminata");
-    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Controlli preliminari superati\nScrittura del mov. n. 1 (econ.)\n\n"
-                                                  "Scrittura del mov. n. 2 (patrim.)\nEsecuzione del programma terminata"));
+    EXPECT_EQ(memo->toPlainText(),
+              QStringLiteral("Controlli preliminari superati\nScrittura del mov. n. 1 (econ.)\n\n"
+                             "Scrittura del mov. n. 2 (patrim.)\nEsecuzione del programma terminata"));
     EXPECT_EQ(memo->blockCount(), 5);
 
     // Cleared, then filled in one update with more lines than it had.
@@ -456,7 +458,8 @@ TEST_F(QtWindow, OpenDialogIsItalianAndConfiguredAsAsked) {
         EXPECT_NE(buttons, nullptr);
         if (buttons != nullptr) {
             EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&')), QStringLiteral("Apri"));
-            EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Annulla"));
+            EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+                      QStringLiteral("Annulla"));
         }
         // The patterns Qt reads from the first filter, matched as Qt matches.
         const QString filter = box.nameFilters().value(0);

@@ -63,7 +63,8 @@ protected:
     std::string OutputPath() const { return (OutputFolder() / "movimenti_BL.CSV").string(); }
     std::vector<std::string> OutputFiles() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(OutputFolder())) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(OutputFolder()))
+            names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -133,11 +134,14 @@ TEST_F(WindowSafety, ATransitAccountARowCannotCarryIsRefusedUntilCorrected) {
         {L"", L"Il conto di transito è vuoto" + fix},
         {L"4601;51051",
          L"Il conto di transito \"4601;51051\" contiene il separatore \";\", che aggiungerebbe colonne alle righe di "
-         L"transito" + fix},
-        {L"4601\r\n51051", L"Il conto di transito contiene un carattere di controllo (a capo, tabulazione o simile)" + fix},
+         L"transito" +
+             fix},
+        {L"4601\r\n51051",
+         L"Il conto di transito contiene un carattere di controllo (a capo, tabulazione o simile)" + fix},
         {L"46015105146015105",
          L"Il conto di transito \"46015105146015105\" è più lungo del campo CONTO del tracciato record (16 caratteri) "
-         L"e verrebbe troncato" + fix},
+         L"e verrebbe troncato" +
+             fix},
     };
     Choose(source);
     ASSERT_TRUE(form().spbExecute->Enabled.Get());

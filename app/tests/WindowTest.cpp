@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileSystem.h"
 #include "app/Interface_frm.h"
 #include "app/Program.h"
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "tests/support/TempFolder.h"
 #include "vcl/Application.h"
@@ -15,8 +15,7 @@
 
 namespace {
 
-const wchar_t* const kNoLayouts =
-    L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'";
+const wchar_t* const kNoLayouts = L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'";
 
 // The program placed in a fresh folder that holds the given files.
 struct ProgramFolder : ::testing::Test {
@@ -209,22 +208,21 @@ const TAnchors kLT{akLeft, akTop};
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, WindowLayout,
-    ::testing::Values(
-        Placement{L"lbeFileIn", {4, 16, 881, 39}, kLTR, L"File da spezzettare in più tronconi"},
-        Placement{L"spbOpenSource", {887, 15, 960, 40}, kTR, L"Scegli"},
-        Placement{L"lbeOutputFolder", {4, 72, 809, 95}, kLTR, L"Cartella di destinazione del risultato"},
-        Placement{L"spbExecute", {887, 73, 960, 98}, kTR, L"Esegui"},
-        Placement{L"lbeBlockNum", {815, 72, 863, 95}, kTR, L"Righe per mov."},
-        Placement{L"udRowPerBlock", {863, 72, 879, 95}, kTR, L""},
-        Placement{L"ProgressBar1", {0, 303, 965, 314}, kLT, L""},
-        Placement{L"lbeRowCount", {412, 128, 517, 151}, kTR, L"Num.righe elaborate"},
-        Placement{L"lbeTotaleP", {524, 128, 699, 151}, kTR, L"Totale Patrimoniale"},
-        Placement{L"memUser", {0, 173, 965, 303}, kLT, L""},
-        Placement{L"cboTrack", {5, 128, 150, 151}, kLT, L""},
-        Placement{L"Label1", {8, 152, 130, 167}, kLT, L"Tracciato record del file"},
-        Placement{L"spbEnd", {888, 126, 961, 151}, kTR, L"Esci"},
-        Placement{L"lbeTotaleE", {706, 128, 881, 151}, kTR, L"Totale Economico"},
-        Placement{L"lbeSicTransit", {180, 128, 273, 151}, kTR, L"Conto di transito"}),
+    ::testing::Values(Placement{L"lbeFileIn", {4, 16, 881, 39}, kLTR, L"File da spezzettare in più tronconi"},
+                      Placement{L"spbOpenSource", {887, 15, 960, 40}, kTR, L"Scegli"},
+                      Placement{L"lbeOutputFolder", {4, 72, 809, 95}, kLTR, L"Cartella di destinazione del risultato"},
+                      Placement{L"spbExecute", {887, 73, 960, 98}, kTR, L"Esegui"},
+                      Placement{L"lbeBlockNum", {815, 72, 863, 95}, kTR, L"Righe per mov."},
+                      Placement{L"udRowPerBlock", {863, 72, 879, 95}, kTR, L""},
+                      Placement{L"ProgressBar1", {0, 303, 965, 314}, kLT, L""},
+                      Placement{L"lbeRowCount", {412, 128, 517, 151}, kTR, L"Num.righe elaborate"},
+                      Placement{L"lbeTotaleP", {524, 128, 699, 151}, kTR, L"Totale Patrimoniale"},
+                      Placement{L"memUser", {0, 173, 965, 303}, kLT, L""},
+                      Placement{L"cboTrack", {5, 128, 150, 151}, kLT, L""},
+                      Placement{L"Label1", {8, 152, 130, 167}, kLT, L"Tracciato record del file"},
+                      Placement{L"spbEnd", {888, 126, 961, 151}, kTR, L"Esci"},
+                      Placement{L"lbeTotaleE", {706, 128, 881, 151}, kTR, L"Totale Economico"},
+                      Placement{L"lbeSicTransit", {180, 128, 273, 151}, kTR, L"Conto di transito"}),
     [](const auto& test) {
         const std::wstring name = test.param.name;
         return std::string(name.begin(), name.end());
@@ -242,8 +240,8 @@ TEST_F(ProgramFolder, InitialStateOfTheWindow) {
     EXPECT_EQ(form->Font->Name.Get(), L"Segoe UI");
     EXPECT_EQ(form->Font->Height.Get(), -12);
 
-    for (TLabeledEdit* edit : {form->lbeFileIn, form->lbeOutputFolder, form->lbeRowCount,
-                               form->lbeTotaleP, form->lbeTotaleE})
+    for (TLabeledEdit* edit :
+         {form->lbeFileIn, form->lbeOutputFolder, form->lbeRowCount, form->lbeTotaleP, form->lbeTotaleE})
         EXPECT_TRUE(edit->Text.IsEmpty()) << std::string(edit->Name.begin(), edit->Name.end());
     EXPECT_EQ(form->lbeSicTransit->Text.Get(), L"460151051");
     EXPECT_TRUE(form->lbeSicTransit->Font->Style.Get().Contains(fsBold));
@@ -283,10 +281,9 @@ TEST_F(ProgramFolder, TabOrderFollowsTheDescription) {
         return dynamic_cast<TControl*>(Form1->FindComponent(a))->TabOrder <
                dynamic_cast<TControl*>(Form1->FindComponent(b))->TabOrder;
     });
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"lbeFileIn", L"lbeOutputFolder", L"lbeBlockNum",
-                                                L"udRowPerBlock", L"ProgressBar1", L"lbeRowCount",
-                                                L"lbeTotaleP", L"memUser", L"cboTrack", L"lbeTotaleE",
-                                                L"lbeSicTransit"}));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"lbeFileIn", L"lbeOutputFolder", L"lbeBlockNum", L"udRowPerBlock",
+                                                L"ProgressBar1", L"lbeRowCount", L"lbeTotaleP", L"memUser", L"cboTrack",
+                                                L"lbeTotaleE", L"lbeSicTransit"}));
 }
 
 TEST_F(ProgramFolder, RowLimitStaysWithinItsRangeAndFollowsItsBuddy) {

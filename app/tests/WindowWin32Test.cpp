@@ -172,7 +172,8 @@ struct Win32Window : ::testing::Test {
         const fs::path screenshots = ScreenshotFolder();
         std::error_code error;
         fs::create_directories(screenshots, error);
-        RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+        RedrawWindow(Window(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
         Pump();
         EXPECT_TRUE(SaveWindowPng(Window(), (screenshots / file).wstring())) << (screenshots / file).string();
     }
@@ -274,7 +275,7 @@ TEST_F(Win32Window, StartUpShowsEveryControlNativelyWhereTheDescriptionPutsIt) {
 
     // Bold red and bold blue, as the colours the edits paint with.
     for (const auto& [edit, colour, message] : {std::tuple{form->lbeSicTransit, RGB(255, 0, 0), WM_CTLCOLOREDIT},
-                                                 std::tuple{form->lbeOutputFolder, RGB(0, 0, 255), WM_CTLCOLORSTATIC}}) {
+                                                std::tuple{form->lbeOutputFolder, RGB(0, 0, 255), WM_CTLCOLORSTATIC}}) {
         HWND window = Of(edit);
         LOGFONTW font{};
         GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof(font), &font);
@@ -332,8 +333,9 @@ TEST_F(Win32Window, AfterACheckAndARunTheWindowShowsTotalsAndLog) {
     Click((form->spbExecute));
 
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(TextOf(Of(form->memUser)), L"Controlli preliminari superati\r\nScrittura del mov. n. 1 (econ.)\r\n"
-                                         L"Scrittura del mov. n. 2 (patrim.)\r\nEsecuzione del programma terminata");
+    EXPECT_EQ(TextOf(Of(form->memUser)),
+              L"Controlli preliminari superati\r\nScrittura del mov. n. 1 (econ.)\r\n"
+              L"Scrittura del mov. n. 2 (patrim.)\r\nEsecuzione del programma terminata");
     EXPECT_EQ(TextOf(Of(form->lbeFileIn)), source.wstring());
     EXPECT_EQ(fs::path(TextOf(Of(form->lbeOutputFolder))), folder.Path() / "dati" / "MovimentiDatev" / "");
     EXPECT_EQ(TextOf(Of(form->lbeRowCount)), L"36");
@@ -423,7 +425,8 @@ TEST_F(Win32Window, EnterAndEscInTheControlsLeaveTheWindowAsItIs) {
     TForm1* form = Start({"Movimenti.trk"});
     int clicks = 0;
     form->spbOpenSource->OnClick = [&](TObject*) { ++clicks; };
-    for (const TControl* control : std::initializer_list<const TControl*>{form->lbeFileIn, form->memUser, form->cboTrack}) {
+    for (const TControl* control :
+         std::initializer_list<const TControl*>{form->lbeFileIn, form->memUser, form->cboTrack}) {
         SetFocus(Of(control));
         Key(Of(control), VK_RETURN);
         Key(Of(control), VK_ESCAPE);
@@ -562,8 +565,8 @@ TEST_F(Win32Window, ResizingKeepsAnchorsAndBottomAlignment) {
     TForm1* form = Start({"Movimenti.trk"});
     RECT frame;
     GetWindowRect(Window(), &frame);
-    SetWindowPos(Window(), nullptr, 0, 0, frame.right - frame.left + Scaled(200), frame.bottom - frame.top + Scaled(100),
-                 SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(Window(), nullptr, 0, 0, frame.right - frame.left + Scaled(200),
+                 frame.bottom - frame.top + Scaled(100), SWP_NOMOVE | SWP_NOZORDER);
     Pump();
     EXPECT_EQ(form->ClientWidth.Get(), 1165);
     EXPECT_EQ(form->ClientHeight.Get(), 414);

@@ -59,9 +59,7 @@ protected:
         form().spbExecute->Click();
     }
     void SetLimit(int rows) { form().lbeBlockNum->Text = std::to_wstring(rows); }
-    void SelectLayout(const std::wstring& name) {
-        form().cboTrack->ItemIndex = form().cboTrack->Items->IndexOf(name);
-    }
+    void SelectLayout(const std::wstring& name) { form().cboTrack->ItemIndex = form().cboTrack->Items->IndexOf(name); }
 
     std::string OutputPath(const std::string& source) const {
         return (OutputFolder() / (fs::path(source).stem().string() + "_BL.CSV")).string();
@@ -119,16 +117,15 @@ TEST_F(Workflow, WithALimitOf100NoMovementHasMoreThan99DataRows) {
     const std::vector<Row> rows = WorkedExampleRows();
     const std::string source = Write("movimenti.csv", SourceText(rows));
     ChooseAndRun(source);
-    const std::string expected =
-        ExpectedOutput(rows, {{1, 99, TransitOf(rows, 1, 99)},
-                              {100, 198, TransitOf(rows, 100, 198)},
-                              {199, 297, TransitOf(rows, 199, 297)},
-                              {298, 300, TransitOf(rows, 298, 300)},
-                              {301, 399, TransitOf(rows, 301, 399)},
-                              {400, 400, TransitOf(rows, 400, 400)}});
+    const std::string expected = ExpectedOutput(rows, {{1, 99, TransitOf(rows, 1, 99)},
+                                                       {100, 198, TransitOf(rows, 100, 198)},
+                                                       {199, 297, TransitOf(rows, 199, 297)},
+                                                       {298, 300, TransitOf(rows, 298, 300)},
+                                                       {301, 399, TransitOf(rows, 301, 399)},
+                                                       {400, 400, TransitOf(rows, 400, 400)}});
     EXPECT_TRUE(Output(source) == expected) << "output differs from the expected lines";
-    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), Econ(2), Econ(3), Econ(4), Patrim(5),
-                                                Patrim(6), kDone}));
+    EXPECT_EQ(Log(),
+              (std::vector<std::wstring>{kPassed, Econ(1), Econ(2), Econ(3), Econ(4), Patrim(5), Patrim(6), kDone}));
 }
 
 // ---------------------------------------------------------------------------
@@ -153,23 +150,21 @@ TEST_P(TransitRows, BalanceTheirMovement) {
     const std::string source = Write("movimenti.csv", SourceText(c.rows));
     ChooseAndRun(source);
     EXPECT_EQ(Log().back(), kDone);
-    EXPECT_TRUE(Output(source) == ExpectedOutput(c.rows, c.movements, c.accountWritten))
-        << Output(source);
+    EXPECT_TRUE(Output(source) == ExpectedOutput(c.rows, c.movements, c.accountWritten)) << Output(source);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Amounts, TransitRows,
-    ::testing::Values(
-        TransitCase{"SumOfThreeRows",
-                    {{"E", "100,00"}, {"E", "250,50"}, {"E", "-50,25"}, {"P", "-300,25"}},
-                    {{1, 3, "-300,25"}, {4, 4, "300,25"}}},
-        TransitCase{"ZeroSum",
-                    {{"E", "10,00"}, {"E", "-10,00"}, {"P", "5,00"}, {"P", "-5,00"}},
-                    {{1, 2, "0,00"}, {3, 4, "0,00"}}},
-        // Thousands dots count as the checks count them; the row keeps them.
-        TransitCase{"ThousandsDots",
-                    {{"E", "1.234,56"}, {"E", "2.000.000,00"}, {"P", "-2001234,56"}},
-                    {{1, 2, "-2001234,56"}, {3, 3, "2001234,56"}}}),
+    ::testing::Values(TransitCase{"SumOfThreeRows",
+                                  {{"E", "100,00"}, {"E", "250,50"}, {"E", "-50,25"}, {"P", "-300,25"}},
+                                  {{1, 3, "-300,25"}, {4, 4, "300,25"}}},
+                      TransitCase{"ZeroSum",
+                                  {{"E", "10,00"}, {"E", "-10,00"}, {"P", "5,00"}, {"P", "-5,00"}},
+                                  {{1, 2, "0,00"}, {3, 4, "0,00"}}},
+                      // Thousands dots count as the checks count them; the row keeps them.
+                      TransitCase{"ThousandsDots",
+                                  {{"E", "1.234,56"}, {"E", "2.000.000,00"}, {"P", "-2001234,56"}},
+                                  {{1, 2, "-2001234,56"}, {3, 3, "2001234,56"}}}),
     // An account that CONTO cannot hold whole, or an empty one, is refused
     // before the run (WindowSafetyTest), no longer cut or written empty.
     [](const auto& tested) { return std::string(tested.param.name); });
@@ -191,8 +186,7 @@ TEST_P(FirstLine, IsAHeaderWhenItsMovNoReadsAsZero) {
     EXPECT_TRUE(Output(source) == ExpectedOutput(rows, {{1, 3, "-150,00"}, {4, 5, "150,00"}})) << Output(source);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, FirstLine,
-                         ::testing::ValuesIn(kFirstLines),
+INSTANTIATE_TEST_SUITE_P(Sources, FirstLine, ::testing::ValuesIn(kFirstLines),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 struct BalanceCase {
@@ -223,9 +217,7 @@ TEST_P(Balance, ComparesTheAbsoluteTotals) {
         // Present and standing before the first data record.
         ASSERT_NE(form().FSplitter.TemplateTrack(), nullptr);
         ASSERT_TRUE(form().FSplitter.SourceTrack()->ReadRecord(-1));
-        EXPECT_EQ(
-            form().FSplitter.SourceTrack()->ActiveRecord()->FieldByName("TIPO_ACCOUNT")->FValue,
-            "E");
+        EXPECT_EQ(form().FSplitter.SourceTrack()->ActiveRecord()->FieldByName("TIPO_ACCOUNT")->FValue, "E");
     } else {
         EXPECT_EQ(Boxes(), std::vector<std::wstring>{kUnbalanced});
         EXPECT_EQ(ui.messageBoxes[0].caption, L"Errore!");
@@ -375,7 +367,7 @@ struct PhaseCase {
     std::vector<std::pair<std::string, int>> kinds;  // kind and how many rows of it
     std::vector<std::pair<int, int>> movements;      // first and last data row
     std::vector<std::wstring> log;
-    std::string trailer;                             // bytes after the last row
+    std::string trailer;  // bytes after the last row
 };
 
 void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.name; }
@@ -405,16 +397,28 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"NoPatrimonialRows", 198, {{"E", 3}}, {{1, 3}}, {kPassed, Econ(1), kDone}, ""},
         // The economic rows fill the first movement exactly: the patrimonial
         // phase starts with the first patrimonial row.
-        PhaseCase{"EconomicRowsEndAtTheLimit", 100, {{"E", 99}, {"P", 2}}, {{1, 99}, {100, 101}},
-                  {kPassed, Econ(1), Patrim(2), kDone}, ""},
+        PhaseCase{"EconomicRowsEndAtTheLimit",
+                  100,
+                  {{"E", 99}, {"P", 2}},
+                  {{1, 99}, {100, 101}},
+                  {kPassed, Econ(1), Patrim(2), kDone},
+                  ""},
         // The file ends as a movement fills: no movement of an empty row.
-        PhaseCase{"FileEndsAtTheLimit", 100, {{"E", 99}, {"P", 99}}, {{1, 99}, {100, 198}},
-                  {kPassed, Econ(1), Patrim(2), kDone}, ""},
+        PhaseCase{"FileEndsAtTheLimit",
+                  100,
+                  {{"E", 99}, {"P", 99}},
+                  {{1, 99}, {100, 198}},
+                  {kPassed, Econ(1), Patrim(2), kDone},
+                  ""},
         PhaseCase{"EconomicFileEndsAtTheLimit", 100, {{"E", 99}}, {{1, 99}}, {kPassed, Econ(1), kDone}, ""},
-        PhaseCase{"EndOfFileByte", 198, {{"E", 2}, {"P", 1}}, {{1, 2}, {3, 3}},
-                  {kPassed, Econ(1), Patrim(2), kDone}, "\x1A"},
-        PhaseCase{"FullMovementsThenMore", 100, {{"E", 199}, {"P", 1}}, {{1, 99}, {100, 198}, {199, 199}, {200, 200}},
-                  {kPassed, Econ(1), Econ(2), Econ(3), Patrim(4), kDone}, ""}),
+        PhaseCase{
+            "EndOfFileByte", 198, {{"E", 2}, {"P", 1}}, {{1, 2}, {3, 3}}, {kPassed, Econ(1), Patrim(2), kDone}, "\x1A"},
+        PhaseCase{"FullMovementsThenMore",
+                  100,
+                  {{"E", 199}, {"P", 1}},
+                  {{1, 99}, {100, 198}, {199, 199}, {200, 200}},
+                  {kPassed, Econ(1), Econ(2), Econ(3), Patrim(4), kDone},
+                  ""}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -483,8 +487,13 @@ TEST_F(Workflow, FailedWriteInterruptsTheRunAndRemovesItsFiles) {
 }
 
 TEST_F(Workflow, RowLongerThanTheRecordStopsTheRunUncut) {
-    program.Write("Corto.trk", LayoutText(40, {{"MOV_NO", 4}, {"MOV_PRG", 4}, {"DATA", 10}, {"CONTO", 10},
-                                               {"TIPO_ACCOUNT", 1}, {"CENTRO_COSTO", 4}, {"IMPORTO_RIGA", 10},
+    program.Write("Corto.trk", LayoutText(40, {{"MOV_NO", 4},
+                                               {"MOV_PRG", 4},
+                                               {"DATA", 10},
+                                               {"CONTO", 10},
+                                               {"TIPO_ACCOUNT", 1},
+                                               {"CENTRO_COSTO", 4},
+                                               {"IMPORTO_RIGA", 10},
                                                {"DESCRIZIONE", 20}}));
     Start();
     SelectLayout(L"Corto");

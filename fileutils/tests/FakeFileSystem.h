@@ -28,8 +28,7 @@ public:
         return true;
     }
     // Every pattern is answered with `listing`, in its order.
-    std::unique_ptr<platform::FindHandle> FindFirst(const std::wstring& pattern,
-                                                    platform::FindData& data) override {
+    std::unique_ptr<platform::FindHandle> FindFirst(const std::wstring& pattern, platform::FindData& data) override {
         patterns.push_back(pattern);
         if (listing.empty()) return nullptr;
         data = listing.front();

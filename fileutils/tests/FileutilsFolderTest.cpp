@@ -29,8 +29,7 @@ protected:
 
     void ExpectOneCannotCreate(const std::string& level) {
         ASSERT_EQ(ui.backend.messageBoxes.size(), 1u);
-        EXPECT_EQ(ui.backend.messageBoxes[0].text,
-                  L"Impossibile creare:\r\n" + platform::PathToWide(level));
+        EXPECT_EQ(ui.backend.messageBoxes[0].text, L"Impossibile creare:\r\n" + platform::PathToWide(level));
         EXPECT_EQ(ui.backend.messageBoxes[0].caption, L"Errore!");
         EXPECT_EQ(ui.backend.messageBoxes[0].flags, MB_OK | MB_ICONERROR);
     }
@@ -44,9 +43,8 @@ TEST_F(FolderTest, IsFolderAnswersForExistingFoldersOnly) {
         bool isFolder;
     };
     const Case cases[] = {
-        {folder, true},      {folder + sep, true}, {folder + sep + sep, true},
-        {file, false},       {dir / "missing", false},
-        {"", false},         {sep, false},
+        {folder, true}, {folder + sep, true}, {folder + sep + sep, true}, {file, false}, {dir / "missing", false},
+        {"", false},    {sep, false},
     };
     for (const Case& c : cases) EXPECT_EQ(utils.IsFolder(c.path.c_str()), c.isFolder) << c.path;
     EXPECT_TRUE(utils.IsFolderW(platform::PathToWide(folder).c_str()));
@@ -134,8 +132,7 @@ TEST_F(FolderTest, CreateFolderPathKeepsTheLevelsMadeBeforeTheFailingOne) {
 }
 
 TEST_F(FolderTest, CreateFolderPathRefusesATooLongFolder) {
-    const std::string tooLong =
-        Folder("x") + std::string(platform::MaxPathLength() + 1 - Folder("x").size(), 'y');
+    const std::string tooLong = Folder("x") + std::string(platform::MaxPathLength() + 1 - Folder("x").size(), 'y');
     EXPECT_FALSE(utils.CreateFolderPath(tooLong.c_str()));
     EXPECT_FALSE(fs::exists(dir / "x"));
     ExpectOneCannotCreate(tooLong);

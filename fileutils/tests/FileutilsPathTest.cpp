@@ -63,9 +63,8 @@ protected:
 TEST_P(PathTest, SourceFileIsTakenApartAndGivesItsOutputFolder) {
     utils.SetPathW(d.W("D:\\Dati\\movimenti.csv").c_str());
     ExpectParts(Drive("D:"), d.P("\\Dati\\"), "movimenti", ".csv");
-    const std::vector<std::wstring> sections =
-        d.Windows() ? std::vector<std::wstring>{L"D:", L"Dati", L"movimenti.csv"}
-                    : std::vector<std::wstring>{L"/Dati", L"movimenti.csv"};
+    const std::vector<std::wstring> sections = d.Windows() ? std::vector<std::wstring>{L"D:", L"Dati", L"movimenti.csv"}
+                                                           : std::vector<std::wstring>{L"/Dati", L"movimenti.csv"};
     EXPECT_EQ(Sections(utils), sections);
     EXPECT_EQ(Text(utils.GetFileNameW()), L"movimenti");
 
@@ -169,11 +168,10 @@ TEST_P(PathTest, WithoutAPathNothingIsComposed) {
 
 TEST_P(PathTest, ComposePathExamples) {
     std::string out;
-    EXPECT_EQ(Text(utils.ComposePath(out, Drive("D:").c_str(), nullptr, nullptr,
-                                     d.P("\\Dati\\MovimentiDatev\\").c_str())),
-              d.P("D:\\Dati\\MovimentiDatev\\"));
-    EXPECT_EQ(Text(utils.ComposePath(out, nullptr, "trk", "*", d.P("D:\\Dati\\").c_str())),
-              d.P("D:\\Dati\\*.trk"));
+    EXPECT_EQ(
+        Text(utils.ComposePath(out, Drive("D:").c_str(), nullptr, nullptr, d.P("\\Dati\\MovimentiDatev\\").c_str())),
+        d.P("D:\\Dati\\MovimentiDatev\\"));
+    EXPECT_EQ(Text(utils.ComposePath(out, nullptr, "trk", "*", d.P("D:\\Dati\\").c_str())), d.P("D:\\Dati\\*.trk"));
     EXPECT_EQ(out, d.P("D:\\Dati\\*.trk"));
     EXPECT_EQ(utils.ComposePath(out, "x", "csv", "m", d.P("\\a\\").c_str()), nullptr);
     EXPECT_EQ(out, "");
@@ -231,9 +229,9 @@ TEST_P(PathTest, JoinSectionsAndItsMessages) {
 
 TEST_P(PathTest, SectionsLoseTrailingBlanks) {
     utils.SetPath(d.P("D:\\Dati\\Mov  \\   \\m.csv").c_str());
-    const std::vector<std::wstring> sections =
-        d.Windows() ? std::vector<std::wstring>{L"D:", L"Dati", L"Mov", L"", L"m.csv"}
-                    : std::vector<std::wstring>{L"/Dati", L"Mov", L"", L"m.csv"};
+    const std::vector<std::wstring> sections = d.Windows()
+                                                   ? std::vector<std::wstring>{L"D:", L"Dati", L"Mov", L"", L"m.csv"}
+                                                   : std::vector<std::wstring>{L"/Dati", L"Mov", L"", L"m.csv"};
     EXPECT_EQ(Sections(utils), sections);
 }
 
@@ -305,8 +303,7 @@ TEST_P(PathTest, TooLongPathsAreRefusedNotCut) {
     EXPECT_EQ(utils.GetFullPath(), nullptr);
 
     std::string out = "stale";
-    EXPECT_EQ(utils.ComposePath(out, nullptr, nullptr, std::string(max, 'n').c_str(), root.c_str()),
-              nullptr);
+    EXPECT_EQ(utils.ComposePath(out, nullptr, nullptr, std::string(max, 'n').c_str(), root.c_str()), nullptr);
     EXPECT_EQ(out, "");
 }
 
@@ -320,9 +317,7 @@ TEST_P(PathTest, ErrorTextsHaveNoTrailingBlank) {
 INSTANTIATE_TEST_SUITE_P(BothSyntaxes, PathTest,
                          testing::Values(Dialect{"Windows", PathSyntax::Windows()},
                                          Dialect{"Posix", PathSyntax::Posix()}),
-                         [](const testing::TestParamInfo<Dialect>& param) {
-                             return std::string(param.param.label);
-                         });
+                         [](const testing::TestParamInfo<Dialect>& param) { return std::string(param.param.label); });
 
 // Windows only: network roots, and the levels that CreateFolderPath tests.
 class WindowsPathTest : public testing::Test {
@@ -342,8 +337,7 @@ TEST_F(WindowsPathTest, NetworkPathKeepsServerAndShareAsItsDrive) {
     EXPECT_EQ(Sections(utils), (std::vector<std::wstring>{L"\\\\srv", L"share", L"dati", L"m.csv"}));
 
     std::string out;
-    EXPECT_EQ(Text(utils.ComposePath(out, "\\\\srv\\share", ".csv", "m", "\\dati\\")),
-              "\\\\srv\\share\\dati\\m.csv");
+    EXPECT_EQ(Text(utils.ComposePath(out, "\\\\srv\\share", ".csv", "m", "\\dati\\")), "\\\\srv\\share\\dati\\m.csv");
 }
 
 TEST_F(WindowsPathTest, CreateFolderPathOnANetworkPathSkipsServerAndShare) {

@@ -220,9 +220,8 @@ TEST(DeleteFilesRefusalTest, EmptyRelativeOrTooLongFoldersDeleteNothing) {
     };
     const std::string tooLong = "/" + std::string(platform::MaxPathLength(), 'a');
     const Case cases[] = {
-        {PathSyntax::Posix(), ""},           {PathSyntax::Posix(), "out/"},
-        {PathSyntax::Posix(), tooLong},      {PathSyntax::Windows(), ""},
-        {PathSyntax::Windows(), "Dati\\"},   {PathSyntax::Windows(), "\\Dati\\"},
+        {PathSyntax::Posix(), ""},           {PathSyntax::Posix(), "out/"},     {PathSyntax::Posix(), tooLong},
+        {PathSyntax::Windows(), ""},         {PathSyntax::Windows(), "Dati\\"}, {PathSyntax::Windows(), "\\Dati\\"},
         {PathSyntax::Windows(), "D:Dati\\"},
     };
     for (const Case& c : cases) {

@@ -16,8 +16,7 @@ struct SplitCase {
     const char* extension;
 };
 
-void ExpectSplits(const PathSyntax& syntax, const std::set<std::string>& folders,
-                  const std::vector<SplitCase>& cases) {
+void ExpectSplits(const PathSyntax& syntax, const std::set<std::string>& folders, const std::vector<SplitCase>& cases) {
     const auto isFolder = [&](const std::string& path) { return folders.count(path) != 0; };
     for (const SplitCase& c : cases) {
         PathSyntax::Parts parts;
@@ -112,25 +111,24 @@ void ExpectComposes(const PathSyntax& syntax, const std::vector<ComposeCase>& ca
 }
 
 TEST(PathSyntaxCompose, WindowsRules) {
-    ExpectComposes(
-        PathSyntax::Windows(),
-        {
-            {"D:", nullptr, nullptr, "\\Dati\\MovimentiDatev\\", "D:\\Dati\\MovimentiDatev\\"},
-            {nullptr, "trk", "*", "D:\\Dati\\", "D:\\Dati\\*.trk"},
-            {"\\\\srv\\share", ".csv", "m", "\\dati\\", "\\\\srv\\share\\dati\\m.csv"},
-            {"\\\\srv\\share\\", ".csv", "m", "", "\\\\srv\\share\\m.csv"},
-            {"D:", "csv", "m", "\\Dati", "D:\\Dati\\m.csv"},
-            {"D:", ".csv", "m", "/Dati/", "D:/Dati/m.csv"},
-            {nullptr, "csv", "m", "\\\\srv\\share\\dati", "\\\\srv\\share\\dati\\m.csv"},
-            {nullptr, "csv", "\\\\m", "\\a\\", "\\a\\m.csv"},
-            // Without a name the extension is ignored.
-            {"", "csv", "", "\\a\\", "\\a\\"},
-            {nullptr, nullptr, nullptr, "", "\\"},
-            {nullptr, nullptr, nullptr, nullptr, ""},
-            {nullptr, "csv", "m", nullptr, "m.csv"},
-            {"x", "csv", "m", "\\a\\", nullptr},
-            {"/x", "csv", "m", "\\a\\", nullptr},
-        });
+    ExpectComposes(PathSyntax::Windows(),
+                   {
+                       {"D:", nullptr, nullptr, "\\Dati\\MovimentiDatev\\", "D:\\Dati\\MovimentiDatev\\"},
+                       {nullptr, "trk", "*", "D:\\Dati\\", "D:\\Dati\\*.trk"},
+                       {"\\\\srv\\share", ".csv", "m", "\\dati\\", "\\\\srv\\share\\dati\\m.csv"},
+                       {"\\\\srv\\share\\", ".csv", "m", "", "\\\\srv\\share\\m.csv"},
+                       {"D:", "csv", "m", "\\Dati", "D:\\Dati\\m.csv"},
+                       {"D:", ".csv", "m", "/Dati/", "D:/Dati/m.csv"},
+                       {nullptr, "csv", "m", "\\\\srv\\share\\dati", "\\\\srv\\share\\dati\\m.csv"},
+                       {nullptr, "csv", "\\\\m", "\\a\\", "\\a\\m.csv"},
+                       // Without a name the extension is ignored.
+                       {"", "csv", "", "\\a\\", "\\a\\"},
+                       {nullptr, nullptr, nullptr, "", "\\"},
+                       {nullptr, nullptr, nullptr, nullptr, ""},
+                       {nullptr, "csv", "m", nullptr, "m.csv"},
+                       {"x", "csv", "m", "\\a\\", nullptr},
+                       {"/x", "csv", "m", "\\a\\", nullptr},
+                   });
 }
 
 TEST(PathSyntaxCompose, PosixRules) {
@@ -186,12 +184,17 @@ TEST(PathSyntaxIsAbsolute, OnlyRootsThatNeedNoCurrentFolderOrDrive) {
         bool absolute;
     };
     const Case cases[] = {
-        {PathSyntax::Windows(), "D:\\Dati", true},  {PathSyntax::Windows(), "D:/Dati", true},
+        {PathSyntax::Windows(), "D:\\Dati", true},
+        {PathSyntax::Windows(), "D:/Dati", true},
         {PathSyntax::Windows(), "\\\\srv\\share", true},
-        {PathSyntax::Windows(), "D:Dati", false},   {PathSyntax::Windows(), "\\Dati", false},
-        {PathSyntax::Windows(), "Dati\\", false},   {PathSyntax::Windows(), "", false},
-        {PathSyntax::Posix(), "/home", true},       {PathSyntax::Posix(), "home/", false},
-        {PathSyntax::Posix(), "D:\\Dati", false},   {PathSyntax::Posix(), "", false},
+        {PathSyntax::Windows(), "D:Dati", false},
+        {PathSyntax::Windows(), "\\Dati", false},
+        {PathSyntax::Windows(), "Dati\\", false},
+        {PathSyntax::Windows(), "", false},
+        {PathSyntax::Posix(), "/home", true},
+        {PathSyntax::Posix(), "home/", false},
+        {PathSyntax::Posix(), "D:\\Dati", false},
+        {PathSyntax::Posix(), "", false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.syntax.IsAbsolute(c.path), c.absolute) << c.path;
 }

@@ -66,21 +66,18 @@ TEST(PlainAmount, RandomPlainAmountsReadAsFloatOf) {
     for (int i = 0; i < 20000; ++i) {
         std::string text = random() % 3 == 0 ? "-" : random() % 5 == 0 ? "+" : "";
         switch (random() % 3) {
-            case 0:
-                text += digits(1 + static_cast<int>(random() % 12));
-                if (random() % 2 == 0)
-                    text += "," + digits(1 + static_cast<int>(random() % 5));
-                break;
-            case 1:
-                text += digits(1 + static_cast<int>(random() % 3));
-                for (unsigned groups = 1 + random() % 4; groups > 0; --groups)
-                    text += "." + digits(3);
-                text += "," + digits(1 + static_cast<int>(random() % 3));
-                break;
-            default:
-                text += digits(1 + static_cast<int>(random() % 14)) + "." +
-                        digits(1 + static_cast<int>(random() % 2));
-                break;
+        case 0:
+            text += digits(1 + static_cast<int>(random() % 12));
+            if (random() % 2 == 0) text += "," + digits(1 + static_cast<int>(random() % 5));
+            break;
+        case 1:
+            text += digits(1 + static_cast<int>(random() % 3));
+            for (unsigned groups = 1 + random() % 4; groups > 0; --groups) text += "." + digits(3);
+            text += "," + digits(1 + static_cast<int>(random() % 3));
+            break;
+        default:
+            text += digits(1 + static_cast<int>(random() % 14)) + "." + digits(1 + static_cast<int>(random() % 2));
+            break;
         }
         double value = 0.0;
         const PlainAmount::Verdict verdict = PlainAmount::Read(text, value);

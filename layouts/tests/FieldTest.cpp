@@ -15,10 +15,9 @@
 namespace {
 
 TEST(FieldTypeTest, NameTableSlotsArePaddedWithNul) {
-    const char* const names[FieldTypeCount] = {
-        "ftUnknown", "ftString", "ftSmallint", "ftInteger",  "ftWord",
-        "ftBoolean", "ftFloat",  "ftCurrency", "ftBCD",      "ftDate",
-        "ftTime",    "ftDateTime", "ftBytes",  "ftVarBytes", "ftAutoInc"};
+    const char* const names[FieldTypeCount] = {"ftUnknown", "ftString",   "ftSmallint", "ftInteger",  "ftWord",
+                                               "ftBoolean", "ftFloat",    "ftCurrency", "ftBCD",      "ftDate",
+                                               "ftTime",    "ftDateTime", "ftBytes",    "ftVarBytes", "ftAutoInc"};
     for (int code = 0; code < FieldTypeCount; ++code) {
         const std::size_t length = std::strlen(names[code]);
         EXPECT_EQ(std::memcmp(FieldTypeNames[code], names[code], length), 0) << names[code];
@@ -52,28 +51,28 @@ TEST_P(SetFromTextTest, GivesCode) {
     EXPECT_EQ(type.FCode, GetParam().code) << "text \"" << GetParam().text << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, SetFromTextTest,
-    testing::Values(
-        // Full names, with and without the prefix, any case.
-        TypeTextCase{"ftString", 1}, TypeTextCase{"FTSTRING", 1}, TypeTextCase{"String", 1},
-        TypeTextCase{"ftUnknown", 0}, TypeTextCase{"ftDateTime", 11}, TypeTextCase{"ftAutoInc", 14},
-        TypeTextCase{"ftVarBytes", 13}, TypeTextCase{"smallint", 2}, TypeTextCase{"BCD", 8},
-        // Abbreviations pick the first name that begins with them.
-        TypeTextCase{"ftDa", 9}, TypeTextCase{"ftDate", 9}, TypeTextCase{"ftB", 5}, TypeTextCase{"Cur", 7},
-        // The bare prefix and the empty text select ftUnknown.
-        TypeTextCase{"ft", 0}, TypeTextCase{"FT", 0}, TypeTextCase{"", 0},
-        // Anything after the name within the window matches nothing.
-        TypeTextCase{"ftFloat   TYPE", 1}, TypeTextCase{"ftFloat ", 1}, TypeTextCase{"ftSmallintX", 1},
-        TypeTextCase{"Smallint2", 1}, TypeTextCase{"memo", 1}));
+INSTANTIATE_TEST_SUITE_P(Names, SetFromTextTest,
+                         testing::Values(
+                             // Full names, with and without the prefix, any case.
+                             TypeTextCase{"ftString", 1}, TypeTextCase{"FTSTRING", 1}, TypeTextCase{"String", 1},
+                             TypeTextCase{"ftUnknown", 0}, TypeTextCase{"ftDateTime", 11},
+                             TypeTextCase{"ftAutoInc", 14}, TypeTextCase{"ftVarBytes", 13}, TypeTextCase{"smallint", 2},
+                             TypeTextCase{"BCD", 8},
+                             // Abbreviations pick the first name that begins with them.
+                             TypeTextCase{"ftDa", 9}, TypeTextCase{"ftDate", 9}, TypeTextCase{"ftB", 5},
+                             TypeTextCase{"Cur", 7},
+                             // The bare prefix and the empty text select ftUnknown.
+                             TypeTextCase{"ft", 0}, TypeTextCase{"FT", 0}, TypeTextCase{"", 0},
+                             // Anything after the name within the window matches nothing.
+                             TypeTextCase{"ftFloat   TYPE", 1}, TypeTextCase{"ftFloat ", 1},
+                             TypeTextCase{"ftSmallintX", 1}, TypeTextCase{"Smallint2", 1}, TypeTextCase{"memo", 1}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, SetFromTextTest,
-    testing::Values(TypeTextCase{"3", 3}, TypeTextCase{"1", 1}, TypeTextCase{"14", 14},
-                    TypeTextCase{" 6", 6}, TypeTextCase{"+9", 9}, TypeTextCase{"3abc", 3},
-                    // Outside 1..14 the text is tried as a name and fails.
-                    TypeTextCase{"15", 1}, TypeTextCase{"0", 1}, TypeTextCase{"-3", 1},
-                    TypeTextCase{"99999999999", 1}, TypeTextCase{"0x3", 1}));
+INSTANTIATE_TEST_SUITE_P(Numbers, SetFromTextTest,
+                         testing::Values(TypeTextCase{"3", 3}, TypeTextCase{"1", 1}, TypeTextCase{"14", 14},
+                                         TypeTextCase{" 6", 6}, TypeTextCase{"+9", 9}, TypeTextCase{"3abc", 3},
+                                         // Outside 1..14 the text is tried as a name and fails.
+                                         TypeTextCase{"15", 1}, TypeTextCase{"0", 1}, TypeTextCase{"-3", 1},
+                                         TypeTextCase{"99999999999", 1}, TypeTextCase{"0x3", 1}));
 
 TEST(FieldTest, NewFieldIsEmptyString) {
     OrnField field;
@@ -252,35 +251,39 @@ TEST_P(AsFloatTest, ReadsAndRewrites) {
     EXPECT_EQ(std::signbit(untouched), std::signbit(result));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DecimalComma, AsFloatTest,
-    testing::Values(FloatCase{"1.234,56", 1234.56, "1234.56"}, FloatCase{"-3,5", -3.5, "-3.5"},
-                    FloatCase{"1,2,3", 1.2, "1.2,3"}, FloatCase{",", 0.0, "."}, FloatCase{"1.234", 1.234, "1.234"},
-                    FloatCase{"1.000.000,00", 1000000.0, "1000000.00"}, FloatCase{"12,34 EUR", 12.34, "12.34 EUR"},
-                    FloatCase{"  2,5", 2.5, "  2.5"}, FloatCase{"+,5", 0.5, "+.5"}, FloatCase{"1,5e2", 150.0, "1.5e2"},
-                    FloatCase{"", 0.0, ""}, FloatCase{"1.2.3", 1.2, "1.2.3"}));
+INSTANTIATE_TEST_SUITE_P(DecimalComma, AsFloatTest,
+                         testing::Values(FloatCase{"1.234,56", 1234.56, "1234.56"}, FloatCase{"-3,5", -3.5, "-3.5"},
+                                         FloatCase{"1,2,3", 1.2, "1.2,3"}, FloatCase{",", 0.0, "."},
+                                         FloatCase{"1.234", 1.234, "1.234"},
+                                         FloatCase{"1.000.000,00", 1000000.0, "1000000.00"},
+                                         FloatCase{"12,34 EUR", 12.34, "12.34 EUR"}, FloatCase{"  2,5", 2.5, "  2.5"},
+                                         FloatCase{"+,5", 0.5, "+.5"}, FloatCase{"1,5e2", 150.0, "1.5e2"},
+                                         FloatCase{"", 0.0, ""}, FloatCase{"1.2.3", 1.2, "1.2.3"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    NumberShapes, AsFloatTest,
-    testing::Values(FloatCase{".5", 0.5, ".5"}, FloatCase{"-.5", -0.5, "-.5"}, FloatCase{"5.", 5.0, "5."},
-                    FloatCase{"1e3", 1000.0, "1e3"}, FloatCase{"1e", 1.0, "1e"}, FloatCase{"2E-2x", 0.02, "2E-2x"},
-                    FloatCase{"-0", 0.0, "-0"}, FloatCase{"abc", 0.0, "abc"}, FloatCase{"-", 0.0, "-"},
-                    FloatCase{".", 0.0, "."}, FloatCase{"- 1", 0.0, "- 1"}));
+INSTANTIATE_TEST_SUITE_P(NumberShapes, AsFloatTest,
+                         testing::Values(FloatCase{".5", 0.5, ".5"}, FloatCase{"-.5", -0.5, "-.5"},
+                                         FloatCase{"5.", 5.0, "5."}, FloatCase{"1e3", 1000.0, "1e3"},
+                                         FloatCase{"1e", 1.0, "1e"}, FloatCase{"2E-2x", 0.02, "2E-2x"},
+                                         FloatCase{"-0", 0.0, "-0"}, FloatCase{"abc", 0.0, "abc"},
+                                         FloatCase{"-", 0.0, "-"}, FloatCase{".", 0.0, "."},
+                                         FloatCase{"- 1", 0.0, "- 1"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    NotDecimal, AsFloatTest,
-    testing::Values(FloatCase{"0x10", 0.0, "0x10"}, FloatCase{"0x1p3", 0.0, "0x1p3"}, FloatCase{"inf", 0.0, "inf"},
-                    FloatCase{"-inf", 0.0, "-inf"}, FloatCase{"INFINITY", 0.0, "INFINITY"},
-                    FloatCase{"nan", 0.0, "nan"}, FloatCase{"-nan(1)", 0.0, "-nan(1)"}));
+INSTANTIATE_TEST_SUITE_P(NotDecimal, AsFloatTest,
+                         testing::Values(FloatCase{"0x10", 0.0, "0x10"}, FloatCase{"0x1p3", 0.0, "0x1p3"},
+                                         FloatCase{"inf", 0.0, "inf"}, FloatCase{"-inf", 0.0, "-inf"},
+                                         FloatCase{"INFINITY", 0.0, "INFINITY"}, FloatCase{"nan", 0.0, "nan"},
+                                         FloatCase{"-nan(1)", 0.0, "-nan(1)"}));
 
 // Beyond the range of double: saturated at the largest finite value, or zero;
 // the last in-range values on either side still read exactly.
-INSTANTIATE_TEST_SUITE_P(
-    OutOfRange, AsFloatTest,
-    testing::Values(FloatCase{"1e400", DBL_MAX, "1e400"}, FloatCase{"-1e400", -DBL_MAX, "-1e400"},
-                    FloatCase{"0,01e311", DBL_MAX, "0.01e311"}, FloatCase{"0,001e311", 1e308, "0.001e311"}, FloatCase{"1e-400", 0.0, "1e-400"},
-                    FloatCase{"-1e-400", 0.0, "-1e-400"}, FloatCase{"1000e-326", 1e-323, "1000e-326"}, FloatCase{"1000e-330", 0.0, "1000e-330"},
-                    FloatCase{"1e99999999999999999999", DBL_MAX, "1e99999999999999999999"}));
+INSTANTIATE_TEST_SUITE_P(OutOfRange, AsFloatTest,
+                         testing::Values(FloatCase{"1e400", DBL_MAX, "1e400"}, FloatCase{"-1e400", -DBL_MAX, "-1e400"},
+                                         FloatCase{"0,01e311", DBL_MAX, "0.01e311"},
+                                         FloatCase{"0,001e311", 1e308, "0.001e311"}, FloatCase{"1e-400", 0.0, "1e-400"},
+                                         FloatCase{"-1e-400", 0.0, "-1e-400"},
+                                         FloatCase{"1000e-326", 1e-323, "1000e-326"},
+                                         FloatCase{"1000e-330", 0.0, "1000e-330"},
+                                         FloatCase{"1e99999999999999999999", DBL_MAX, "1e99999999999999999999"}));
 
 TEST(FieldTest, AsFloatOfManyDigitsSaturates) {
     OrnField field;

@@ -176,38 +176,48 @@ TEST_P(LayoutRefused, SetsBitNineAndAnswersFalse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, LayoutRefused,
-    testing::Values(
-        RefusedCase{"EndsInTrackPart", "[TRACK]\nTRK_NAME=T\nREC_LEN=40\nTYPES=1\n"},
-        RefusedCase{"TypesZero", "TRK_NAME=T\nREC_LEN=40\nTYPES=0\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"},
-        RefusedCase{"TypesNegative", "TRK_NAME=T\nREC_LEN=40\nTYPES=-1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"},
-        RefusedCase{"TypesWithBlankBeforeEquals",
-                    "TRK_NAME=T\nREC_LEN=40\nTYPES = 2\nID_POS=1\nVAR_LEN=1\n[REC_01]\nREC_NAME=R\n"},
-        RefusedCase{"RecLenZero", "TRK_NAME=T\nREC_LEN=0\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
-                                  "REC_NAME=R\nREC_ID=\nFIELDS=0\n"},
-        RefusedCase{"RecLenNegative", "TRK_NAME=T\nREC_LEN=-8\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
-                                      "REC_NAME=R\nREC_ID=\nFIELDS=0\n"},
-        RefusedCase{"RecLenAboveBound", "TRK_NAME=T\nREC_LEN=65537\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
-                                        "REC_NAME=R\nREC_ID=\nFIELDS=0\n"},
-        // Counts no layout file of this size can hold, refused before any
-        // table is made for them.
-        RefusedCase{"TypesBeyondTheFile", "TRK_NAME=T\nREC_LEN=40\nTYPES=2147483647\nID_POS=1\nVAR_LEN=1\n"
-                                          "[REC_01]\nREC_NAME=R\nREC_ID=\nFIELDS=0\n"},
-        RefusedCase{"FieldsBeyondTheFile", "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
-                                           "REC_NAME=R\nREC_ID=\nFIELDS=2000000000\n1) 1 1 A\n"},
-        RefusedCase{"FieldsNegative", "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
-                                      "REC_NAME=R\nREC_ID=\nFIELDS=-2\n"},
-        RefusedCase{"FieldLengthNegative", "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
-                                           "REC_NAME=R\nREC_ID=\nFIELDS=2\n1) 1 5 A\n2) 6 -5 B\n"},
-        RefusedCase{"IdentifierBeyondRecord", "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=38\nVAR_LEN=1\n"
-                                              "[REC_01]\nREC_NAME=R\nREC_ID=0001\nFIELDS=0\n"},
-        RefusedCase{"NoSectionHeader", "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n;\n"},
-        RefusedCase{"SectionsOutOfOrder", "TRK_NAME=T\nREC_LEN=40\nTYPES=2\nID_POS=1\nVAR_LEN=1\n"
-                                          "[REC_02]\nREC_NAME=B\nREC_ID=\nFIELDS=0\n"
-                                          "[REC_01]\nREC_NAME=A\nREC_ID=\nFIELDS=0\n"},
-        RefusedCase{"EndsInSectionKeys", "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n"
-                                         "[REC_01]\nREC_NAME=R\nFIELDS=1\n"},
-        RefusedCase{"EndsInFieldLines", "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n"
-                                        "[REC_01]\nREC_NAME=R\nREC_ID=\nFIELDS=3\n1) 1 5 A\n; 2) 6 5 B\n"}),
+    testing::Values(RefusedCase{"EndsInTrackPart", "[TRACK]\nTRK_NAME=T\nREC_LEN=40\nTYPES=1\n"},
+                    RefusedCase{"TypesZero", "TRK_NAME=T\nREC_LEN=40\nTYPES=0\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"},
+                    RefusedCase{"TypesNegative", "TRK_NAME=T\nREC_LEN=40\nTYPES=-1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"},
+                    RefusedCase{"TypesWithBlankBeforeEquals",
+                                "TRK_NAME=T\nREC_LEN=40\nTYPES = 2\nID_POS=1\nVAR_LEN=1\n[REC_01]\nREC_NAME=R\n"},
+                    RefusedCase{"RecLenZero",
+                                "TRK_NAME=T\nREC_LEN=0\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
+                                "REC_NAME=R\nREC_ID=\nFIELDS=0\n"},
+                    RefusedCase{"RecLenNegative",
+                                "TRK_NAME=T\nREC_LEN=-8\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
+                                "REC_NAME=R\nREC_ID=\nFIELDS=0\n"},
+                    RefusedCase{"RecLenAboveBound",
+                                "TRK_NAME=T\nREC_LEN=65537\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
+                                "REC_NAME=R\nREC_ID=\nFIELDS=0\n"},
+                    // Counts no layout file of this size can hold, refused before any
+                    // table is made for them.
+                    RefusedCase{"TypesBeyondTheFile",
+                                "TRK_NAME=T\nREC_LEN=40\nTYPES=2147483647\nID_POS=1\nVAR_LEN=1\n"
+                                "[REC_01]\nREC_NAME=R\nREC_ID=\nFIELDS=0\n"},
+                    RefusedCase{"FieldsBeyondTheFile",
+                                "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
+                                "REC_NAME=R\nREC_ID=\nFIELDS=2000000000\n1) 1 1 A\n"},
+                    RefusedCase{"FieldsNegative",
+                                "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
+                                "REC_NAME=R\nREC_ID=\nFIELDS=-2\n"},
+                    RefusedCase{"FieldLengthNegative",
+                                "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
+                                "REC_NAME=R\nREC_ID=\nFIELDS=2\n1) 1 5 A\n2) 6 -5 B\n"},
+                    RefusedCase{"IdentifierBeyondRecord",
+                                "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=38\nVAR_LEN=1\n"
+                                "[REC_01]\nREC_NAME=R\nREC_ID=0001\nFIELDS=0\n"},
+                    RefusedCase{"NoSectionHeader", "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n;\n"},
+                    RefusedCase{"SectionsOutOfOrder",
+                                "TRK_NAME=T\nREC_LEN=40\nTYPES=2\nID_POS=1\nVAR_LEN=1\n"
+                                "[REC_02]\nREC_NAME=B\nREC_ID=\nFIELDS=0\n"
+                                "[REC_01]\nREC_NAME=A\nREC_ID=\nFIELDS=0\n"},
+                    RefusedCase{"EndsInSectionKeys",
+                                "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n"
+                                "[REC_01]\nREC_NAME=R\nFIELDS=1\n"},
+                    RefusedCase{"EndsInFieldLines",
+                                "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n"
+                                "[REC_01]\nREC_NAME=R\nREC_ID=\nFIELDS=3\n1) 1 5 A\n; 2) 6 5 B\n"}),
     [](const testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
 
 // The bounds themselves are accepted, and so is a field reaching beyond the
@@ -215,9 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LayoutLoader, AcceptsTheBoundsOfRecordLengthAndIdentifierArea) {
     TempFolder folder;
     auto track = std::make_unique<OrnTrack>();
-    ASSERT_TRUE(track->LoadLayout(WriteLayout(folder, "TRK_NAME=T\nREC_LEN=65536\nTYPES=1\nID_POS=65533\n"
-                                                      "VAR_LEN=0\n[REC_01]\nREC_NAME=R\nREC_ID=0001\nFIELDS=1\n"
-                                                      "1) 65530 20 Oltre ALIAS=X\n")
+    ASSERT_TRUE(track->LoadLayout(WriteLayout(folder,
+                                              "TRK_NAME=T\nREC_LEN=65536\nTYPES=1\nID_POS=65533\n"
+                                              "VAR_LEN=0\n[REC_01]\nREC_NAME=R\nREC_ID=0001\nFIELDS=1\n"
+                                              "1) 65530 20 Oltre ALIAS=X\n")
                                       .c_str()));
     EXPECT_EQ(track->FRecordLength, 65536);
     EXPECT_EQ(track->FIdLen, 4);
@@ -227,8 +238,9 @@ TEST(LayoutLoader, AcceptsTheBoundsOfRecordLengthAndIdentifierArea) {
 TEST(LayoutLoader, AFailedLoadKeepsWhatWasRead) {
     TempFolder folder;
     auto track = std::make_unique<OrnTrack>();
-    ASSERT_FALSE(track->LoadLayout(WriteLayout(folder, "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n"
-                                                       "[REC_01]\nREC_NAME=R\nREC_ID=\nFIELDS=3\n1) 1 5 A ALIAS=A\n")
+    ASSERT_FALSE(track->LoadLayout(WriteLayout(folder,
+                                               "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n"
+                                               "[REC_01]\nREC_NAME=R\nREC_ID=\nFIELDS=3\n1) 1 5 A ALIAS=A\n")
                                        .c_str()));
     EXPECT_EQ(track->FRecordLength, 40);
     ASSERT_EQ(track->FTypeCount, 1);
@@ -257,22 +269,23 @@ TEST(LayoutLoader, FolderCannotBeOpenedAsLayout) {
 TEST(LayoutLoader, KeyLinesFollowTheKeyTable) {
     TempFolder folder;
     auto track = std::make_unique<OrnTrack>();
-    ASSERT_TRUE(track->LoadLayout(WriteLayout(folder, "TRK_NAME=Prima  \n"
-                                                      "TRK_NAME=A=B\n"
-                                                      "trk_name=minuscolo\n"
-                                                      "LEN=  0077xyz\n"
-                                                      " TYPES=5\n"
-                                                      "TYPES=2147483647\n"
-                                                      "TYPES=3\n"
-                                                      "TYPES=1\n"
-                                                      "ID_POS=2\n"
-                                                      " VAR_LEN=1\n"
-                                                      "VAR_LEN=0\n"
-                                                      "[REC_01]\n"
-                                                      "REC_NAME=Nome con blank \n"
-                                                      "; REC_ID=99\n"
-                                                      "ID=AB\n"
-                                                      "FIELDS=0\n")
+    ASSERT_TRUE(track->LoadLayout(WriteLayout(folder,
+                                              "TRK_NAME=Prima  \n"
+                                              "TRK_NAME=A=B\n"
+                                              "trk_name=minuscolo\n"
+                                              "LEN=  0077xyz\n"
+                                              " TYPES=5\n"
+                                              "TYPES=2147483647\n"
+                                              "TYPES=3\n"
+                                              "TYPES=1\n"
+                                              "ID_POS=2\n"
+                                              " VAR_LEN=1\n"
+                                              "VAR_LEN=0\n"
+                                              "[REC_01]\n"
+                                              "REC_NAME=Nome con blank \n"
+                                              "; REC_ID=99\n"
+                                              "ID=AB\n"
+                                              "FIELDS=0\n")
                                       .c_str()));
     EXPECT_EQ(track->FTrackName, "Prima  ");
     EXPECT_EQ(track->FRecordLength, 77);
@@ -314,15 +327,16 @@ TEST(LayoutLoader, IdentifierLengthComesFromTheLastRecId) {
 TEST(LayoutLoader, FieldLinesDefineFieldsInOrder) {
     TempFolder folder;
     auto track = std::make_unique<OrnTrack>();
-    ASSERT_TRUE(track->LoadLayout(WriteLayout(folder, "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n"
-                                                      "[REC_01]\nREC_NAME=R\nREC_ID=\nFIELDS=6\n"
-                                                      "1) 0001 0006 \"E\" ALIAS=COSTANTE TYPE=ftDate\n"
-                                                      "2) 0007 0003\n"
-                                                      "nota senza cifra iniziale\n"
-                                                      "3)\t0010\t0004\tTab ALIAS=TAB\n"
-                                                      "4) 0014 0002 Tipo TYPE=ftFloat ALIAS=DOPO\n"
-                                                      "5) 0016 0002 Senza\n"
-                                                      "6) 0018 0003 Due\"\" ALIAS=X TYPE=3\n")
+    ASSERT_TRUE(track->LoadLayout(WriteLayout(folder,
+                                              "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n"
+                                              "[REC_01]\nREC_NAME=R\nREC_ID=\nFIELDS=6\n"
+                                              "1) 0001 0006 \"E\" ALIAS=COSTANTE TYPE=ftDate\n"
+                                              "2) 0007 0003\n"
+                                              "nota senza cifra iniziale\n"
+                                              "3)\t0010\t0004\tTab ALIAS=TAB\n"
+                                              "4) 0014 0002 Tipo TYPE=ftFloat ALIAS=DOPO\n"
+                                              "5) 0016 0002 Senza\n"
+                                              "6) 0018 0003 Due\"\" ALIAS=X TYPE=3\n")
                                       .c_str()));
     const OrnRecord& type = *track->FTypes[0];
     ASSERT_EQ(type.FFieldCount, 6);
@@ -334,7 +348,7 @@ TEST(LayoutLoader, FieldLinesDefineFieldsInOrder) {
         std::uint8_t code;
     };
     const Expected expected[] = {
-        {"\"E", "COSTANTE", 1, 6, ftDate}, {nullptr, nullptr, 0, 0, ftString}, {"Tab", "TAB", 10, 4, ftString},
+        {"\"E", "COSTANTE", 1, 6, ftDate}, {nullptr, nullptr, 0, 0, ftString},  {"Tab", "TAB", 10, 4, ftString},
         {"Tipo", "DOPO", 14, 2, ftString}, {"Senza", nullptr, 16, 2, ftString}, {"Due", "X", 18, 3, ftInteger},
     };
     for (int i = 0; i < 6; ++i) {
@@ -360,11 +374,12 @@ TEST(LayoutLoader, FieldLinesDefineFieldsInOrder) {
 TEST(LayoutLoader, SeveralSectionsFillTheirTypes) {
     TempFolder folder;
     auto track = std::make_unique<OrnTrack>();
-    ASSERT_TRUE(track->LoadLayout(WriteLayout(folder, "TRK_NAME=T\nREC_LEN=40\nTYPES=2\nID_POS=1\nVAR_LEN=1\n"
-                                                      "[REC_01]\nFIELDS=1\nREC_ID=01\nREC_NAME=Testa\n"
-                                                      "1) 3 4 Uno ALIAS=UNO\n"
-                                                      "[REC_02]   qualsiasi cosa\nREC_NAME=Corpo\nREC_ID=02\n"
-                                                      "FIELDS=2\n1) 3 2 A ALIAS=A\n2) 5 2 B ALIAS=B\n")
+    ASSERT_TRUE(track->LoadLayout(WriteLayout(folder,
+                                              "TRK_NAME=T\nREC_LEN=40\nTYPES=2\nID_POS=1\nVAR_LEN=1\n"
+                                              "[REC_01]\nFIELDS=1\nREC_ID=01\nREC_NAME=Testa\n"
+                                              "1) 3 4 Uno ALIAS=UNO\n"
+                                              "[REC_02]   qualsiasi cosa\nREC_NAME=Corpo\nREC_ID=02\n"
+                                              "FIELDS=2\n1) 3 2 A ALIAS=A\n2) 5 2 B ALIAS=B\n")
                                       .c_str()));
     ASSERT_EQ(track->FTypeCount, 2);
     EXPECT_EQ(track->FTypes[0]->FRecName, "Testa");
@@ -379,9 +394,10 @@ TEST(LayoutLoader, ReloadReplacesTheTypes) {
     TempFolder folder;
     auto track = std::make_unique<OrnTrack>();
     ASSERT_TRUE(track->LoadLayout((kLayouts + "/tests/fixtures/Example.trk").c_str()));
-    ASSERT_TRUE(track->LoadLayout(WriteLayout(folder, "TRK_NAME=B\nREC_LEN=30\nTYPES=2\nID_POS=3\n"
-                                                      "[REC_01]\nREC_NAME=X\nREC_ID=1\nFIELDS=0\n"
-                                                      "[REC_02]\nREC_NAME=Y\nREC_ID=2\nFIELDS=0\n")
+    ASSERT_TRUE(track->LoadLayout(WriteLayout(folder,
+                                              "TRK_NAME=B\nREC_LEN=30\nTYPES=2\nID_POS=3\n"
+                                              "[REC_01]\nREC_NAME=X\nREC_ID=1\nFIELDS=0\n"
+                                              "[REC_02]\nREC_NAME=Y\nREC_ID=2\nFIELDS=0\n")
                                       .c_str()));
     EXPECT_EQ(track->FTrackName, "B");
     EXPECT_EQ(track->FRecordLength, 30);
@@ -442,15 +458,14 @@ TEST(TrackErrorText, OwnCodesThenTheFilesInBothWidths) {
     auto track = std::make_unique<OrnTrack>();
     const OrnFastObject& object = *track;
     const char* const texts[] = {
-        "Impossibile aprire il file tracciato",      "Interruzione inattesa del file tracciato",
-        "Tipo record non definito sul tracciato",    "Il record letto non \xE8 stato dichiarato",
-        "Trovato Carriage return senza Line Feed",   "Il file non contiene un numero finito di record",
+        "Impossibile aprire il file tracciato",    "Interruzione inattesa del file tracciato",
+        "Tipo record non definito sul tracciato",  "Il record letto non \xE8 stato dichiarato",
+        "Trovato Carriage return senza Line Feed", "Il file non contiene un numero finito di record",
     };
     for (int code = 8; code <= 13; ++code) {
         EXPECT_STREQ(object.ErrorText(code), texts[code - 8]);
     }
-    EXPECT_STREQ(object.ErrorTextW(feRecordUndeclared),
-                 L"Il record letto non \u00E8 stato dichiarato");
+    EXPECT_STREQ(object.ErrorTextW(feRecordUndeclared), L"Il record letto non \u00E8 stato dichiarato");
     EXPECT_STREQ(object.ErrorText(feIOError), "File I/O error ");
     EXPECT_STREQ(object.ErrorText(5), "Errore non definito ");
     EXPECT_STREQ(object.ErrorText(-1), "Errore non definito ");
@@ -462,8 +477,7 @@ TEST(TrackErrorText, OwnCodesThenTheFilesInBothWidths) {
     }
     for (const std::int32_t code : codes) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(std::wstring(object.ErrorTextW(code)),
-                  platform::Cp1252ToWide(object.ErrorText(code)));
+        EXPECT_EQ(std::wstring(object.ErrorTextW(code)), platform::Cp1252ToWide(object.ErrorText(code)));
     }
     EXPECT_STREQ(track->ObjectName(), "OrnTrack");
     EXPECT_TRUE(track->FCrLf);

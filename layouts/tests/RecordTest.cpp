@@ -142,11 +142,11 @@ TEST(RecordTest, GetFieldOutsideTableShowsErrorBox) {
 TEST(RecordTest, IndexOfFieldIgnoresCaseOfAsciiLetters) {
     OrnRecord record;
     record.SetFieldCount(6);
-    record.DefineField(1, "D", nullptr, 1, 1);       // no alias
+    record.DefineField(1, "D", nullptr, 1, 1);  // no alias
     record.DefineField(2, "D", "MOV_NO", 1, 1);
     record.DefineField(3, "D", "CONTO", 1, 1);
-    record.DefineField(4, "D", "mov_no", 1, 1);      // same alias, higher number
-    record.DefineField(5, "D", "CITT\xC0", 1, 1);    // CITTÀ
+    record.DefineField(4, "D", "mov_no", 1, 1);    // same alias, higher number
+    record.DefineField(5, "D", "CITT\xC0", 1, 1);  // CITTÀ
     // Slot 0 stays empty.
     EXPECT_EQ(record.IndexOfField("mov_no"), 2);
     EXPECT_EQ(record.IndexOfField("MOV_NO"), 2);
@@ -217,9 +217,8 @@ TEST(RecordTest, SetIdTurnsFirstBackslashBIntoBlank) {
     const struct {
         const char* text;
         const char* id;
-    } cases[] = {{"X\\bY", "X Y"},   {"A\\bB\\bC", "A B\\bC"}, {"\\b", " "},
-                 {"ABC", "ABC"},     {"\\", "\\"},             {"b\\", "b\\"},
-                 {"", ""},           {"\\\\b", "\\ "}};
+    } cases[] = {{"X\\bY", "X Y"}, {"A\\bB\\bC", "A B\\bC"}, {"\\b", " "}, {"ABC", "ABC"},
+                 {"\\", "\\"},     {"b\\", "b\\"},           {"", ""},     {"\\\\b", "\\ "}};
     for (const auto& c : cases) {
         OrnRecord record;
         record.SetId(c.text);
@@ -241,7 +240,8 @@ TEST(RecordTest, ClearValuesEmptiesFromFirstNumber) {
         }
         record->ClearValues(c.first);
         for (std::size_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(record->FFields[i]->FValue, c.kept[i] == '1' ? "valore" : "") << "first " << c.first << ", field " << i;
+            EXPECT_EQ(record->FFields[i]->FValue, c.kept[i] == '1' ? "valore" : "")
+                << "first " << c.first << ", field " << i;
         }
     }
 }
@@ -251,8 +251,8 @@ TEST(RecordTest, ReadFieldsCutsTextByStartAndLength) {
         std::int32_t start;
         std::int32_t length;
         const char* value;
-    } cases[] = {{1, 4, "ABCD"}, {11, 3, ""}, {8, 5, "HIJ"},  {10, 1, "J"},  {10, 9, "J"},
-                 {3, 0, ""},     {3, -2, ""}, {0, 3, "AB"},   {-4, 10, "ABCDE"}, {1, 10, "ABCDEFGHIJ"}};
+    } cases[] = {{1, 4, "ABCD"}, {11, 3, ""}, {8, 5, "HIJ"}, {10, 1, "J"},      {10, 9, "J"},
+                 {3, 0, ""},     {3, -2, ""}, {0, 3, "AB"},  {-4, 10, "ABCDE"}, {1, 10, "ABCDEFGHIJ"}};
     OrnRecord record;
     record.SetFieldCount(static_cast<std::int32_t>(std::size(cases)) + 1);  // last slot empty
     for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -83,21 +83,43 @@ TEST_P(TrackOpen, ChoosesModeFromFirstBytesAndReadsEveryRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TrackOpen,
-    testing::Values(
-        OpenCase{"WholeCrLfRecords", kFixed20, Repeat("abcdeFGHIJKLMNOPQRST\r\n", 3), false, true, false, 3,
-                 {"abcde", "abcde", "abcde"}},
-        OpenCase{"WholeRecordsAndEofByte", kFixed20, Repeat("vwxyz123456789012345\r\n", 2) + "\x1A", false, true, false, 2,
-                 {"vwxyz", "vwxyz"}},
-        // 5, 20 and 30 characters and an empty line: no whole number of records.
-        OpenCase{"CrLfLinesOfOtherLengths", kFixed20,
-                 "11111\r\n\r\n22222bbbbbbbbbbbbbbb\r\n33333ccccccccccccccccccccccccc\r\n", true, true, false, -1,
-                 {"11111", "22222", "33333", "ccccc"}},
-        // Three 120-character records with LF alone: 363 bytes are no whole
-        // number of 119-byte records.
-        OpenCase{"LfOnlyLines", kFixed120, Repeat("lf" + std::string(118, 'x') + "\n", 3), true, false, true, -1,
-                 {"lfxxx", "lfxxx", "lfxxx"}},
-        // Shorter than one record: opens, and nothing is read.
-        OpenCase{"ShorterThanOneRecord", kFixed20, "abc\r\n", false, true, false, -1, {}}),
+    testing::Values(OpenCase{"WholeCrLfRecords",
+                             kFixed20,
+                             Repeat("abcdeFGHIJKLMNOPQRST\r\n", 3),
+                             false,
+                             true,
+                             false,
+                             3,
+                             {"abcde", "abcde", "abcde"}},
+                    OpenCase{"WholeRecordsAndEofByte",
+                             kFixed20,
+                             Repeat("vwxyz123456789012345\r\n", 2) + "\x1A",
+                             false,
+                             true,
+                             false,
+                             2,
+                             {"vwxyz", "vwxyz"}},
+                    // 5, 20 and 30 characters and an empty line: no whole number of records.
+                    OpenCase{"CrLfLinesOfOtherLengths",
+                             kFixed20,
+                             "11111\r\n\r\n22222bbbbbbbbbbbbbbb\r\n33333ccccccccccccccccccccccccc\r\n",
+                             true,
+                             true,
+                             false,
+                             -1,
+                             {"11111", "22222", "33333", "ccccc"}},
+                    // Three 120-character records with LF alone: 363 bytes are no whole
+                    // number of 119-byte records.
+                    OpenCase{"LfOnlyLines",
+                             kFixed120,
+                             Repeat("lf" + std::string(118, 'x') + "\n", 3),
+                             true,
+                             false,
+                             true,
+                             -1,
+                             {"lfxxx", "lfxxx", "lfxxx"}},
+                    // Shorter than one record: opens, and nothing is read.
+                    OpenCase{"ShorterThanOneRecord", kFixed20, "abc\r\n", false, true, false, -1, {}}),
     [](const testing::TestParamInfo<OpenCase>& param) { return std::string(param.param.name); });
 
 TEST(TrackOpen, NoLineEndsAndNoWholeRecordsSetsBitThirteen) {
@@ -154,8 +176,7 @@ struct OpenedAs {
 
 OpenedAs OpenAndRead(OrnTrack& track, const std::string& path) {
     track.Close();
-    OpenedAs result{
-        track.Open(path.c_str(), omReadOnly), track.FVarLen, track.FCrLf, track.FLfOnly, {}};
+    OpenedAs result{track.Open(path.c_str(), omReadOnly), track.FVarLen, track.FCrLf, track.FLfOnly, {}};
     while (result.opened && track.ReadRecord(-1)) {
         result.firstFields.push_back(Field(track, "A").FValue);
     }
@@ -163,18 +184,16 @@ OpenedAs OpenAndRead(OrnTrack& track, const std::string& path) {
 }
 
 void PrintTo(const OpenedAs& o, std::ostream* os) {
-    *os << "opened " << o.opened << " varLen " << o.varLen << " crLf " << o.crLf << " lfOnly "
-        << o.lfOnly << " fields " << testing::PrintToString(o.firstFields);
+    *os << "opened " << o.opened << " varLen " << o.varLen << " crLf " << o.crLf << " lfOnly " << o.lfOnly << " fields "
+        << testing::PrintToString(o.firstFields);
 }
 
 // A reused track reads each file as itself: neither the line ends nor the
 // line mode of an earlier file carry over, and line mode chosen for one
 // file leaves the layout's own setting to the next.
 TEST(TrackOpen, EachFileOnAReusedTrackIsReadAsItself) {
-    const std::string longCrLf =
-        "11111\r\n\r\n22222bbbbbbbbbbbbbbb\r\n33333ccccccccccccccccccccccccc\r\n";
-    const std::string lines20 =
-        std::string(kFixed20).insert(std::string(kFixed20).find("[REC_01]"), "VAR_LEN=1\n");
+    const std::string longCrLf = "11111\r\n\r\n22222bbbbbbbbbbbbbbb\r\n33333ccccccccccccccccccccccccc\r\n";
+    const std::string lines20 = std::string(kFixed20).insert(std::string(kFixed20).find("[REC_01]"), "VAR_LEN=1\n");
     const struct {
         const char* layout;
         std::vector<ReuseStep> steps;
@@ -182,34 +201,14 @@ TEST(TrackOpen, EachFileOnAReusedTrackIsReadAsItself) {
         {kFixed20,
          {{"LongCrLf", longCrLf, true, true, false, {"11111", "22222", "33333", "ccccc"}},
           {"ShortLfOnly", "ab\n", false, false, true, {}},
-          {"FixedWithoutLineEnds",
-           Repeat("abcdeFGHIJKLMNOPQRST", 2),
-           false,
-           false,
-           false,
-           {"abcde", "abcde"}},
+          {"FixedWithoutLineEnds", Repeat("abcdeFGHIJKLMNOPQRST", 2), false, false, false, {"abcde", "abcde"}},
           {"ShortWithoutLineEnd", "xy", false, true, false, {}},
-          {"LongLfOnly",
-           Repeat(std::string(20, 'q') + "\n", 2),
-           true,
-           false,
-           true,
-           {"qqqqq", "qqqqq"}},
-          {"WholeCrLfRecords",
-           Repeat("abcdeFGHIJKLMNOPQRST\r\n", 2),
-           false,
-           true,
-           false,
-           {"abcde", "abcde"}}}},
+          {"LongLfOnly", Repeat(std::string(20, 'q') + "\n", 2), true, false, true, {"qqqqq", "qqqqq"}},
+          {"WholeCrLfRecords", Repeat("abcdeFGHIJKLMNOPQRST\r\n", 2), false, true, false, {"abcde", "abcde"}}}},
         {lines20.c_str(),
          {{"LongCrLf", longCrLf, true, true, false, {"11111", "22222", "33333", "ccccc"}},
           {"ShortLfOnly", "ab\n", true, false, true, {"ab"}},
-          {"WholeCrLfRecords",
-           Repeat("abcdeFGHIJKLMNOPQRST\r\n", 2),
-           true,
-           true,
-           false,
-           {"abcde", "abcde"}}}},
+          {"WholeCrLfRecords", Repeat("abcdeFGHIJKLMNOPQRST\r\n", 2), true, true, false, {"abcde", "abcde"}}}},
     };
     for (const auto& sequence : sequences) {
         TempFolder folder;
@@ -255,8 +254,9 @@ TEST(TrackRead, IdentifierChoosesTheType) {
 
 TEST(TrackRead, SingleTypeTakesEveryRecordWhateverItsIdentifier) {
     TempFolder folder;
-    auto track = LoadTrack(folder, "TRK_NAME=S\nREC_LEN=10\nTYPES=1\nID_POS=1\nVAR_LEN=1\n"
-                                   "[REC_01]\nREC_NAME=Solo\nREC_ID=01\nFIELDS=1\n1) 3 4 A ALIAS=A\n");
+    auto track = LoadTrack(folder,
+                           "TRK_NAME=S\nREC_LEN=10\nTYPES=1\nID_POS=1\nVAR_LEN=1\n"
+                           "[REC_01]\nREC_NAME=Solo\nREC_ID=01\nFIELDS=1\n1) 3 4 A ALIAS=A\n");
     ASSERT_TRUE(track->Open(folder.Write("data.txt", "01aaaa\r\n99bbbb\r\n").c_str(), omReadOnly));
     for (const char* expected : {"aaaa", "bbbb"}) {
         ASSERT_TRUE(track->ReadRecord(-1));
@@ -374,9 +374,10 @@ TEST(TrackWrite, StoreFieldsLeftAlignsAndKeepsTheBufferElsewhere) {
     EXPECT_TRUE(track->PostRecord(-1));
     EXPECT_TRUE(track->FOptions.Has(feRecOverflow));
     track->Close();
-    EXPECT_EQ(TempFolder::Read(path), "XYZ      ABCDEFGH   \r\n"
-                                      "XYZ      abCDEFGH   \r\n"
-                                      "XYZ      abCDEFGH   \r\n");
+    EXPECT_EQ(TempFolder::Read(path),
+              "XYZ      ABCDEFGH   \r\n"
+              "XYZ      abCDEFGH   \r\n"
+              "XYZ      abCDEFGH   \r\n");
 }
 
 TEST(TrackWrite, ClearRecordWithOneTypeEmptiesItsValues) {
@@ -413,9 +414,10 @@ TEST(TrackWrite, ClearRecordWithSeveralTypesLeavesNoneActive) {
 // padded with blanks, so a record written reads back as its type.
 TEST(TrackGuards, ShortIdentifierIsPaddedWithBlanks) {
     TempFolder folder;
-    auto track = LoadTrack(folder, "TRK_NAME=G\nREC_LEN=8\nTYPES=2\nID_POS=1\nVAR_LEN=1\n"
-                                   "[REC_01]\nREC_NAME=Corto\nREC_ID=1\nFIELDS=1\n1) 3 6 A ALIAS=A\n"
-                                   "[REC_02]\nREC_NAME=Lungo\nREC_ID=02\nFIELDS=1\n1) 3 6 B ALIAS=B\n");
+    auto track = LoadTrack(folder,
+                           "TRK_NAME=G\nREC_LEN=8\nTYPES=2\nID_POS=1\nVAR_LEN=1\n"
+                           "[REC_01]\nREC_NAME=Corto\nREC_ID=1\nFIELDS=1\n1) 3 6 A ALIAS=A\n"
+                           "[REC_02]\nREC_NAME=Lungo\nREC_ID=02\nFIELDS=1\n1) 3 6 B ALIAS=B\n");
     ASSERT_TRUE(track->FLoaded);
     ASSERT_EQ(track->FIdLen, 2);
     const std::string path = folder / "out.txt";

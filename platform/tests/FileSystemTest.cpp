@@ -1,9 +1,8 @@
 #include "platform/FileSystem.h"
 
-
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <vector>
 
 #include "platform/Text.h"
@@ -11,8 +10,7 @@
 
 namespace {
 
-std::vector<std::wstring> Find(const std::string& folder, const std::wstring& last,
-                               bool filesOnly = true) {
+std::vector<std::wstring> Find(const std::string& folder, const std::wstring& last, bool filesOnly = true) {
     std::vector<std::wstring> names;
     platform::FindData data;
     auto handle = platform::FindFirst(platform::PathToWide(folder) + L"/" + last, data);

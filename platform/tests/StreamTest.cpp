@@ -1,6 +1,5 @@
 #include "platform/Stream.h"
 
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,70 +55,68 @@ TEST(Stream, MixedOperationsMatchAPlainByteModel) {
         SCOPED_TRACE("step " + std::to_string(step));
         const std::size_t count = sizes[random() % std::size(sizes)] % (step % 5 == 0 ? ~0u : 300u);
         switch (random() % 8) {
-            case 0: {
-                std::string got;
-                for (std::size_t i = 0; i < count; ++i) {
-                    const int c = stream->GetByte();
-                    if (c == EOF) break;
-                    got.push_back(static_cast<char>(c));
-                }
-                ASSERT_EQ(got, model.Read(count));
-                break;
+        case 0: {
+            std::string got;
+            for (std::size_t i = 0; i < count; ++i) {
+                const int c = stream->GetByte();
+                if (c == EOF) break;
+                got.push_back(static_cast<char>(c));
             }
-            case 1: {
-                std::string got(count, '\0');
-                got.resize(stream->Read(got.data(), count));
-                ASSERT_EQ(got, model.Read(count));
-                break;
+            ASSERT_EQ(got, model.Read(count));
+            break;
+        }
+        case 1: {
+            std::string got(count, '\0');
+            got.resize(stream->Read(got.data(), count));
+            ASSERT_EQ(got, model.Read(count));
+            break;
+        }
+        case 2: {
+            const std::string_view ahead = stream->Peek();
+            ASSERT_EQ(ahead.empty(), model.position == model.bytes.size());
+            const std::size_t taken = std::min(count, ahead.size());
+            ASSERT_EQ(std::string(ahead.substr(0, taken)), model.Read(taken));
+            stream->Skip(taken);
+            break;
+        }
+        case 3: {
+            const std::string data = Pattern(random, count);
+            ASSERT_TRUE(stream->Write(data.data(), data.size()));
+            model.Write(data);
+            break;
+        }
+        case 4: {
+            const std::size_t target = random() % (model.bytes.size() + 1);
+            ASSERT_TRUE(stream->Seek(static_cast<std::int64_t>(target), SEEK_SET));
+            model.position = target;
+            break;
+        }
+        case 5: {
+            const auto back = -static_cast<std::int64_t>(random() % (model.position + 1));
+            if (random() % 2 == 0) {
+                ASSERT_TRUE(stream->Seek(back, SEEK_CUR));
+                model.position = static_cast<std::size_t>(static_cast<std::int64_t>(model.position) + back);
+            } else {
+                const auto fromEnd = -static_cast<std::int64_t>(random() % (model.bytes.size() + 1));
+                ASSERT_TRUE(stream->Seek(fromEnd, SEEK_END));
+                model.position = static_cast<std::size_t>(static_cast<std::int64_t>(model.bytes.size()) + fromEnd);
             }
-            case 2: {
+            break;
+        }
+        case 6: ASSERT_EQ(stream->Length(), static_cast<std::int64_t>(model.bytes.size())); break;
+        default: {
+            const std::size_t target = count * 3;
+            std::string got;
+            while (got.size() < target) {
                 const std::string_view ahead = stream->Peek();
-                ASSERT_EQ(ahead.empty(), model.position == model.bytes.size());
-                const std::size_t taken = std::min(count, ahead.size());
-                ASSERT_EQ(std::string(ahead.substr(0, taken)), model.Read(taken));
+                if (ahead.empty()) break;
+                const std::size_t taken = std::min(ahead.size(), target - got.size());
+                got.append(ahead.substr(0, taken));
                 stream->Skip(taken);
-                break;
             }
-            case 3: {
-                const std::string data = Pattern(random, count);
-                ASSERT_TRUE(stream->Write(data.data(), data.size()));
-                model.Write(data);
-                break;
-            }
-            case 4: {
-                const std::size_t target = random() % (model.bytes.size() + 1);
-                ASSERT_TRUE(stream->Seek(static_cast<std::int64_t>(target), SEEK_SET));
-                model.position = target;
-                break;
-            }
-            case 5: {
-                const auto back = -static_cast<std::int64_t>(random() % (model.position + 1));
-                if (random() % 2 == 0) {
-                    ASSERT_TRUE(stream->Seek(back, SEEK_CUR));
-                    model.position = static_cast<std::size_t>(static_cast<std::int64_t>(model.position) + back);
-                } else {
-                    const auto fromEnd = -static_cast<std::int64_t>(random() % (model.bytes.size() + 1));
-                    ASSERT_TRUE(stream->Seek(fromEnd, SEEK_END));
-                    model.position = static_cast<std::size_t>(static_cast<std::int64_t>(model.bytes.size()) + fromEnd);
-                }
-                break;
-            }
-            case 6:
-                ASSERT_EQ(stream->Length(), static_cast<std::int64_t>(model.bytes.size()));
-                break;
-            default: {
-                const std::size_t target = count * 3;
-                std::string got;
-                while (got.size() < target) {
-                    const std::string_view ahead = stream->Peek();
-                    if (ahead.empty()) break;
-                    const std::size_t taken = std::min(ahead.size(), target - got.size());
-                    got.append(ahead.substr(0, taken));
-                    stream->Skip(taken);
-                }
-                ASSERT_EQ(got, model.Read(target));
-                break;
-            }
+            ASSERT_EQ(got, model.Read(target));
+            break;
+        }
         }
         ASSERT_EQ(stream->Tell(), static_cast<std::int64_t>(model.position));
     }

@@ -15,18 +15,15 @@ TEST(Cp1252, MapsTheHighControlRangeToTheWindowsCharacters) {
         unsigned char byte;
         wchar_t wide;
     };
-    const Case cases[] = {{0x80, L'\u20AC'}, {0x81, L'\u0081'}, {0x8D, L'\u008D'},
-                          {0x8F, L'\u008F'}, {0x90, L'\u0090'}, {0x9D, L'\u009D'},
-                          {0x9F, L'\u0178'}, {0xE8, L'\u00E8'}, {0x41, L'A'}};
+    const Case cases[] = {{0x80, L'\u20AC'}, {0x81, L'\u0081'}, {0x8D, L'\u008D'}, {0x8F, L'\u008F'}, {0x90, L'\u0090'},
+                          {0x9D, L'\u009D'}, {0x9F, L'\u0178'}, {0xE8, L'\u00E8'}, {0x41, L'A'}};
     for (const Case& c : cases) {
         EXPECT_EQ(platform::Cp1252ToWide(c.byte), c.wide) << int(c.byte);
         EXPECT_EQ(static_cast<unsigned char>(platform::WideToCp1252(c.wide)), c.byte) << int(c.byte);
     }
 }
 
-TEST(Cp1252, CharactersOutsideTheCodePageBecomeQuestionMarks) {
-    EXPECT_EQ(platform::WideToCp1252(L"a\u4E2Db"), "a?b");
-}
+TEST(Cp1252, CharactersOutsideTheCodePageBecomeQuestionMarks) { EXPECT_EQ(platform::WideToCp1252(L"a\u4E2Db"), "a?b"); }
 
 TEST(PathText, Utf8RoundTripsAndInvalidBytesAreKept) {
     const std::string utf8 = "/tmp/d\xC3\xA8j\xC3\xA0/\xE2\x82\xAC.csv";

@@ -1,7 +1,6 @@
 #include "platform/FileSystem.h"
 #include "records/File.h"
 
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,8 +24,8 @@ namespace fs = std::filesystem;
 bool Exists(const std::string& path) { return fs::exists(path); }
 
 // An open file with a record length set, ready for reads and writes.
-std::unique_ptr<OrnFile> OpenFile(const std::string& path, std::int32_t mode,
-                                  std::int32_t recordLength, bool crLf = true) {
+std::unique_ptr<OrnFile> OpenFile(const std::string& path, std::int32_t mode, std::int32_t recordLength,
+                                  bool crLf = true) {
     auto file = std::make_unique<OrnFile>(crLf);
     if (recordLength != 0) {
         EXPECT_TRUE(file->SetRecordLength(recordLength));
@@ -100,8 +99,8 @@ TEST(OrnFile, SetFilePathWConvertsToThePathCodePage) {
 }
 
 TEST(OrnFile, SetModeStoresOutOfRangeValuesAsOpenOrCreate) {
-    const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {-1, 2}, {5, 2}, {100, 2}};
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 0}, {1, 1},  {2, 2}, {3, 3},
+                                                           {4, 4}, {-1, 2}, {5, 2}, {100, 2}};
     OrnFile file(true);
     for (const auto& [mode, stored] : cases) {
         file.SetMode(mode);
@@ -136,19 +135,15 @@ TEST(OrnFile, OpenModesOnExistingAndMissingFiles) {
         std::int32_t mode;
         bool exists;
         bool opens;
-        std::int32_t position;     // after opening
-        const char* afterClose;    // file content after Close; null: no file
+        std::int32_t position;   // after opening
+        const char* afterClose;  // file content after Close; null: no file
     };
     const Case cases[] = {
-        {omUpdate, true, true, 0, "abcd"},
-        {omUpdate, false, false, -1, nullptr},
+        {omUpdate, true, true, 0, "abcd"},         {omUpdate, false, false, -1, nullptr},
         {omCreate, true, true, 0, nullptr},  // emptied, then deleted as empty
-        {omCreate, false, true, 0, nullptr},
-        {omOpenOrCreate, true, true, 0, "abcd"},
-        {omOpenOrCreate, false, true, 0, nullptr},
-        {omReadOnly, true, true, 0, "abcd"},
-        {omReadOnly, false, false, -1, nullptr},
-        {omAppend, true, true, 4, "abcd"},
+        {omCreate, false, true, 0, nullptr},       {omOpenOrCreate, true, true, 0, "abcd"},
+        {omOpenOrCreate, false, true, 0, nullptr}, {omReadOnly, true, true, 0, "abcd"},
+        {omReadOnly, false, false, -1, nullptr},   {omAppend, true, true, 4, "abcd"},
         {omAppend, false, true, 0, nullptr},
     };
     for (const Case& c : cases) {
@@ -350,15 +345,22 @@ TEST(OrnFile, CountRecordsAcceptsAtMostOneByteOver) {
         std::int32_t count;
     };
     const Case cases[] = {
-        {20, true, false, 220, 10},  {20, true, false, 221, 10}, {20, true, false, 222, -1},
-        {20, true, false, 0, 0},     {20, true, false, 1, 0},    {20, true, false, 23, 1},
-        {20, false, false, 200, 10}, {20, false, false, 201, 10}, {20, false, false, 219, -1},
+        {20, true, false, 220, 10},
+        {20, true, false, 221, 10},
+        {20, true, false, 222, -1},
+        {20, true, false, 0, 0},
+        {20, true, false, 1, 0},
+        {20, true, false, 23, 1},
+        {20, false, false, 200, 10},
+        {20, false, false, 201, 10},
+        {20, false, false, 219, -1},
         // Lines of LF alone count records of one byte less.
-        {21, false, true, 200, 10},  {1, false, true, 5, -1},
+        {21, false, true, 200, 10},
+        {1, false, true, 5, -1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.recordLength << (c.crLf ? " crlf" : "")
-                                        << (c.lfOnly ? " lf" : "") << " size " << c.size);
+        SCOPED_TRACE(testing::Message() << c.recordLength << (c.crLf ? " crlf" : "") << (c.lfOnly ? " lf" : "")
+                                        << " size " << c.size);
         TempFolder dir;
         const std::string path = dir.Write("dati.txt", std::string(c.size, 'x'));
         OrnFile file(c.crLf);
@@ -409,22 +411,37 @@ TEST(OrnFile, ReadLine) {
         {"empty lines", "\r\n\nx\n", 10, 0, false, {{0, ""}, {0, ""}, {1, "x"}, {-1, ""}}},
         {"last line without LF", "ab\r\ncde", 10, 0, false, {{2, "ab"}, {3, "cde"}, {-1, ""}}},
         {"empty file", "", 10, 0, false, {{-1, ""}}},
-        {"line beginning with 0x1A", "\x1A" "ab\r\n", 10, 0, false, {{-1, ""}}},
-        {"0x1A ends a line and is dropped", "ab\x1A" "cd\n", 10, 0, false,
+        {"line beginning with 0x1A",
+         "\x1A"
+         "ab\r\n",
+         10,
+         0,
+         false,
+         {{-1, ""}}},
+        {"0x1A ends a line and is dropped",
+         "ab\x1A"
+         "cd\n",
+         10,
+         0,
+         false,
          {{2, "ab"}, {2, "cd"}}},
         {"trailing 0x1A", "ab\r\n\x1A", 10, 0, false, {{2, "ab"}, {-1, ""}}},
-        {"long line split by the record length", thirty + "\r\nz\r\n", 10, 0, false,
-         {{12, thirty.substr(0, 12)}, {12, thirty.substr(12, 12)}, {6, thirty.substr(24)},
-          {1, "z"}}},
-        {"split just before CR LF", "abcdefghijkl\r\nz\n", 10, 0, false,
-         {{12, "abcdefghijkl"}, {0, ""}, {1, "z"}}},
+        {"long line split by the record length",
+         thirty + "\r\nz\r\n",
+         10,
+         0,
+         false,
+         {{12, thirty.substr(0, 12)}, {12, thirty.substr(12, 12)}, {6, thirty.substr(24)}, {1, "z"}}},
+        {"split just before CR LF", "abcdefghijkl\r\nz\n", 10, 0, false, {{12, "abcdefghijkl"}, {0, ""}, {1, "z"}}},
         {"maximum below the limit", "abcdefgh\n", 10, 5, false, {{5, "abcde"}, {3, "fgh"}}},
-        {"maximum above the limit grows the buffer", thirty + "\n", 10, 25, false,
+        {"maximum above the limit grows the buffer",
+         thirty + "\n",
+         10,
+         25,
+         false,
          {{27, thirty.substr(0, 27)}, {3, thirty.substr(27)}}},
-        {"filter blanks control and high bytes, keeps CR", "\t\xE8\x7F\x01\rx~ \r\n", 10, 0, true,
-         {{8, "    \rx~ "}}},
-        {"no filter keeps them", "\t\xE8\x7F\x01\rx~ \r\n", 10, 0, false,
-         {{8, "\t\xE8\x7F\x01\rx~ "}}},
+        {"filter blanks control and high bytes, keeps CR", "\t\xE8\x7F\x01\rx~ \r\n", 10, 0, true, {{8, "    \rx~ "}}},
+        {"no filter keeps them", "\t\xE8\x7F\x01\rx~ \r\n", 10, 0, false, {{8, "\t\xE8\x7F\x01\rx~ "}}},
         {"filter keeps a CR not before LF", "a\r\r\n", 10, 0, true, {{2, "a\r"}}},
     };
     for (const LineCase& c : cases) {
@@ -487,21 +504,43 @@ struct MarkCase {
 TEST(OrnFile, ByteOrderMarks) {
     const MarkCase cases[] = {
         {"none", "abc\r\n", false, 0, enc8Bit, false, 3, "abc"},
-        {"UTF-8", "\xEF\xBB\xBF" "abc\r\n", true, 3, enc8Bit, false, 3, "abc"},
-        {"UTF-16 LE", "\xFF\xFE" "A\0B\0\r\0\n\0"s, true, 2, encUtf16LE, false, 6, "A"},
-        {"UTF-16 LE filtered", "\xFF\xFE" "A\0B\0\r\0\n\0"s, true, 2, encUtf16LE, true, 6,
-         "A B \r "},
-        {"UTF-16 BE filtered", "\xFE\xFF" "\0A\0B\0\r\0\n"s, true, 2, encUtf16BE, true, 7,
-         " A B \r "},
-        {"UTF-16 BE", "\xFE\xFF" "\0A\0B\0\r\0\n"s, true, 2, encUtf16BE, false, 7, ""},
+        {"UTF-8",
+         "\xEF\xBB\xBF"
+         "abc\r\n",
+         true, 3, enc8Bit, false, 3, "abc"},
+        {"UTF-16 LE",
+         "\xFF\xFE"
+         "A\0B\0\r\0\n\0"s,
+         true, 2, encUtf16LE, false, 6, "A"},
+        {"UTF-16 LE filtered",
+         "\xFF\xFE"
+         "A\0B\0\r\0\n\0"s,
+         true, 2, encUtf16LE, true, 6, "A B \r "},
+        {"UTF-16 BE filtered",
+         "\xFE\xFF"
+         "\0A\0B\0\r\0\n"s,
+         true, 2, encUtf16BE, true, 7, " A B \r "},
+        {"UTF-16 BE",
+         "\xFE\xFF"
+         "\0A\0B\0\r\0\n"s,
+         true, 2, encUtf16BE, false, 7, ""},
         {"UTF-32 LE", "\xFF\xFE\0\0A\0\0\0\n\0\0\0"s, true, 4, encUtf32LE, false, -1, ""},
         {"UTF-32 BE", "\0\0\xFE\xFF\0\0\0A\0\0\0\n"s, true, 4, encUtf32BE, false, -1, ""},
         {"mark alone", "\xFF\xFE", true, 2, encUtf16LE, false, -1, ""},
         // Candidates without a known mark: nothing skipped.
         {"two zero bytes", "\0\0AB\n"s, true, 0, enc8Bit, true, 4, "  AB"},
-        {"UTF-8 mark then FF", "\xEF\xBB\xBF\xFF" "a\n", true, 0, enc8Bit, false, 5,
-         "\xEF\xBB\xBF\xFF" "a"},
-        {"second byte not a candidate", "\xFF" "A\n", false, 0, enc8Bit, false, 2, "\xFF" "A"},
+        {"UTF-8 mark then FF",
+         "\xEF\xBB\xBF\xFF"
+         "a\n",
+         true, 0, enc8Bit, false, 5,
+         "\xEF\xBB\xBF\xFF"
+         "a"},
+        {"second byte not a candidate",
+         "\xFF"
+         "A\n",
+         false, 0, enc8Bit, false, 2,
+         "\xFF"
+         "A"},
         {"one byte", "\xFF", false, 0, enc8Bit, false, 1, "\xFF"},
     };
     for (const MarkCase& c : cases) {
@@ -524,8 +563,14 @@ TEST(OrnFile, ByteOrderMarks) {
 
 TEST(OrnFile, BothUtf16ByteOrdersGiveTheSameLettersOnceZerosAreBlanked) {
     TempFolder dir;
-    auto little = OpenFile(dir.Write("le.txt", "\xFF\xFE" "A\0B\0;\0C\0\n\0"s), omReadOnly, 20);
-    auto big = OpenFile(dir.Write("be.txt", "\xFE\xFF" "\0A\0B\0;\0C\0\n"s), omReadOnly, 20);
+    auto little = OpenFile(dir.Write("le.txt",
+                                     "\xFF\xFE"
+                                     "A\0B\0;\0C\0\n\0"s),
+                           omReadOnly, 20);
+    auto big = OpenFile(dir.Write("be.txt",
+                                  "\xFE\xFF"
+                                  "\0A\0B\0;\0C\0\n"s),
+                        omReadOnly, 20);
     auto letters = [](OrnFile& file) {
         EXPECT_GT(file.ReadLine(0, true), 0);
         std::string text = file.Record();
@@ -539,11 +584,16 @@ TEST(OrnFile, BothUtf16ByteOrdersGiveTheSameLettersOnceZerosAreBlanked) {
 TEST(OrnFile, AFileOfWholeRecordsIsNotInspected) {
     TempFolder dir;
     // Four bytes with a record length of 4: the mark is read as data.
-    auto file = OpenFile(dir.Write("dati.txt", "\xEF\xBB\xBF" "a"), omReadOnly, 4, false);
+    auto file = OpenFile(dir.Write("dati.txt",
+                                   "\xEF\xBB\xBF"
+                                   "a"),
+                         omReadOnly, 4, false);
     EXPECT_FALSE(file->FHasBom);
     EXPECT_EQ(file->FBomLength, 0);
     EXPECT_EQ(file->ReadLine(0, false), 4);
-    EXPECT_STREQ(file->Record(), "\xEF\xBB\xBF" "a");
+    EXPECT_STREQ(file->Record(),
+                 "\xEF\xBB\xBF"
+                 "a");
 
     // Nor is its end byte looked at.
     auto withEnd = OpenFile(dir.Write("fine.txt", "abc\x1A"), omReadOnly, 2, false);

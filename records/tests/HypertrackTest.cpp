@@ -130,25 +130,56 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"QuotedValueBeforeLf", kFour, "1;\"x\"\n", true, {"1", "x", "", ""}},
         LineCase{"QuotedValueCutToField", {3, 10, 10, 10}, "\"ABCDE\";x\r\n", true, {"ABC", "x", "", ""}},
         LineCase{"BlankBeforeQuoteIsNoQuoting", kFour, " \"a;b\"\r\n", true, {" \"a", "b\"", "", ""}},
-        LineCase{"ControlBytesReadAsBlank", kFour, "a\tb;c\x1F" "d;\x7F;\x01\r\n", true, {"a b", "c d", " ", " "}},
-        LineCase{"HighBytesKept", kFour, "Attivit\xE0;\x80 5;CDC-Citt\xC3\xA0\r\n", true,
+        LineCase{"ControlBytesReadAsBlank",
+                 kFour,
+                 "a\tb;c\x1F"
+                 "d;\x7F;\x01\r\n",
+                 true,
+                 {"a b", "c d", " ", " "}},
+        LineCase{"HighBytesKept",
+                 kFour,
+                 "Attivit\xE0;\x80 5;CDC-Citt\xC3\xA0\r\n",
+                 true,
                  {"Attivit\xE0", "\x80 5", "CDC-Citt\xC3\xA0", ""}},
-        LineCase{"Utf8CutBeforeTheCharacter", {5, 4, 10, 10}, "Citt\xC3\xA0;\xE2\x82\xAC\xE2\x82\xAC\r\n", true,
+        LineCase{"Utf8CutBeforeTheCharacter",
+                 {5, 4, 10, 10},
+                 "Citt\xC3\xA0;\xE2\x82\xAC\xE2\x82\xAC\r\n",
+                 true,
                  {"Citt", "\xE2\x82\xAC", "", ""}},
         LineCase{"Cp1252CutAtTheLength", {5, 10, 10, 10}, "Citt\xE0\xE0;x\r\n", true, {"Citt\xE0", "x", "", ""}},
-        LineCase{"MarkedUtf8CutBeforeBrokenTail", {5, 10, 10, 10}, "\xEF\xBB\xBF" "Citt\xC3\xA0\xFF;x\r\n", true,
+        LineCase{"MarkedUtf8CutBeforeBrokenTail",
+                 {5, 10, 10, 10},
+                 "\xEF\xBB\xBF"
+                 "Citt\xC3\xA0\xFF;x\r\n",
+                 true,
                  {"Citt", "x", "", ""}},
         LineCase{"CrNotBeforeLfStays", kFour, "a\rb;c\r\n", true, {"a\rb", "c", "", ""}},
         LineCase{"LfAlone", kFour, "1;2\n3\n", true, {"1", "2", "", ""}},
         LineCase{"EmptyLine", kFour, "\r\n1;2\r\n", true, {"", "", "", ""}},
-        LineCase{"EofByteEndsTheLine", kFour, "1;2\x1A" "3;4\r\n", true, {"1", "2", "", ""}},
+        LineCase{"EofByteEndsTheLine",
+                 kFour,
+                 "1;2\x1A"
+                 "3;4\r\n",
+                 true,
+                 {"1", "2", "", ""}},
         LineCase{"EofByteClosesQuotes", kFour, "1;\"2\x1A", true, {"1", "2", "", ""}},
         LineCase{"EofByteFirst", kFour, "\x1A", false, {"", "", "", ""}},
         LineCase{"EmptyFile", kFour, "", false, {"", "", "", ""}},
-        LineCase{"Utf8Mark", kFour, "\xEF\xBB\xBF" "1;2\r\n", true, {"1", "2", "", ""}},
+        LineCase{"Utf8Mark",
+                 kFour,
+                 "\xEF\xBB\xBF"
+                 "1;2\r\n",
+                 true,
+                 {"1", "2", "", ""}},
         LineCase{"Utf16LittleEndian", kFour, Utf16("1;Ab c;;4\r\n", false), true, {"1", "Ab c", "", "4"}},
         LineCase{"Utf16BigEndian", kFour, Utf16("1;Ab c;;4\r\n", true), true, {"1", "Ab c", "", "4"}},
-        LineCase{"Utf32Refused", kFour, std::string("\xFF\xFE\0\0" "1\0\0\0", 8), false, {"", "", "", ""}}),
+        LineCase{"Utf32Refused",
+                 kFour,
+                 std::string("\xFF\xFE\0\0"
+                             "1\0\0\0",
+                             8),
+                 false,
+                 {"", "", "", ""}}),
     [](const testing::TestParamInfo<LineCase>& param) { return std::string(param.param.name); });
 
 struct SequenceCase {
@@ -180,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SequenceCase{"LastLineWithoutLf", "1;2\r\n3;4", {{"1", "2"}, {"3", "4"}}},
                     SequenceCase{"LastLineEndingInSemicolon", "1;2\r\n3;", {{"1", "2"}, {"3", ""}}},
                     SequenceCase{"EmptyLineIsARecord", "\r\n5;6\r\n", {{"", ""}, {"5", "6"}}},
-                    SequenceCase{"Utf16LinesFollowEachOther", Utf16("a;b\r\nc;d\r\n", false), {{"a", "b"}, {"c", "d"}}}),
+                    SequenceCase{
+                        "Utf16LinesFollowEachOther", Utf16("a;b\r\nc;d\r\n", false), {{"a", "b"}, {"c", "d"}}}),
     [](const testing::TestParamInfo<SequenceCase>& param) { return std::string(param.param.name); });
 
 // The limit (record length + 2 with CR LF) bounds one value, not the line:
@@ -201,7 +233,9 @@ TEST(DelimitedRead, LimitAppliesToEachValue) {
 TEST(DelimitedRead, RewindReadsTheFirstLineAgainPastTheMark) {
     TempFolder folder;
     auto track = LoadTrack(folder, 40, {10, 10});
-    Activate(*track, folder.Write("data.csv", "\xEF\xBB\xBF" "a;b\r\nc;d\r\n"));
+    Activate(*track, folder.Write("data.csv",
+                                  "\xEF\xBB\xBF"
+                                  "a;b\r\nc;d\r\n"));
     ASSERT_TRUE(track->ReadRecord(-1));
     ASSERT_TRUE(track->ReadRecord(-1));
     ASSERT_TRUE(track->Rewind());
@@ -224,7 +258,12 @@ TEST(DelimitedRead, RefusedWithoutOpenFileOrLayout) {
 bool DecodesAsUtf8(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int extra = lead < 0x80 ? 0 : lead >= 0xF8 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+        const int extra = lead < 0x80    ? 0
+                          : lead >= 0xF8 ? -1
+                          : lead >= 0xF0 ? 3
+                          : lead >= 0xE0 ? 2
+                          : lead >= 0xC0 ? 1
+                                         : -1;
         if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) return false;
         std::uint32_t code = extra == 0 ? lead : lead & (0x3Fu >> extra);
         for (int k = 1; k <= extra; ++k) {
@@ -485,24 +524,23 @@ const std::string kTidy =
 // and line ends inside them.
 const std::string kQuoted = "abcdefghij0123456789 %\xE0" + std::string(8, ';') + std::string(8, '"') + "####\r\n@";
 
-INSTANTIATE_TEST_SUITE_P(
-    Random, DelimitedBulk,
-    testing::Values(BulkCase{"NoisyShortLimit", 6, {3, 8, 1, 20}, kNoisy},
-                    BulkCase{"NoisyLongLimit", 40, {3, 8, 1, 20}, kNoisy},
-                    BulkCase{"TidyFiveFields", 60, {4, 6, 4, 8, 6}, kTidy, ';', '\0', true},
-                    BulkCase{"TidyLineBeyondRecord", 24, {12, 12, 12, 12}, kTidy},
-                    BulkCase{"QuotedShortFields", 40, {3, 8, 1, 20}, kQuoted},
-                    BulkCase{"QuotedShortLimit", 6, {3, 8, 1, 20}, kQuoted},
-                    BulkCase{"QuotedSkippedLineFeed", 60, {4, 6, 4, 8, 6}, kQuoted, ';', '\n'},
-                    // Separators and skip bytes other than the usual ones.
-                    BulkCase{"TidyCommas", 60, {4, 6, 4, 8, 6}, kTidy, ','},
-                    BulkCase{"TidyTabs", 60, {4, 6, 4, 8, 6}, kTidy + "\t\t\t\t", '\t'},
-                    BulkCase{"NoisyEndMarkSeparates", 40, {3, 8, 1, 20}, kNoisy, '\x1A'},
-                    BulkCase{"NoisyLineFeedSeparates", 40, {3, 8, 1, 20}, kNoisy, '\n'},
-                    BulkCase{"TidySkippedLineFeed", 60, {4, 6, 4, 8, 6}, kTidy, ';', '\n'},
-                    BulkCase{"TidySkippedPrintable", 60, {4, 6, 4, 8, 6}, kTidy, ';', 'a'},
-                    BulkCase{"TidySeparatorSkipped", 60, {4, 6, 4, 8, 6}, kTidy, ';', ';'}),
-    [](const testing::TestParamInfo<BulkCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Random, DelimitedBulk,
+                         testing::Values(BulkCase{"NoisyShortLimit", 6, {3, 8, 1, 20}, kNoisy},
+                                         BulkCase{"NoisyLongLimit", 40, {3, 8, 1, 20}, kNoisy},
+                                         BulkCase{"TidyFiveFields", 60, {4, 6, 4, 8, 6}, kTidy, ';', '\0', true},
+                                         BulkCase{"TidyLineBeyondRecord", 24, {12, 12, 12, 12}, kTidy},
+                                         BulkCase{"QuotedShortFields", 40, {3, 8, 1, 20}, kQuoted},
+                                         BulkCase{"QuotedShortLimit", 6, {3, 8, 1, 20}, kQuoted},
+                                         BulkCase{"QuotedSkippedLineFeed", 60, {4, 6, 4, 8, 6}, kQuoted, ';', '\n'},
+                                         // Separators and skip bytes other than the usual ones.
+                                         BulkCase{"TidyCommas", 60, {4, 6, 4, 8, 6}, kTidy, ','},
+                                         BulkCase{"TidyTabs", 60, {4, 6, 4, 8, 6}, kTidy + "\t\t\t\t", '\t'},
+                                         BulkCase{"NoisyEndMarkSeparates", 40, {3, 8, 1, 20}, kNoisy, '\x1A'},
+                                         BulkCase{"NoisyLineFeedSeparates", 40, {3, 8, 1, 20}, kNoisy, '\n'},
+                                         BulkCase{"TidySkippedLineFeed", 60, {4, 6, 4, 8, 6}, kTidy, ';', '\n'},
+                                         BulkCase{"TidySkippedPrintable", 60, {4, 6, 4, 8, 6}, kTidy, ';', 'a'},
+                                         BulkCase{"TidySeparatorSkipped", 60, {4, 6, 4, 8, 6}, kTidy, ';', ';'}),
+                         [](const testing::TestParamInfo<BulkCase>& param) { return std::string(param.param.name); });
 
 // A value holding the separator or a quote is written within quotes, its
 // quotes doubled; the field's length counts the value alone. Every value
@@ -598,7 +636,11 @@ TEST(DelimitedRead, EndMarkEndsTheData) {
         {"MarkThenCrLf", "1;a\r\n2;b\r\n\x1A\r\n", {{"1", "a"}, {"2", "b"}}, false},
         {"MarkThenFiller", "1;a\r\n\x1A \t\r\n\x1A\x1A\0\0  "s, {{"1", "a"}}, false},
         {"MarkThenRow", "1;a\r\n\x1A\r\n2;b\r\n", {{"1", "a"}}, true},
-        {"MarkInsideRowThenRow", "1;a\x1A" "2;b\r\n", {{"1", "a"}}, true},
+        {"MarkInsideRowThenRow",
+         "1;a\x1A"
+         "2;b\r\n",
+         {{"1", "a"}},
+         true},
         {"MarkFirst", "\x1A", {}, false},
     };
     for (const Case& c : cases) {
@@ -682,9 +724,18 @@ TEST(DelimitedWrite, BuildLineTrimsTheEndAndCutsToTheField) {
         std::string written;
     };
     const Case cases[] = {
-        {"AB  ", "AB"},           {"  AB", "  AB"},         {"  AB \t\r ", "  AB"}, {"   ", ""},
-        {"", ""},                 {"ABCDEFGHIJKL", "ABCDEFGH"}, {" ABCDEFGHIJ", " ABCDEFG"},
-        {"A B", "A B"},           {"\x01" "AB", "\x01" "AB"},
+        {"AB  ", "AB"},
+        {"  AB", "  AB"},
+        {"  AB \t\r ", "  AB"},
+        {"   ", ""},
+        {"", ""},
+        {"ABCDEFGHIJKL", "ABCDEFGH"},
+        {" ABCDEFGHIJ", " ABCDEFG"},
+        {"A B", "A B"},
+        {"\x01"
+         "AB",
+         "\x01"
+         "AB"},
     };
     TempFolder folder;
     auto track = std::make_unique<OrnHyperTrack>();
@@ -779,10 +830,12 @@ TEST(DelimitedWrite, PostLineWritesTheTextAsOneLine) {
 TEST(DelimitedWrite, PostRecordWithoutActiveRecordWritesNothing) {
     TempFolder folder;
     auto track = std::make_unique<OrnHyperTrack>();
-    ASSERT_TRUE(track->LoadLayout(folder.Write("layout.trk", "TRK_NAME=D\r\nREC_LEN=20\r\nTYPES=2\r\nID_POS=1\r\n"
-                                                             "VAR_LEN=1\r\n[REC_01]\r\nREC_NAME=A\r\nREC_ID=1\r\n"
-                                                             "FIELDS=0\r\n[REC_02]\r\nREC_NAME=B\r\nREC_ID=2\r\n"
-                                                             "FIELDS=0\r\n")
+    ASSERT_TRUE(track->LoadLayout(folder
+                                      .Write("layout.trk",
+                                             "TRK_NAME=D\r\nREC_LEN=20\r\nTYPES=2\r\nID_POS=1\r\n"
+                                             "VAR_LEN=1\r\n[REC_01]\r\nREC_NAME=A\r\nREC_ID=1\r\n"
+                                             "FIELDS=0\r\n[REC_02]\r\nREC_NAME=B\r\nREC_ID=2\r\n"
+                                             "FIELDS=0\r\n")
                                       .c_str()));
     const std::string path = folder.Write("out.csv", "x\r\n");
     Activate(*track, path);
@@ -855,8 +908,9 @@ TEST(Delimited, ReadAndPostAllocateNothingOnceGrown) {
     auto output = std::make_unique<OrnHyperTrack>();
     ASSERT_TRUE(source->LoadLayout(layout.c_str()));
     ASSERT_TRUE(output->LoadLayout(layout.c_str()));
-    Activate(*source, folder.Write("source.csv", "1;1;01/01/2025;6101;E;CC;10,00;Prima riga\r\n"
-                                                 "1;2;01/01/2025;460151051;P;;-10,00;Seconda riga piu lunga\r\n"));
+    Activate(*source, folder.Write("source.csv",
+                                   "1;1;01/01/2025;6101;E;CC;10,00;Prima riga\r\n"
+                                   "1;2;01/01/2025;460151051;P;;-10,00;Seconda riga piu lunga\r\n"));
     Activate(*output, folder / "output.csv");
     const auto copyAll = [&] {
         int rows = 0;
@@ -885,7 +939,8 @@ TEST(Delimited, ReadAndPostAllocateNothingOnceGrown) {
 TEST(Delimited, MovementsRoundTripThroughBundledLayout) {
     const std::string rows =
         "MOV_NO;MOV_PRG;DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;DESCRIZIONE;\r\n"
-        "1;1;31/12/2024;6101010001;E;CC01;-1234567,89;Fattura acquisto merci fornitore Rossi S.p.A. del mese di dicembre;\r\n"
+        "1;1;31/12/2024;6101010001;E;CC01;-1234567,89;Fattura acquisto merci fornitore Rossi S.p.A. del mese di "
+        "dicembre;\r\n"
         "1;2;31/12/2024;460151051;P;;1.234.567,89;Chiusura;\r\n";
     TempFolder folder;
     const std::string layout = std::string(ZIRORUZE_LAYOUTS_DIR) + "/bundled/Movimenti.trk";

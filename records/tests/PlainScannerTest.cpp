@@ -59,8 +59,7 @@ LineFound Scanned(const PlainScanner& scanner, const std::string& text, std::siz
     std::vector<std::uint32_t> stops(window + 1, 0xFFFFFFFF);
     std::size_t separators = 12345;
     bool blankEnd = false;
-    const char* newline =
-        scanner.FindPlainLine(text.data(), text.data() + window, stops.data(), separators, blankEnd);
+    const char* newline = scanner.FindPlainLine(text.data(), text.data() + window, stops.data(), separators, blankEnd);
     LineFound answer;
     if (newline == nullptr) return answer;
     answer.found = true;

@@ -51,10 +51,10 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
         }
         return line;
     };
-    return "sizes " + std::to_string(expected.size()) + " (expected) and " +
-           std::to_string(actual.size()) + " (actual); first difference at byte " +
-           std::to_string(offset) + ", line " +
-           std::to_string(std::count(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(from), '\n') + 1) +
+    return "sizes " + std::to_string(expected.size()) + " (expected) and " + std::to_string(actual.size()) +
+           " (actual); first difference at byte " + std::to_string(offset) + ", line " +
+           std::to_string(std::count(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(from), '\n') +
+                          1) +
            "\n  expected: " + lineAt(expected) + "\n  actual:   " + lineAt(actual);
 }
 
@@ -143,8 +143,8 @@ TEST_P(SplitTest, LogErrorsAndOutputAreTheExpectedOnes) {
         const std::string actual = TempFolder::Read(run->OutputPath());
         EXPECT_TRUE(actual == expected) << FirstDifference(expected, actual);
     }
-    const bool ran = std::find(c.options.begin(), c.options.end(), "--check") == c.options.end() &&
-                     !c.log.empty() && c.log.front() == kPassed;
+    const bool ran = std::find(c.options.begin(), c.options.end(), "--check") == c.options.end() && !c.log.empty() &&
+                     c.log.front() == kPassed;
     if (ran) {
         EXPECT_FALSE(fs::exists(run->OutputFolder() / "temp.csv")) << "the template file was left";
     }
@@ -154,109 +154,145 @@ const std::vector<std::string> kTwoMovements{kPassed, kEcon1, kPatrim2, kDone};
 
 // 300 economic and 100 patrimonial rows: with 198 rows a movement, 197 data
 // rows and the transit row fill the first; with 100, 99 and the transit row.
-INSTANTIATE_TEST_SUITE_P(WorkedExample, SplitTest, ::testing::Values(
-    SplitCase{"Limit198", "worked_example.csv", {}, 0,
-              {kPassed, kEcon1, "Scrittura del mov. n. 2 (econ.)", "Scrittura del mov. n. 3 (patrim.)", kDone},
-              "", "worked_example.CSV"},
-    SplitCase{"Limit100", "worked_example.csv", {"--rows", "100"}, 0,
-              {kPassed, kEcon1, "Scrittura del mov. n. 2 (econ.)", "Scrittura del mov. n. 3 (econ.)",
-               "Scrittura del mov. n. 4 (econ.)", "Scrittura del mov. n. 5 (patrim.)",
-               "Scrittura del mov. n. 6 (patrim.)", kDone},
-              "", "worked_example_rows100.CSV"}),
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExample, SplitTest,
+    ::testing::Values(SplitCase{"Limit198",
+                                "worked_example.csv",
+                                {},
+                                0,
+                                {kPassed, kEcon1, "Scrittura del mov. n. 2 (econ.)",
+                                 "Scrittura del mov. n. 3 (patrim.)", kDone},
+                                "",
+                                "worked_example.CSV"},
+                      SplitCase{"Limit100",
+                                "worked_example.csv",
+                                {"--rows", "100"},
+                                0,
+                                {kPassed, kEcon1, "Scrittura del mov. n. 2 (econ.)", "Scrittura del mov. n. 3 (econ.)",
+                                 "Scrittura del mov. n. 4 (econ.)", "Scrittura del mov. n. 5 (patrim.)",
+                                 "Scrittura del mov. n. 6 (patrim.)", kDone},
+                                "",
+                                "worked_example_rows100.CSV"}),
     CaseName<SplitCase>);
 
 // The same five data rows framed in different ways split to the same output:
 // a header is recognised by a first MOV_NO that reads as 0.
-INSTANTIATE_TEST_SUITE_P(Framing, SplitTest, ::testing::Values(
-    SplitCase{"HeaderOfNames", "header_text.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
-    SplitCase{"HeaderOfBlanks", "header_blank.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
-    SplitCase{"HeaderWithZero", "header_zero.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
-    SplitCase{"NoHeader", "no_header.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
-    SplitCase{"LfLineEnds", "lf_only.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
-    SplitCase{"NoFinalLineEnd", "no_final_eol.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
-    SplitCase{"EndOfFileByte", "eof_byte.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
-    SplitCase{"Utf8ByteOrderMark", "utf8_bom.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
-    SplitCase{"Utf16LittleEndian", "utf16le.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"}),
+INSTANTIATE_TEST_SUITE_P(
+    Framing, SplitTest,
+    ::testing::Values(SplitCase{"HeaderOfNames", "header_text.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
+                      SplitCase{"HeaderOfBlanks", "header_blank.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
+                      SplitCase{"HeaderWithZero", "header_zero.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
+                      SplitCase{"NoHeader", "no_header.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
+                      SplitCase{"LfLineEnds", "lf_only.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
+                      SplitCase{"NoFinalLineEnd", "no_final_eol.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
+                      SplitCase{"EndOfFileByte", "eof_byte.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
+                      SplitCase{"Utf8ByteOrderMark", "utf8_bom.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"},
+                      SplitCase{"Utf16LittleEndian", "utf16le.csv", {}, 0, kTwoMovements, "", "five_rows.CSV"}),
     CaseName<SplitCase>);
 
-INSTANTIATE_TEST_SUITE_P(Movements, SplitTest, ::testing::Values(
-    // 100,00 + 250,50 - 50,25: transit -300,25; the patrimonial -300,25: transit 300,25.
-    SplitCase{"TransitAmounts", "transit_amounts.csv", {}, 0, kTwoMovements, "", "transit_amounts.CSV"},
-    SplitCase{"TransitOfAZeroSum", "zero_sum.csv", {}, 0, kTwoMovements, "", "zero_sum.CSV"},
-    // 1.234,56 and 2.000.000,00 add as 1234.56 and 2000000.
-    SplitCase{"ThousandsDots", "thousands.csv", {}, 0, kTwoMovements, "", "thousands.CSV"},
-    // An account as long as CONTO is written whole; a longer one is refused
-    // (reliability's TransitTest).
-    SplitCase{"CustomTransitAccount", "transit_amounts.csv", {"--transit", "1234567890123456"}, 0,
-              kTwoMovements, "", "transit_long_account.CSV"},
-    // Values cut to their fields, TAB as a blank, 0xE8 kept, NUL dropped,
-    // trailing blanks and values beyond the last field not written.
-    SplitCase{"ValuesAsReadAndWritten", "values.csv", {}, 0, kTwoMovements, "", "values.CSV"},
-    // 99 economic rows fill a movement of 100: the patrimonial phase follows
-    // directly, and the file ending at the limit adds no empty movement.
-    SplitCase{"KindChangesAtTheLimit", "econ_at_limit.csv", {"--rows", "100"}, 0, kTwoMovements, "",
-              "econ_at_limit.CSV"},
-    SplitCase{"OnlyPatrimonialRows", "only_patrimonial.csv", {}, 0,
-              {kPassed, "Scrittura del mov. n. 1 (patrim.)", kDone}, "", "only_patrimonial.CSV"},
-    SplitCase{"OnlyEconomicRows", "only_economic.csv", {}, 0, {kPassed, kEcon1, kDone}, "",
-              "only_economic.CSV"},
-    // Econ is economic in the run (first character) and patrimonial in the totals.
-    SplitCase{"KindByFirstCharacter", "kind_first_char.csv", {}, 0, kTwoMovements, "",
-              "kind_first_char.CSV"}),
+INSTANTIATE_TEST_SUITE_P(
+    Movements, SplitTest,
+    ::testing::Values(
+        // 100,00 + 250,50 - 50,25: transit -300,25; the patrimonial -300,25: transit 300,25.
+        SplitCase{"TransitAmounts", "transit_amounts.csv", {}, 0, kTwoMovements, "", "transit_amounts.CSV"},
+        SplitCase{"TransitOfAZeroSum", "zero_sum.csv", {}, 0, kTwoMovements, "", "zero_sum.CSV"},
+        // 1.234,56 and 2.000.000,00 add as 1234.56 and 2000000.
+        SplitCase{"ThousandsDots", "thousands.csv", {}, 0, kTwoMovements, "", "thousands.CSV"},
+        // An account as long as CONTO is written whole; a longer one is refused
+        // (reliability's TransitTest).
+        SplitCase{"CustomTransitAccount",
+                  "transit_amounts.csv",
+                  {"--transit", "1234567890123456"},
+                  0,
+                  kTwoMovements,
+                  "",
+                  "transit_long_account.CSV"},
+        // Values cut to their fields, TAB as a blank, 0xE8 kept, NUL dropped,
+        // trailing blanks and values beyond the last field not written.
+        SplitCase{"ValuesAsReadAndWritten", "values.csv", {}, 0, kTwoMovements, "", "values.CSV"},
+        // 99 economic rows fill a movement of 100: the patrimonial phase follows
+        // directly, and the file ending at the limit adds no empty movement.
+        SplitCase{
+            "KindChangesAtTheLimit", "econ_at_limit.csv", {"--rows", "100"}, 0, kTwoMovements, "", "econ_at_limit.CSV"},
+        SplitCase{"OnlyPatrimonialRows",
+                  "only_patrimonial.csv",
+                  {},
+                  0,
+                  {kPassed, "Scrittura del mov. n. 1 (patrim.)", kDone},
+                  "",
+                  "only_patrimonial.CSV"},
+        SplitCase{"OnlyEconomicRows", "only_economic.csv", {}, 0, {kPassed, kEcon1, kDone}, "", "only_economic.CSV"},
+        // Econ is economic in the run (first character) and patrimonial in the totals.
+        SplitCase{"KindByFirstCharacter", "kind_first_char.csv", {}, 0, kTwoMovements, "", "kind_first_char.CSV"}),
     CaseName<SplitCase>);
 
 // Sources made as real exports make them, split byte for byte.
-INSTANTIATE_TEST_SUITE_P(Exports, SplitTest, ::testing::Values(
-    // Quoted values with separators and quotes inside, quoted amounts, and
-    // the empty rows a spreadsheet leaves after the data.
-    SplitCase{"SpreadsheetCsv", "spreadsheet.csv", {}, 0, kTwoMovements, "", "spreadsheet.CSV"},
-    // UTF-8 with its mark: the letters come out as they went in, and a
-    // description is cut before the letter its field would split.
-    SplitCase{"Utf8WithAccents", "utf8_accents.csv", {}, 0, kTwoMovements, "", "utf8_accents.CSV"},
-    // Windows-1252: euro signs around amounts, accented letters, an amount
-    // right-aligned in more room than its field has.
-    SplitCase{"Cp1252WithEuro", "cp1252_euro.csv", {}, 0, kTwoMovements, "", "cp1252_euro.CSV"},
-    // The numbering goes into MOV_NO and MOV_PRG in the third and fourth
-    // columns; the date and the account stay.
-    SplitCase{"NumberingInItsOwnColumns", "columns.csv",
-              {"--layouts", (kFixtures / "layouts_columns").string()}, 0, kTwoMovements, "", "columns.CSV"}),
+INSTANTIATE_TEST_SUITE_P(
+    Exports, SplitTest,
+    ::testing::Values(
+        // Quoted values with separators and quotes inside, quoted amounts, and
+        // the empty rows a spreadsheet leaves after the data.
+        SplitCase{"SpreadsheetCsv", "spreadsheet.csv", {}, 0, kTwoMovements, "", "spreadsheet.CSV"},
+        // UTF-8 with its mark: the letters come out as they went in, and a
+        // description is cut before the letter its field would split.
+        SplitCase{"Utf8WithAccents", "utf8_accents.csv", {}, 0, kTwoMovements, "", "utf8_accents.CSV"},
+        // Windows-1252: euro signs around amounts, accented letters, an amount
+        // right-aligned in more room than its field has.
+        SplitCase{"Cp1252WithEuro", "cp1252_euro.csv", {}, 0, kTwoMovements, "", "cp1252_euro.CSV"},
+        // The numbering goes into MOV_NO and MOV_PRG in the third and fourth
+        // columns; the date and the account stay.
+        SplitCase{"NumberingInItsOwnColumns",
+                  "columns.csv",
+                  {"--layouts", (kFixtures / "layouts_columns").string()},
+                  0,
+                  kTwoMovements,
+                  "",
+                  "columns.CSV"}),
     CaseName<SplitCase>);
 
-INSTANTIATE_TEST_SUITE_P(Checks, SplitTest, ::testing::Values(
-    SplitCase{"BalancedCheckOnly", "header_text.csv", {"--check"}, 0, {kPassed}, "", ""},
-    // Absolute values are compared: 1000,00 and 1000,00 balance.
-    SplitCase{"SameSignBalances", "same_sign.csv", {"--check"}, 0, {kPassed}, "", ""},
-    SplitCase{"UnbalancedCheckOnly", "unbalanced.csv", {"--check"}, 1, {kFailed}, kUnbalanced, ""},
-    SplitCase{"UnbalancedIsNotSplit", "unbalanced.csv", {}, 1, {kFailed}, kUnbalanced, ""},
-    SplitCase{"EconomicAfterPatrimonial", "economic_after_patrimonial.csv", {}, 1, {kFailed},
-              WrongKind(3, 4, "E"), ""},
-    SplitCase{"LowerCaseKind", "lower_case_kind.csv", {}, 1, {kFailed}, WrongKind(2, 3, "e"), ""},
-    // An empty last line is no data row.
-    SplitCase{"BlankLastLine", "blank_last_line.csv", {}, 0, kTwoMovements, "", "blank_last_line.CSV"},
-    // The empty source stays where it was.
-    SplitCase{"EmptySource", "empty.csv", {}, 1, {}, kUnreadable, ""},
-    SplitCase{"HeaderAlone", "header_only.csv", {}, 1, {}, kUnreadable, ""}),
+INSTANTIATE_TEST_SUITE_P(
+    Checks, SplitTest,
+    ::testing::Values(
+        SplitCase{"BalancedCheckOnly", "header_text.csv", {"--check"}, 0, {kPassed}, "", ""},
+        // Absolute values are compared: 1000,00 and 1000,00 balance.
+        SplitCase{"SameSignBalances", "same_sign.csv", {"--check"}, 0, {kPassed}, "", ""},
+        SplitCase{"UnbalancedCheckOnly", "unbalanced.csv", {"--check"}, 1, {kFailed}, kUnbalanced, ""},
+        SplitCase{"UnbalancedIsNotSplit", "unbalanced.csv", {}, 1, {kFailed}, kUnbalanced, ""},
+        SplitCase{
+            "EconomicAfterPatrimonial", "economic_after_patrimonial.csv", {}, 1, {kFailed}, WrongKind(3, 4, "E"), ""},
+        SplitCase{"LowerCaseKind", "lower_case_kind.csv", {}, 1, {kFailed}, WrongKind(2, 3, "e"), ""},
+        // An empty last line is no data row.
+        SplitCase{"BlankLastLine", "blank_last_line.csv", {}, 0, kTwoMovements, "", "blank_last_line.CSV"},
+        // The empty source stays where it was.
+        SplitCase{"EmptySource", "empty.csv", {}, 1, {}, kUnreadable, ""},
+        SplitCase{"HeaderAlone", "header_only.csv", {}, 1, {}, kUnreadable, ""}),
     CaseName<SplitCase>);
 
-INSTANTIATE_TEST_SUITE_P(RecordLength, SplitTest, ::testing::Values(
-    // The second data row does not fit the 40 characters of the layout.
-    SplitCase{"LineLongerThanTheRecordIsNotCut", "line_too_long.csv",
-              {"--layouts", (kFixtures / "layouts").string()}, 1, {kPassed, kEcon1, kInterrupted},
-              RowFault(2, 2, "non entra nella lunghezza del record (40 caratteri): esecuzione interrotta"),
-              ""},
-    // The first data row is also the template of the transit rows.
-    SplitCase{"FirstLineLongerThanTheRecordIsNotCut", "first_line_too_long.csv",
-              {"--layouts", (kFixtures / "layouts").string()}, 1, {kPassed, kInterrupted},
-              RowFault(1, 1, "non entra nella lunghezza del record (40 caratteri): esecuzione interrotta"),
-              ""}),
+INSTANTIATE_TEST_SUITE_P(
+    RecordLength, SplitTest,
+    ::testing::Values(
+        // The second data row does not fit the 40 characters of the layout.
+        SplitCase{"LineLongerThanTheRecordIsNotCut",
+                  "line_too_long.csv",
+                  {"--layouts", (kFixtures / "layouts").string()},
+                  1,
+                  {kPassed, kEcon1, kInterrupted},
+                  RowFault(2, 2, "non entra nella lunghezza del record (40 caratteri): esecuzione interrotta"),
+                  ""},
+        // The first data row is also the template of the transit rows.
+        SplitCase{"FirstLineLongerThanTheRecordIsNotCut",
+                  "first_line_too_long.csv",
+                  {"--layouts", (kFixtures / "layouts").string()},
+                  1,
+                  {kPassed, kInterrupted},
+                  RowFault(1, 1, "non entra nella lunghezza del record (40 caratteri): esecuzione interrotta"),
+                  ""}),
     CaseName<SplitCase>);
 
 // ---------------------------------------------------------------------------
 // Runs that need more than a source file.
 
-std::string Expected(const std::string& name) {
-    return TempFolder::Read((kFixtures / "expected" / name).string());
-}
+std::string Expected(const std::string& name) { return TempFolder::Read((kFixtures / "expected" / name).string()); }
 
 TEST(BatchTest, ReadOnlySourceIsSplit) {
     const auto run = BatchRun::OfFixture("header_text.csv");
@@ -407,7 +443,8 @@ class UsageTest : public ::testing::TestWithParam<UsageCase> {};
 TEST_P(UsageTest, IsRefusedWithStatus2) {
     const UsageCase& c = GetParam();
     TempFolder folder;
-    const std::string source = folder.Write("movimenti.csv", TempFolder::Read((kFixtures / "sources" / "header_text.csv").string()));
+    const std::string source =
+        folder.Write("movimenti.csv", TempFolder::Read((kFixtures / "sources" / "header_text.csv").string()));
     std::vector<std::string> args = c.options;
     if (c.withFile) args.push_back(source);
     const ProcessResult result = RunProcess(kBatch, args);
@@ -420,13 +457,13 @@ TEST_P(UsageTest, IsRefusedWithStatus2) {
     EXPECT_FALSE(fs::exists(folder.path() / "MovimentiDatev"));
 }
 
-INSTANTIATE_TEST_SUITE_P(BatchUsage, UsageTest, ::testing::Values(
-    UsageCase{"NoFile", {}, false},
-    UsageCase{"RowsBelow100", {"--rows", "99"}, true},
-    UsageCase{"RowsAbove198", {"--rows", "199"}, true},
-    UsageCase{"RowsNotANumber", {"--rows", "cento"}, true},
-    UsageCase{"RowsMissing", {"--rows"}, false},
-    UsageCase{"UnknownOption", {"--dividi"}, true}),
-    CaseName<UsageCase>);
+INSTANTIATE_TEST_SUITE_P(BatchUsage, UsageTest,
+                         ::testing::Values(UsageCase{"NoFile", {}, false},
+                                           UsageCase{"RowsBelow100", {"--rows", "99"}, true},
+                                           UsageCase{"RowsAbove198", {"--rows", "199"}, true},
+                                           UsageCase{"RowsNotANumber", {"--rows", "cento"}, true},
+                                           UsageCase{"RowsMissing", {"--rows"}, false},
+                                           UsageCase{"UnknownOption", {"--dividi"}, true}),
+                         CaseName<UsageCase>);
 
 }  // namespace

@@ -23,8 +23,8 @@ std::string Escaped(const std::string& text) {
 }  // namespace
 
 std::string ProcessResult::Describe() const {
-    std::string text = signal != 0 ? "killed by signal " + std::to_string(signal)
-                                   : "exit status " + std::to_string(exitStatus);
+    std::string text =
+        signal != 0 ? "killed by signal " + std::to_string(signal) : "exit status " + std::to_string(exitStatus);
     text += "\n--- stdout ---\n" + Escaped(out) + "--- stderr ---\n" + Escaped(err);
     return text;
 }

@@ -15,7 +15,7 @@
 namespace {
 
 class Pipe {
-  public:
+public:
     Pipe() {
         if (pipe2(fds_.data(), O_CLOEXEC) != 0) {
             throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
@@ -33,7 +33,7 @@ class Pipe {
     void CloseRead() { Close(fds_[0]); }
     void CloseWrite() { Close(fds_[1]); }
 
-  private:
+private:
     static void Close(int& fd) {
         if (fd >= 0) {
             close(fd);
@@ -44,8 +44,7 @@ class Pipe {
 };
 
 // Only async-signal-safe calls between fork and exec.
-[[noreturn]] void StartChild(const char* program, char* const* argv, int out, int err,
-                             const ProcessOptions& options) {
+[[noreturn]] void StartChild(const char* program, char* const* argv, int out, int err, const ProcessOptions& options) {
     const int devNull = open("/dev/null", O_RDONLY);
     if (devNull < 0 || dup2(devNull, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
         dup2(err, STDERR_FILENO) < 0) {
@@ -73,13 +72,11 @@ void Drain(int out, int err, std::string& outText, std::string& errText) {
     int open = 2;
     while (open > 0) {
         if (poll(fds.data(), fds.size(), -1) < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
         }
         for (std::size_t i = 0; i < fds.size(); ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             const ssize_t got = read(fds[i].fd, buffer.data(), buffer.size());
             if (got > 0) {
                 texts[i]->append(buffer.data(), static_cast<std::size_t>(got));
@@ -93,9 +90,7 @@ void Drain(int out, int err, std::string& outText, std::string& errText) {
 
 }  // namespace
 
-std::optional<std::string> CannotLimitFileSize() {
-    return std::nullopt;
-}
+std::optional<std::string> CannotLimitFileSize() { return std::nullopt; }
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const ProcessOptions& options) {
@@ -108,10 +103,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     Pipe out;
     Pipe err;
     const pid_t child = fork();
-    if (child < 0)
-        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-    if (child == 0)
-        StartChild(program.c_str(), argv.data(), out.Write(), err.Write(), options);
+    if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    if (child == 0) StartChild(program.c_str(), argv.data(), out.Write(), err.Write(), options);
 
     out.CloseWrite();
     err.CloseWrite();
@@ -119,8 +112,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     Drain(out.Read(), err.Read(), result.out, result.err);
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
+        if (errno != EINTR) throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
     }
     if (WIFEXITED(status)) {
         result.exitStatus = WEXITSTATUS(status);

@@ -59,7 +59,7 @@ void AppendQuoted(const std::wstring& arg, std::wstring& line) {
 }
 
 class Handle {
-  public:
+public:
     Handle() = default;
     explicit Handle(HANDLE handle) : handle_(handle) {}
     ~Handle() { Close(); }
@@ -69,12 +69,11 @@ class Handle {
     HANDLE Get() const { return handle_; }
     HANDLE* Out() { return &handle_; }
     void Close() {
-        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
+        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
         handle_ = nullptr;
     }
 
-  private:
+private:
     HANDLE handle_ = nullptr;
 };
 
@@ -82,8 +81,7 @@ class Handle {
 struct Pipe {
     Pipe() {
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        if (!CreatePipe(read.Out(), write.Out(), &inherit, 0))
-            throw Failure("CreatePipe");
+        if (!CreatePipe(read.Out(), write.Out(), &inherit, 0)) throw Failure("CreatePipe");
         SetHandleInformation(read.Get(), HANDLE_FLAG_INHERIT, 0);
     }
     Handle read;
@@ -93,8 +91,7 @@ struct Pipe {
 void ReadAll(HANDLE from, std::string& text) {
     char buffer[65536];
     DWORD got = 0;
-    while (ReadFile(from, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        text.append(buffer, got);
+    while (ReadFile(from, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
 }
 
 }  // namespace
@@ -105,8 +102,7 @@ std::optional<std::string> CannotLimitFileSize() {
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const ProcessOptions& options) {
-    if (options.fileSizeLimit)
-        throw std::runtime_error(*CannotLimitFileSize());
+    if (options.fileSizeLimit) throw std::runtime_error(*CannotLimitFileSize());
     std::wstring line;
     AppendQuoted(Wide(program), line);
     for (const std::string& arg : args) {
@@ -117,10 +113,9 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     Pipe out;
     Pipe err;
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    Handle nul(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                           OPEN_EXISTING, 0, nullptr));
-    if (nul.Get() == INVALID_HANDLE_VALUE)
-        throw Failure("CreateFileW NUL");
+    Handle nul(
+        CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
+    if (nul.Get() == INVALID_HANDLE_VALUE) throw Failure("CreateFileW NUL");
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -129,8 +124,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     startup.hStdOutput = out.write.Get();
     startup.hStdError = err.write.Get();
     PROCESS_INFORMATION child{};
-    if (!CreateProcessW(Wide(program).c_str(), line.data(), nullptr, nullptr, TRUE,
-                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &child)) {
+    if (!CreateProcessW(Wide(program).c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &child)) {
         throw Failure("CreateProcessW " + program);
     }
     Handle process(child.hProcess);

@@ -66,10 +66,9 @@ std::string Crlf(const std::vector<std::string>& lines) {
 // A header, one economic and one patrimonial row: balanced.
 const std::string kGood = Crlf({kHeader, kEconRow, kPatrimRow});
 // kGood split: one movement per kind, each closed by its transit row.
-const std::string kGoodOutput = Crlf({"1;1;02/01/2025;610100001;E;CC01;120,00;Fattura;",
-                                      "1;2;02/01/2025;460151051;P;;-120,00;Fattura;",
-                                      "2;1;02/01/2025;240100001;P;;-120,00;Fornitore;",
-                                      "2;2;02/01/2025;460151051;P;;120,00;Fattura;"});
+const std::string kGoodOutput =
+    Crlf({"1;1;02/01/2025;610100001;E;CC01;120,00;Fattura;", "1;2;02/01/2025;460151051;P;;-120,00;Fattura;",
+          "2;1;02/01/2025;240100001;P;;-120,00;Fornitore;", "2;2;02/01/2025;460151051;P;;120,00;Fattura;"});
 
 // Each character of an ASCII text as a unit of `width` bytes behind its mark.
 std::string Wide(const std::string& text, int width, bool bigEndian) {
@@ -171,6 +170,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& tested) {
 // ---------------------------------------------------------------------------
 // Sources that are not plain delimited 8-bit text.
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Sources, BadInputTest, ::testing::Values(
     BadInput{"EmptySource", "", {}, 1, {}, {kUnreadable}, "", ""},
     BadInput{"HeaderLineOnly", Crlf({kHeader}), {}, 1, {}, {kUnreadable}, "", ""},
@@ -239,6 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, BadInputTest, ::testing::Values(
                    "2;1;02/01/2025;240100001;P;;;;", "2;2;02/01/2025;460151051;P;;0,00;;"}),
              ""}),
     CaseName<BadInput>);
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Layouts that do not describe the file, or nothing at all.
@@ -247,6 +248,7 @@ const std::string kSecondType =
     "[REC_02]\nREC_NAME=ALTRO\nREC_ID=2\nFIELDS=2\n"
     "1) 0001 0010 Numero ALIAS=MOV_NO\n2) 0011 0010 Altro ALIAS=ALTRO\n";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Layouts, BadInputTest, ::testing::Values(
     // CENTRO_COSTO is written only into transit rows: the checks look for
     // every alias the run uses before anything is written.
@@ -269,7 +271,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BadInputTest, ::testing::Values(
                    "2;1;;240100001;P;;-120,00;Fornitore;", "2;2;;460151051;P;;120,00;Fattura;"}),
              ""}),
     CaseName<BadInput>);
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(LayoutNumbers, BadInputTest, ::testing::Values(
     BadInput{"RecLenNegative", kGood, Edit("REC_LEN=512", "REC_LEN=-5"), 1, {}, kLayoutRefused, "", ""},
     BadInput{"RecLenZero", kGood, Edit("REC_LEN=512", "REC_LEN=0"), 1, {}, kLayoutRefused, "", ""},
@@ -290,10 +294,12 @@ INSTANTIATE_TEST_SUITE_P(LayoutNumbers, BadInputTest, ::testing::Values(
     BadInput{"FieldLengthHuge", kGood, Edit("7) 0073 0020", "7) 0073 2147483647"), 0, kSplit, {}, kGoodOutput, ""},
     BadInput{"FieldLengthNegative", kGood, Edit("7) 0073 0020", "7) 0073 -20"), 1, {}, kLayoutRefused, "", ""}),
     CaseName<BadInput>);
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Files that read well but fail the checks.
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Checks, BadInputTest, ::testing::Values(
     BadInput{"UnbalancedTotals", Crlf({kHeader, kEconRow, "1;2;02/01/2025;240100001;P;;-119,98;Fornitore"}), {}, 1,
              {kFailed}, {kUnbalanced}, "", ""},
@@ -308,6 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Checks, BadInputTest, ::testing::Values(
              Crlf({kHeader, "1;1;02/01/2025;610100001;e;CC01;120,00;Fattura", kPatrimRow}), {}, 1, {kFailed},
              {WrongKind(1, 2, "e")}, "", ""}),
     CaseName<BadInput>);
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Rows as real exports write them: amounts the checks will not guess at,
@@ -317,6 +324,7 @@ std::string EconRowWithAmount(const std::string& amount) {
     return "1;1;02/01/2025;610100001;E;CC01;" + amount + ";Fattura";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::Values(
     BadInput{"AmountWithAThousandsDotAlone", Crlf({kHeader, EconRowWithAmount("1.000"), kPatrimRow}), {}, 1,
              {kFailed}, {NotAnAmount(1, 2, "1.000")}, "", ""},
@@ -380,5 +388,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::Values(
     BadInput{"EndMarkThenBlanks", kGood + "\x1A  \t\r\n\0\x1A"s, {}, 0, kSplit, {}, kGoodOutput, ""},
     BadInput{"EndMarkThenARow", kGood + "\x1A\r\n" + kEconRow + "\r\n", {}, 1, {kFailed}, {kUnreadable}, "", ""}),
     CaseName<BadInput>);
+// clang-format on
 
 }  // namespace

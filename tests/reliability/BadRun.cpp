@@ -53,13 +53,13 @@ FileState FileState::Of(const std::string& path) {
 ::testing::AssertionResult Kept(const FileState& before, const FileState& after) {
     std::string changed;
     if (after.bytes != before.bytes)
-        changed += " bytes (" + std::to_string(before.bytes.size()) + " before, " +
-                   std::to_string(after.bytes.size()) + " after)";
+        changed += " bytes (" + std::to_string(before.bytes.size()) + " before, " + std::to_string(after.bytes.size()) +
+                   " after)";
     if (after.mode != before.mode)
         changed += " mode (" + Octal(before.mode) + " before, " + Octal(after.mode) + " after)";
     if (after.modified != before.modified)
-        changed += " modification time (" + TimeText(before.modified) + " before, " + TimeText(after.modified) +
-                   " after)";
+        changed +=
+            " modification time (" + TimeText(before.modified) + " before, " + TimeText(after.modified) + " after)";
     if (changed.empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "changed:" << changed;
 }
@@ -155,8 +155,8 @@ std::string BadRun::Expand(std::string text) const {
 std::string BadRun::Context() const {
     std::string text = "work folder " + FFolder.path().string() + ":\n";
     std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(FFolder.path(), ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    for (auto it = fs::recursive_directory_iterator(FFolder.path(), ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored)) {
         const fs::file_status status = it->symlink_status(ignored);
         text += "  " + fs::relative(it->path(), FFolder.path()).string();
         text += fs::is_directory(status) ? "/" : " (" + std::to_string(it->file_size(ignored)) + " bytes)";

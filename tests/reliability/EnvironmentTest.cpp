@@ -230,11 +230,12 @@ TEST_P(DiskFullTest, StopsTheRunAndRemovesItsFiles) {
     EXPECT_EQ(run.OutputFiles(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Environment, DiskFullTest, ::testing::Values(
-    DiskFull{"OutputCutShort", 4096, "movimenti_BL.CSV", e2e::Lines({kPassed, kEcon1})},
-    // Not even the template row fits: the checks pass on the source alone,
-    // and the run stops before its first movement.
-    DiskFull{"NoRoomForTheTemplate", 0, "temp.csv", e2e::Lines({kPassed, kInterrupted})}),
+INSTANTIATE_TEST_SUITE_P(
+    Environment, DiskFullTest,
+    ::testing::Values(DiskFull{"OutputCutShort", 4096, "movimenti_BL.CSV", e2e::Lines({kPassed, kEcon1})},
+                      // Not even the template row fits: the checks pass on the source alone,
+                      // and the run stops before its first movement.
+                      DiskFull{"NoRoomForTheTemplate", 0, "temp.csv", e2e::Lines({kPassed, kInterrupted})}),
     [](const ::testing::TestParamInfo<DiskFull>& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -361,8 +362,8 @@ public:
         FileState state;
         state.bytes = std::move(bytes);
         state.mode = status.st_mode & 07777;
-        state.modified = file_clock::from_sys(sys_time<nanoseconds>(seconds(status.st_mtim.tv_sec) +
-                                                                    nanoseconds(status.st_mtim.tv_nsec)));
+        state.modified = file_clock::from_sys(
+            sys_time<nanoseconds>(seconds(status.st_mtim.tv_sec) + nanoseconds(status.st_mtim.tv_nsec)));
         return state;
     }
     bool Has(const std::string& name) const {

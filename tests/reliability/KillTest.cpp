@@ -28,8 +28,8 @@ std::string LongSource(int rows) {
     text.reserve(static_cast<std::size_t>(rows) * 60);
     for (int row = 1; row <= rows; ++row) {
         const bool economic = row <= rows / 2;
-        text += "1;" + std::to_string(row) + ";02/01/2025;" + (economic ? "610100001;E;CC01;12,34" : "240100001;P;;-12,34") +
-                ";Riga " + std::to_string(row) + "\r\n";
+        text += "1;" + std::to_string(row) + ";02/01/2025;" +
+                (economic ? "610100001;E;CC01;12,34" : "240100001;P;;-12,34") + ";Riga " + std::to_string(row) + "\r\n";
     }
     return text;
 }
@@ -52,8 +52,7 @@ bool SameBytes(const std::string& a, const std::string& b) {
 
 // The source as it was: the bytes of its pristine copy, its mode and its
 // time. Compared in chunks, since the source is read after every kill.
-::testing::AssertionResult SourceKept(const std::string& source, const std::string& pristine,
-                                      const FileState& before) {
+::testing::AssertionResult SourceKept(const std::string& source, const std::string& pristine, const FileState& before) {
     std::error_code error;
     const auto mode = static_cast<unsigned>(fs::status(source, error).permissions());
     if (!SameBytes(source, pristine)) return ::testing::AssertionFailure() << source << " changed its bytes";

@@ -33,7 +33,8 @@ const std::string kGoodOutput =
     "1;2;02/01/2025;460151051;P;;-120,00;Fattura;\r\n"
     "2;1;02/01/2025;240100001;P;;-120,00;Fornitore;\r\n"
     "2;2;02/01/2025;460151051;P;;120,00;Fattura;\r\n";
-const std::string kGoodLog = kPassed + "\nScrittura del mov. n. 1 (econ.)\nScrittura del mov. n. 2 (patrim.)\n" + kDone + "\n";
+const std::string kGoodLog =
+    kPassed + "\nScrittura del mov. n. 1 (econ.)\nScrittura del mov. n. 2 (patrim.)\n" + kDone + "\n";
 
 std::string Bundled() { return TempFolder::Read(ZIRORUZE_BUNDLED_LAYOUT); }
 
@@ -99,12 +100,13 @@ TEST_P(FolderLinkTest, IsRefusedAndNothingChanges) {
     EXPECT_EQ(Snapshot(root), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Safety, FolderLinkTest, ::testing::Values(
-    FolderLink{"ToAnotherFolder", "../altrove"},
-    FolderLink{"ToTheSourcesOwnFolder", "."},
-    FolderLink{"ToTheFolderAbove", ".."},
-    FolderLink{"Dangling", "mancante"}),
-    [](const ::testing::TestParamInfo<FolderLink>& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Safety, FolderLinkTest,
+                         ::testing::Values(FolderLink{"ToAnotherFolder", "../altrove"},
+                                           FolderLink{"ToTheSourcesOwnFolder", "."},
+                                           FolderLink{"ToTheFolderAbove", ".."}, FolderLink{"Dangling", "mancante"}),
+                         [](const ::testing::TestParamInfo<FolderLink>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 // Links inside the folder go as links before the checks; the run writes new
 // files where they stood, and their targets keep their bytes.
@@ -162,34 +164,37 @@ TEST_P(UnusualSourceTest, IsRefusedBeforeAnythingIsCreated) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(run.OutputFolder())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Safety, UnusualSourceTest, ::testing::Values(
-    Unusual{"Fifo", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
-            "Il percorso {dati}/movimenti.csv è una pipe (FIFO), non un file: scegli un file di movimenti"},
-    Unusual{"Folder", [](const fs::path& path) { fs::create_directory(path); },
-            "Il percorso {dati}/movimenti.csv è una cartella, non un file: scegli un file di movimenti"},
-    Unusual{"LinkLoop",
-            [](const fs::path& path) {
-                fs::create_symlink("anello", path);
-                fs::create_symlink(path.filename(), path.parent_path() / "anello");
-            },
-            "Il percorso {dati}/movimenti.csv contiene un ciclo di collegamenti simbolici: correggi i collegamenti "
-            "o scegli il file stesso"},
-    Unusual{"DanglingLink", [](const fs::path& path) { fs::create_symlink("sparito.csv", path); },
-            "Il file {dati}/movimenti.csv non esiste"}),
+INSTANTIATE_TEST_SUITE_P(
+    Safety, UnusualSourceTest,
+    ::testing::Values(
+        Unusual{"Fifo", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
+                "Il percorso {dati}/movimenti.csv è una pipe (FIFO), non un file: scegli un file di movimenti"},
+        Unusual{"Folder", [](const fs::path& path) { fs::create_directory(path); },
+                "Il percorso {dati}/movimenti.csv è una cartella, non un file: scegli un file di movimenti"},
+        Unusual{"LinkLoop",
+                [](const fs::path& path) {
+                    fs::create_symlink("anello", path);
+                    fs::create_symlink(path.filename(), path.parent_path() / "anello");
+                },
+                "Il percorso {dati}/movimenti.csv contiene un ciclo di collegamenti simbolici: correggi i collegamenti "
+                "o scegli il file stesso"},
+        Unusual{"DanglingLink", [](const fs::path& path) { fs::create_symlink("sparito.csv", path); },
+                "Il file {dati}/movimenti.csv non esiste"}),
     [](const ::testing::TestParamInfo<Unusual>& tested) { return std::string(tested.param.name); });
 
 // A device beside which no folder may be made: /dev/null and /dev/zero.
 TEST(Safety, ADeviceIsRefusedAndNoFolderAppearsBesideIt) {
     const bool hadFolder = fs::exists(fs::symlink_status("/dev/MovimentiDatev"));
     for (const std::string device : {"/dev/null", "/dev/zero"}) {
-        const ProcessResult result = RunProcess(
-            kBatch, {"--layouts", fs::path(ZIRORUZE_BUNDLED_LAYOUT).parent_path().string(), device},
-            ProcessOptions{std::nullopt, 20});
+        const ProcessResult result =
+            RunProcess(kBatch, {"--layouts", fs::path(ZIRORUZE_BUNDLED_LAYOUT).parent_path().string(), device},
+                       ProcessOptions{std::nullopt, 20});
         SCOPED_TRACE(result.Describe());
         EXPECT_EQ(result.exitStatus, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "Errore!: Il percorso " + device + " è un dispositivo, non un file: scegli un file di "
-                              "movimenti\n");
+        EXPECT_EQ(result.err, "Errore!: Il percorso " + device +
+                                  " è un dispositivo, non un file: scegli un file di "
+                                  "movimenti\n");
     }
     EXPECT_EQ(fs::exists(fs::symlink_status("/dev/MovimentiDatev")), hadFolder);
 }
@@ -236,19 +241,22 @@ TEST_P(TransitTest, IsRefusedBeforeAnythingIsWritten) {
     EXPECT_TRUE(Kept(run.SourceBefore(), run.SourceNow()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Safety, TransitTest, ::testing::Values(
-    Transit{"Empty", "", "Il conto di transito è vuoto"},
-    Transit{"Separator", "x;y",
-            "Il conto di transito \"x;y\" contiene il separatore \";\", che aggiungerebbe colonne alle righe di transito"},
-    Transit{"Quote", "46\"01", "Il conto di transito \"46\"01\" contiene le virgolette (\")"},
-    Transit{"LineEnd", "4601\r\n5",
-            "Il conto di transito contiene un carattere di controllo (a capo, tabulazione o simile)"},
-    Transit{"OutsideTheCodePage", "4601Ω",
-            "Il conto di transito \"4601Ω\" contiene il carattere \"Ω\", che il file dei movimenti (Windows-1252) "
-            "non può scrivere"},
-    Transit{"LongerThanTheField", "46015105146015105",
-            "Il conto di transito \"46015105146015105\" è più lungo del campo CONTO del tracciato record (16 "
-            "caratteri) e verrebbe troncato"}),
+INSTANTIATE_TEST_SUITE_P(
+    Safety, TransitTest,
+    ::testing::Values(
+        Transit{"Empty", "", "Il conto di transito è vuoto"},
+        Transit{"Separator", "x;y",
+                "Il conto di transito \"x;y\" contiene il separatore \";\", che aggiungerebbe colonne alle righe di "
+                "transito"},
+        Transit{"Quote", "46\"01", "Il conto di transito \"46\"01\" contiene le virgolette (\")"},
+        Transit{"LineEnd", "4601\r\n5",
+                "Il conto di transito contiene un carattere di controllo (a capo, tabulazione o simile)"},
+        Transit{"OutsideTheCodePage", "4601Ω",
+                "Il conto di transito \"4601Ω\" contiene il carattere \"Ω\", che il file dei movimenti (Windows-1252) "
+                "non può scrivere"},
+        Transit{"LongerThanTheField", "46015105146015105",
+                "Il conto di transito \"46015105146015105\" è più lungo del campo CONTO del tracciato record (16 "
+                "caratteri) e verrebbe troncato"}),
     [](const ::testing::TestParamInfo<Transit>& tested) { return std::string(tested.param.name); });
 
 TEST(Safety, ATransitAccountThatFitsIsWritten) {

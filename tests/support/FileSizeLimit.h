@@ -11,10 +11,10 @@
 #include "platform/Stream.h"
 
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(std::uint64_t bytes) : FDisk(static_cast<std::int64_t>(bytes)) {}
 
-  private:
+private:
     platform::Stream::FullDisk FDisk;
 };
 
@@ -24,7 +24,7 @@ class FileSizeLimit {
 #include <sys/resource.h>
 
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(std::uint64_t bytes) {
         getrlimit(RLIMIT_FSIZE, &FSaved);
         FSavedSignal = signal(SIGXFSZ, SIG_IGN);
@@ -39,7 +39,7 @@ class FileSizeLimit {
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-  private:
+private:
     rlimit FSaved{};
     sighandler_t FSavedSignal;
 };

@@ -10,7 +10,7 @@
 #include <system_error>
 
 class TempFolder {
-  public:
+public:
     TempFolder() {
         // create_directory answers false for a name already taken, so two
         // tests running at once never share a folder.
@@ -18,8 +18,7 @@ class TempFolder {
         std::random_device seed;
         std::mt19937_64 random(seed());
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::filesystem::path candidate =
-                base / ("ziroruze-" + std::to_string(random() % 1000000000));
+            const std::filesystem::path candidate = base / ("ziroruze-" + std::to_string(random() % 1000000000));
             std::error_code error;
             if (std::filesystem::create_directory(candidate, error)) {
                 path_ = candidate;
@@ -30,8 +29,8 @@ class TempFolder {
     }
     ~TempFolder() {
         std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
         std::filesystem::remove_all(path_, ignored);
     }
     TempFolder(const TempFolder&) = delete;
@@ -65,6 +64,6 @@ class TempFolder {
         return std::string(text.begin(), text.end());
     }
 
-  private:
+private:
     std::filesystem::path path_;
 };

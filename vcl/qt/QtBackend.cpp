@@ -64,21 +64,20 @@ struct QtBackend::Impl {
 
 QtBackend::QtBackend(int& argc, char** argv) : d(std::make_unique<Impl>()) {
     if (QApplication::instance() == nullptr) d->ownApplication = std::make_unique<QApplication>(argc, argv);
-    if (d->translator.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"),
-                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (d->translator.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&d->translator);
     // The window's geometry is in pixels at 96 dots per inch, VCL's design
     // resolution; a screen with larger text gets a larger window.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) d->scale = std::max(1.0, screen->logicalDotsPerInchY() / 96.0);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        d->scale = std::max(1.0, screen->logicalDotsPerInchY() / 96.0);
 }
 
-QtBackend::~QtBackend() {
-    QCoreApplication::removeTranslator(&d->translator);
-}
+QtBackend::~QtBackend() { QCoreApplication::removeTranslator(&d->translator); }
 
 int QtBackend::MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) {
-    QMessageBox box(flags & MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon, ToQt(caption),
-                    ToQt(text), QMessageBox::Ok, d->ActiveWindow());
+    QMessageBox box(flags & MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon, ToQt(caption), ToQt(text),
+                    QMessageBox::Ok, d->ActiveWindow());
     if (d->messageBoxHook) return d->messageBoxHook(box);
     box.exec();
     return IDOK;

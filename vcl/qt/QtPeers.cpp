@@ -279,7 +279,12 @@ public:
         const bool wasShown = view()->isVisible();
         QComboBox::hidePopup();
         if (!wasShown) return;
-        QMetaObject::invokeMethod(this, [this] { if (onCloseUp) onCloseUp(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (onCloseUp) onCloseUp();
+            },
+            Qt::QueuedConnection);
     }
 };
 
@@ -462,9 +467,9 @@ void WidgetPeer::RepaintNow() {
 }
 
 void WidgetPeer::ApplyAll() {
-    for (Prop what : {Prop::Font, Prop::Color, Prop::ClientSize, Prop::Bounds, Prop::Caption,
-                      Prop::Text, Prop::ReadOnly, Prop::Items, Prop::ItemIndex, Prop::Range,
-                      Prop::Position, Prop::Lines, Prop::Enabled, Prop::Visible})
+    for (Prop what :
+         {Prop::Font, Prop::Color, Prop::ClientSize, Prop::Bounds, Prop::Caption, Prop::Text, Prop::ReadOnly,
+          Prop::Items, Prop::ItemIndex, Prop::Range, Prop::Position, Prop::Lines, Prop::Enabled, Prop::Visible})
         Changed(what);
 }
 
@@ -502,14 +507,13 @@ void WidgetPeer::Apply(Prop what) {
     }
 }
 
-std::unique_ptr<WidgetPeer> MakeFormPeer(TForm& form, double scale) {
-    return std::make_unique<FormPeer>(form, scale);
-}
+std::unique_ptr<WidgetPeer> MakeFormPeer(TForm& form, double scale) { return std::make_unique<FormPeer>(form, scale); }
 
 std::unique_ptr<WidgetPeer> MakePeer(TControl& control, QWidget* parent, double scale) {
     if (auto* edit = dynamic_cast<TLabeledEdit*>(&control)) return std::make_unique<EditPeer>(*edit, parent, scale);
     if (auto* label = dynamic_cast<TLabel*>(&control)) return std::make_unique<LabelPeer>(*label, parent, scale);
-    if (auto* button = dynamic_cast<TSpeedButton*>(&control)) return std::make_unique<ButtonPeer>(*button, parent, scale);
+    if (auto* button = dynamic_cast<TSpeedButton*>(&control))
+        return std::make_unique<ButtonPeer>(*button, parent, scale);
     if (auto* upDown = dynamic_cast<TUpDown*>(&control)) return std::make_unique<UpDownPeer>(*upDown, parent, scale);
     if (auto* combo = dynamic_cast<TComboBox*>(&control)) return std::make_unique<ComboPeer>(*combo, parent, scale);
     if (auto* memo = dynamic_cast<TMemo*>(&control)) return std::make_unique<MemoPeer>(*memo, parent, scale);

@@ -160,8 +160,8 @@ TEST(OpenDialog, TakesScriptedAnswersAndRecordsItsConfiguration) {
 }
 
 TEST(OpenDialog, FilterSplitsIntoDescriptionAndPatterns) {
-    const auto entries = vcl::ParseFilter(
-        L"File CSV  (*.CSV)|*.CSV|File di testo (*.TXT)|*.TXT;*.LOG|Tutti i file (*.*)|*.*|Orfano");
+    const auto entries =
+        vcl::ParseFilter(L"File CSV  (*.CSV)|*.CSV|File di testo (*.TXT)|*.TXT;*.LOG|Tutti i file (*.*)|*.*|Orfano");
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].description, L"File CSV  (*.CSV)");
     EXPECT_EQ(entries[0].patterns, L"*.CSV");

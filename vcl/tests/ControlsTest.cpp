@@ -147,12 +147,10 @@ TEST_P(UpDownBuddy, PositionFollowsTheNumberTypedInTheBuddy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, UpDownBuddy,
-                         ::testing::Values(BuddyCase{L"120", 120}, BuddyCase{L"100", 100},
-                                           BuddyCase{L"198", 198}, BuddyCase{L"99", 100},
-                                           BuddyCase{L"250", 198}, BuddyCase{L"-5", 100},
-                                           BuddyCase{L"99999999999999", 198},
-                                           BuddyCase{L" 130 ", 130}, BuddyCase{L"abc", 150},
-                                           BuddyCase{L"12a", 150}, BuddyCase{L"", 150}));
+                         ::testing::Values(BuddyCase{L"120", 120}, BuddyCase{L"100", 100}, BuddyCase{L"198", 198},
+                                           BuddyCase{L"99", 100}, BuddyCase{L"250", 198}, BuddyCase{L"-5", 100},
+                                           BuddyCase{L"99999999999999", 198}, BuddyCase{L" 130 ", 130},
+                                           BuddyCase{L"abc", 150}, BuddyCase{L"12a", 150}, BuddyCase{L"", 150}));
 
 TEST_F(FormFixture, UpDownArrowsAndCodeStayInRangeAndShowInTheBuddy) {
     auto* buddy = new TLabeledEdit(form.get());

@@ -24,8 +24,7 @@ using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDele
 // into it for measuring text.
 class WindowDC {
 public:
-    WindowDC(HWND window, HFONT font)
-        : FWindow(window), FDC(GetDC(window)), FOldFont(SelectObject(FDC, font)) {}
+    WindowDC(HWND window, HFONT font) : FWindow(window), FDC(GetDC(window)), FOldFont(SelectObject(FDC, font)) {}
     ~WindowDC() {
         SelectObject(FDC, FOldFont);
         ReleaseDC(FWindow, FDC);

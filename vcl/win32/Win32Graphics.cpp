@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
 #include <cwchar>
+#include <iterator>
 #include <string>
 
 #include "vcl/win32/Dpi.h"
@@ -54,7 +54,8 @@ void FitToDesign(LOGFONTW& face) {
     const HGDIOBJ old = SelectObject(screen, font.get());
     SIZE sample{};
     TEXTMETRICW metrics{};
-    const bool measured = GetTextExtentPoint32W(screen, kSample, kSampleLength, &sample) && GetTextMetricsW(screen, &metrics);
+    const bool measured =
+        GetTextExtentPoint32W(screen, kSample, kSampleLength, &sample) && GetTextMetricsW(screen, &metrics);
     SelectObject(screen, old);
     ReleaseDC(nullptr, screen);
     const int em = metrics.tmHeight - metrics.tmInternalLeading;

@@ -19,7 +19,8 @@ namespace vcl::win32 {
 namespace {
 
 // Windows refuses a window when it has run out of them.
-constexpr wchar_t kNoWindow[] = L"Impossibile creare la finestra del programma: chiudere qualche programma aperto e riavviare Ziroruze";
+constexpr wchar_t kNoWindow[] =
+    L"Impossibile creare la finestra del programma: chiudere qualche programma aperto e riavviare Ziroruze";
 
 // The window property that leads from a window to its peer.
 constexpr wchar_t kPeerProperty[] = L"Ziroruze.Peer";
@@ -28,9 +29,9 @@ constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 
 HWND CreateChild(const wchar_t* windowClass, DWORD style, DWORD exStyle, HWND parent, int id) {
-    HWND window = CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
-                                  parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                  GetModuleHandleW(nullptr), nullptr);
+    HWND window =
+        CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) throw Exception(kNoWindow);
     return window;
 }
@@ -85,8 +86,8 @@ private:
             return RegisterClassExW(&windowClass);
         }();
         HWND window = registered != 0 ? CreateWindowExW(kFormExStyle, kFormClass, L"", kFormStyle, CW_USEDEFAULT,
-                                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
-                                                        nullptr, GetModuleHandleW(nullptr), nullptr)
+                                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                                        GetModuleHandleW(nullptr), nullptr)
                                       : nullptr;
         if (window == nullptr) throw Exception(kNoWindow);
         return window;
@@ -233,8 +234,7 @@ protected:
     }
 
 private:
-    static LRESULT CALLBACK Keys(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                 DWORD_PTR data) {
+    static LRESULT CALLBACK Keys(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
         auto* peer = PeerOfSubclass<EditPeer>(data);
         const bool arrow = message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN);
         if (arrow && peer->FEdit.OnArrowKey) {
@@ -251,8 +251,7 @@ private:
 class LabelPeer : public WindowPeer {
 public:
     LabelPeer(TLabel& label, HWND parent, int id)
-        : WindowPeer(label, CreateChild(WC_STATICW, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, parent, id)),
-          FLabel(label) {}
+        : WindowPeer(label, CreateChild(WC_STATICW, SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, parent, id)), FLabel(label) {}
 
 protected:
     void Apply(Prop what) override {
@@ -373,7 +372,8 @@ public:
 
     void Command(WORD code) override {
         if (code == CBN_SELCHANGE) TakeSelection();
-        if (code == CBN_CLOSEUP) PostMessageW(GetParent(Handle()), kDeferredMessage, 0, reinterpret_cast<LPARAM>(Handle()));
+        if (code == CBN_CLOSEUP)
+            PostMessageW(GetParent(Handle()), kDeferredMessage, 0, reinterpret_cast<LPARAM>(Handle()));
     }
     void Deferred() override {
         TakeSelection();
@@ -433,8 +433,7 @@ private:
         if (item == CB_ERR || !GetComboBoxInfo(Handle(), &info)) return;
         const int borders = info.rcItem.top * 2;
         const int wanted = Scaled(FCombo.Height) - borders;
-        if (wanted > 0 && wanted != item)
-            SendMessageW(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
+        if (wanted > 0 && wanted != item) SendMessageW(Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
     }
 
     void TakeSelection() {
@@ -451,8 +450,7 @@ private:
 class MemoPeer : public WindowPeer {
 public:
     MemoPeer(TMemo& memo, HWND parent, int id)
-        : WindowPeer(memo, CreateChild(WC_EDITW,
-                                       WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL,
+        : WindowPeer(memo, CreateChild(WC_EDITW, WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL,
                                        WS_EX_CLIENTEDGE, parent, id)),
           FMemo(memo) {
         // The log has no length limit.
@@ -477,10 +475,10 @@ protected:
 private:
     // Tab, Enter and Esc stay the form's keys: a multi-line edit would keep
     // Tab, and Esc in it would post WM_CLOSE to the form.
-    static LRESULT CALLBACK DialogKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                       DWORD_PTR) {
+    static LRESULT CALLBACK DialogKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
         if (message == WM_GETDLGCODE)
-            return DefSubclassProc(window, message, wParam, lParam) & ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+            return DefSubclassProc(window, message, wParam, lParam) &
+                   ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB);
         if (message == WM_CHAR && wParam == VK_ESCAPE) return 0;
         return DefSubclassProc(window, message, wParam, lParam);
     }
@@ -561,9 +559,9 @@ void WindowPeer::Changed(Prop what) { Apply(what); }
 void WindowPeer::RepaintNow() { RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); }
 
 void WindowPeer::ApplyAll() {
-    for (Prop what : {Prop::Font, Prop::Color, Prop::ClientSize, Prop::Bounds, Prop::Caption, Prop::Text,
-                      Prop::ReadOnly, Prop::Items, Prop::ItemIndex, Prop::Range, Prop::Position, Prop::Lines,
-                      Prop::Enabled, Prop::Visible})
+    for (Prop what :
+         {Prop::Font, Prop::Color, Prop::ClientSize, Prop::Bounds, Prop::Caption, Prop::Text, Prop::ReadOnly,
+          Prop::Items, Prop::ItemIndex, Prop::Range, Prop::Position, Prop::Lines, Prop::Enabled, Prop::Visible})
         Changed(what);
 }
 
@@ -635,7 +633,8 @@ void ApplyTabOrder(TForm& form) {
         if (peer == nullptr) continue;
         const bool stop = std::find(order.begin(), order.end(), control) != order.end();
         const LONG_PTR style = GetWindowLongPtrW(peer->Handle(), GWL_STYLE);
-        SetWindowLongPtrW(peer->Handle(), GWL_STYLE, stop ? style | WS_TABSTOP : style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+        SetWindowLongPtrW(peer->Handle(), GWL_STYLE,
+                          stop ? style | WS_TABSTOP : style & ~static_cast<LONG_PTR>(WS_TABSTOP));
     }
     // Tab follows the Z order of the children.
     HWND previous = HWND_TOP;
