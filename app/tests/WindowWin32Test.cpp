@@ -134,6 +134,13 @@ struct Win32Window : ::testing::Test {
     static HWND Of(const TControl* control) { return vcl::Win32Backend::HandleOf(*control); }
     int Scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(GetDpiForWindow(Window())), 96); }
 
+    // The height of the font a control shows; 0 when it has none.
+    static LONG FontHeightOf(HWND control) {
+        LOGFONTW font{};
+        const auto handle = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+        if (handle == nullptr || GetObjectW(handle, sizeof font, &font) == 0) return 0;
+        return font.lfHeight;
+    }
     // Lets the posted messages through the backend's own loop.
     static void Pump() {
         for (int i = 0; i < 3; ++i) {
@@ -586,6 +593,33 @@ TEST_F(Win32Window, ResizingKeepsAnchorsAndBottomAlignment) {
     Pump();
     EXPECT_EQ(form->ClientWidth.Get(), 1165);
     EXPECT_EQ(Describe(PlaceOf(Of(form->memUser))), scaled(0, 273, 1165, 403));
+}
+
+// Moved to a monitor of another resolution, Windows suggests the window's
+// new rectangle: the window takes it and lays its controls out again for
+// the resolution the window then has. Wine cannot move a window to another
+// resolution, so the message carries the one it has.
+TEST_F(Win32Window, AChangeOfResolutionTakesTheSuggestedRectangle) {
+    TForm1* form = Start({"Movimenti.trk"});
+    RECT frame;
+    GetWindowRect(Window(), &frame);
+    const RECT suggested{frame.left + 10, frame.top + 20, frame.right + 10 + Scaled(200),
+                         frame.bottom + 20 + Scaled(100)};
+    const UINT dpi = GetDpiForWindow(Window());
+    const LONG fontHeight = FontHeightOf(Of(form->lbeFileIn));
+    ASSERT_NE(fontHeight, 0);
+    SendMessageW(Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    Pump();
+
+    RECT now;
+    GetWindowRect(Window(), &now);
+    EXPECT_EQ(Describe(now), Describe(suggested));
+    EXPECT_EQ(form->ClientWidth.Get(), 1165);
+    EXPECT_EQ(form->ClientHeight.Get(), 414);
+    EXPECT_EQ(Describe(PlaceOf(Of(form->memUser))), Describe({0, Scaled(273), Scaled(1165), Scaled(403)}));
+    EXPECT_EQ(Describe(PlaceOf(Of(form->spbEnd))), Describe({Scaled(1088), Scaled(126), Scaled(1161), Scaled(151)}));
+    // The fonts follow the resolution, here the same one.
+    EXPECT_EQ(FontHeightOf(Of(form->lbeFileIn)), fontHeight);
 }
 
 }  // namespace
