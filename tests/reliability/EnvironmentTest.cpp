@@ -24,27 +24,18 @@
 #include "platform/Text.h"
 #include "tests/e2e/LogLines.h"
 #include "tests/reliability/BadRun.h"
+#include "tests/reliability/GoodSource.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kBatch = ZIRORUZE_BATCH;
-const std::string kPassed = "Controlli preliminari superati";
-const std::string kDone = "Esecuzione del programma terminata";
-const std::string kInterrupted = "Esecuzione del programma interrotta";
-const std::string kEcon1 = "Scrittura del mov. n. 1 (econ.)";
-
-const std::string kGood =
-    "MOV_NO;MOV_PRG;DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;DESCRIZIONE\r\n"
-    "1;1;02/01/2025;610100001;E;CC01;120,00;Fattura\r\n"
-    "1;2;02/01/2025;240100001;P;;-120,00;Fornitore\r\n";
-const std::string kGoodOutput =
-    "1;1;02/01/2025;610100001;E;CC01;120,00;Fattura;\r\n"
-    "1;2;02/01/2025;460151051;P;;-120,00;Fattura;\r\n"
-    "2;1;02/01/2025;240100001;P;;-120,00;Fornitore;\r\n"
-    "2;2;02/01/2025;460151051;P;;120,00;Fattura;\r\n";
-const std::string kGoodLog = e2e::Lines({kPassed, kEcon1, "Scrittura del mov. n. 2 (patrim.)", kDone});
+using e2e::kDone;
+using e2e::kEcon1;
+using e2e::kInterrupted;
+using e2e::kPassed;
+using namespace reliability;
 
 // The folder cannot be created: the utilities' box, then the template's open
 // and the checks' own box.
@@ -54,8 +45,6 @@ std::string CannotCreateOutputFolder(const BadRun& run) {
         "Errore!: Apertura di {dati}/MovimentiDatev/temp.csv\n non riuscita\n"
         "Errore!: Apertura del file temporaneo fallita\n");
 }
-
-std::string Bundled() { return TempFolder::Read(ZIRORUZE_BUNDLED_LAYOUT); }
 
 void MakeReadOnly(const fs::path& path) {
     fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -77,7 +66,7 @@ std::string LargeSource() {
 
 TEST(Environment, ReadOnlySourceIsSplitAndKeepsItsMode) {
     if (const auto reason = CannotRunUnprivileged()) GTEST_SKIP() << *reason;
-    BadRun run(kGood, Bundled());
+    BadRun run(kGood, BundledLayout());
     fs::permissions(run.Source(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     run.RunUnprivileged();
     SCOPED_TRACE(run.Context());
@@ -93,7 +82,7 @@ TEST(Environment, ReadOnlySourceIsSplitAndKeepsItsMode) {
 // A file named MovimentiDatev stands where the folder should be; this
 // refuses root too.
 TEST(Environment, FileInPlaceOfTheOutputFolderStopsBeforeTheChecks) {
-    BadRun run(kGood, Bundled());
+    BadRun run(kGood, BundledLayout());
     std::ofstream(run.OutputFolder()) << "non una cartella\n";
     const FileState before = FileState::Of(run.OutputFolder().string());
     run.Run();
@@ -109,7 +98,7 @@ TEST(Environment, FileInPlaceOfTheOutputFolderStopsBeforeTheChecks) {
 // the lock the tool takes): the tool is refused and touches nothing there;
 // once the holder lets go, the same run succeeds.
 TEST(Environment, AFolderHeldByAnotherProcessIsRefusedUntilLetGo) {
-    BadRun run(kGood, Bundled());
+    BadRun run(kGood, BundledLayout());
     fs::create_directory(run.OutputFolder());
     std::ofstream(run.OutputFolder() / "bilancio.txt", std::ios::binary) << "dati dell'utente\n";
     platform::FolderLock::Outcome outcome{};
@@ -141,7 +130,7 @@ TEST(Environment, ReadOnlyFolderStopsBeforeTheChecks) {
     GTEST_SKIP() << "Windows ignores a folder's read-only attribute: files are made in it all the same";
 #endif
     if (const auto reason = CannotRunUnprivileged()) GTEST_SKIP() << *reason;
-    BadRun run(kGood, Bundled());
+    BadRun run(kGood, BundledLayout());
     MakeReadOnly(run.SourceFolder());
     run.RunUnprivileged();
     SCOPED_TRACE(run.Context());
@@ -155,7 +144,7 @@ TEST(Environment, ReadOnlyFolderStopsBeforeTheChecks) {
 // "Scegli" cannot delete a read-only file of an earlier run; it stays.
 TEST(Environment, ReadOnlyFileInTheOutputFolderIsKept) {
     if (const auto reason = CannotRunUnprivileged()) GTEST_SKIP() << *reason;
-    BadRun run(kGood, Bundled());
+    BadRun run(kGood, BundledLayout());
     fs::create_directory(run.OutputFolder());
     const std::string kept = (run.OutputFolder() / "vecchio.CSV").string();
     std::ofstream(kept) << "1;1;\r\n";
@@ -176,7 +165,7 @@ TEST(Environment, ReadOnlyFileInTheOutputFolderIsKept) {
 // the file stays as the earlier run left it.
 TEST(Environment, ReadOnlyEarlierOutputIsNotOverwritten) {
     if (const auto reason = CannotRunUnprivileged()) GTEST_SKIP() << *reason;
-    BadRun run(kGood, Bundled());
+    BadRun run(kGood, BundledLayout());
     fs::create_directory(run.OutputFolder());
     std::ofstream(run.OutputPath()) << "1;1;02/01/2024;610100001;E;;1,00;Esecuzione precedente;\r\n";
     MakeReadOnly(run.OutputPath());
@@ -211,7 +200,7 @@ class DiskFullTest : public ::testing::TestWithParam<DiskFull> {};
 
 TEST_P(DiskFullTest, StopsTheRunAndRemovesItsFiles) {
     const DiskFull& c = GetParam();
-    BadRun run(LargeSource(), Bundled());
+    BadRun run(LargeSource(), BundledLayout());
     ASSERT_GT(run.SourceNow().bytes.size(), 4 * c.limit);
     if (const auto reason = CannotLimitFileSize()) GTEST_SKIP() << *reason;
     run.Run({}, ProcessOptions{c.limit});
@@ -258,7 +247,7 @@ std::string DeepFolderPath(std::string path, std::size_t length) {
 TEST(Environment, OutputPathBeyondTheLimitIsRefusedBeforeAnythingIsCreated) {
     TempFolder root;
     fs::create_directory(root.path() / "tracciati");
-    root.Write("tracciati/Movimenti.trk", Bundled());
+    root.Write("tracciati/Movimenti.trk", BundledLayout());
     // The source fits; its output and template, 18 characters longer, do not.
     const std::string name = "movimenti.csv";
     const fs::path folder = DeepFolderPath(root.path().string(), kPathMax - 6 - name.size() - 1);
@@ -401,7 +390,7 @@ private:
 TEST(Environment, SourcePathBeyondThePlatformLimitIsRefused) {
     TempFolder root;
     fs::create_directory(root.path() / "tracciati");
-    root.Write("tracciati/Movimenti.trk", Bundled());
+    root.Write("tracciati/Movimenti.trk", BundledLayout());
     const DeepFolder deep(root.path(), kPathMax / 201 + 1);
     ASSERT_TRUE(deep.Made());
     deep.Write("movimenti.csv", kGood);
@@ -433,7 +422,7 @@ TEST(Environment, OutputPathLimitCountsThePlatformsCharacters) {
     };
     TempFolder root;
     fs::create_directory(root.path() / "tracciati");
-    root.Write("tracciati/Movimenti.trk", Bundled());
+    root.Write("tracciati/Movimenti.trk", BundledLayout());
     const std::string layouts = root / "tracciati";
     // Wine keeps a name in UTF-8 on Linux, 255 bytes at most: the letters
     // are shared between a folder and the file's name.
@@ -474,7 +463,7 @@ TEST(Environment, SourcePathThatCannotBeConvertedIsRefused) {
 #else
     TempFolder root;
     fs::create_directory(root.path() / "tracciati");
-    root.Write("tracciati/Movimenti.trk", Bundled());
+    root.Write("tracciati/Movimenti.trk", BundledLayout());
     // Where the file system takes the name, the file is there to be found.
     std::ofstream(root.path() / std::wstring(L"movimenti\xD800.csv"), std::ios::binary) << kGood;
     const std::string lone = "\xED\xA0\x80";  // U+D800 alone, in WTF-8

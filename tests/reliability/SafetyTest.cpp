@@ -15,28 +15,16 @@
 
 #include "tests/reliability/BadRun.h"
 #include "tests/reliability/ChildRun.h"
+#include "tests/reliability/GoodSource.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kBatch = ZIRORUZE_BATCH;
-const std::string kPassed = "Controlli preliminari superati";
-const std::string kDone = "Esecuzione del programma terminata";
-
-const std::string kGood =
-    "MOV_NO;MOV_PRG;DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;DESCRIZIONE\r\n"
-    "1;1;02/01/2025;610100001;E;CC01;120,00;Fattura\r\n"
-    "1;2;02/01/2025;240100001;P;;-120,00;Fornitore\r\n";
-const std::string kGoodOutput =
-    "1;1;02/01/2025;610100001;E;CC01;120,00;Fattura;\r\n"
-    "1;2;02/01/2025;460151051;P;;-120,00;Fattura;\r\n"
-    "2;1;02/01/2025;240100001;P;;-120,00;Fornitore;\r\n"
-    "2;2;02/01/2025;460151051;P;;120,00;Fattura;\r\n";
-const std::string kGoodLog =
-    kPassed + "\nScrittura del mov. n. 1 (econ.)\nScrittura del mov. n. 2 (patrim.)\n" + kDone + "\n";
-
-std::string Bundled() { return TempFolder::Read(ZIRORUZE_BUNDLED_LAYOUT); }
+using e2e::kDone;
+using e2e::kPassed;
+using namespace reliability;
 
 // Every entry under a folder: its kind and bytes, or a link's target; what
 // a run must leave as it was.
@@ -84,7 +72,7 @@ void PrintTo(const FolderLink& c, std::ostream* os) { *os << c.name; }
 class FolderLinkTest : public ::testing::TestWithParam<FolderLink> {};
 
 TEST_P(FolderLinkTest, IsRefusedAndNothingChanges) {
-    BadRun run(kGood, Bundled());
+    BadRun run(kGood, BundledLayout());
     MakeElsewhere(run);
     fs::create_symlink(GetParam().target, run.OutputFolder());
     const fs::path root = run.SourceFolder().parent_path();
@@ -113,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Safety, FolderLinkTest,
 TEST(Safety, LinksInsideTheOutputFolderAreRemovedAsLinks) {
     for (const char* name : {"movimenti_BL.CSV", "temp.csv"}) {
         SCOPED_TRACE(name);
-        BadRun run(kGood, Bundled());
+        BadRun run(kGood, BundledLayout());
         const fs::path elsewhere = MakeElsewhere(run);
         fs::create_directory(run.OutputFolder());
         fs::create_symlink(elsewhere / "bilancio.xlsx", run.OutputFolder() / name);
@@ -148,7 +136,7 @@ class UnusualSourceTest : public ::testing::TestWithParam<Unusual> {};
 
 TEST_P(UnusualSourceTest, IsRefusedBeforeAnythingIsCreated) {
     const Unusual& c = GetParam();
-    BadRun run(kGood, Bundled());
+    BadRun run(kGood, BundledLayout());
     fs::remove(run.Source());
     c.make(run.Source());
     // A FIFO nobody writes would block a reader for ever: the alarm makes a
@@ -203,7 +191,7 @@ TEST(Safety, ADeviceIsRefusedAndNoFolderAppearsBesideIt) {
 TEST(Safety, ASourceBehindAClosedFolderIsAPermissionProblem) {
     if (const auto reason = CannotRunUnprivileged()) GTEST_SKIP() << *reason;
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder over to another user";
-    BadRun run(kGood, Bundled());
+    BadRun run(kGood, BundledLayout());
     fs::permissions(run.SourceFolder(), fs::perms::none);
     run.RunUnprivileged();
     SCOPED_TRACE(run.Context());
@@ -231,7 +219,7 @@ class TransitTest : public ::testing::TestWithParam<Transit> {};
 
 TEST_P(TransitTest, IsRefusedBeforeAnythingIsWritten) {
     const Transit& c = GetParam();
-    BadRun run(kGood, Bundled());
+    BadRun run(kGood, BundledLayout());
     run.Run({"--transit", c.account});
     SCOPED_TRACE(run.Context());
     EXPECT_EQ(run.Result().exitStatus, 1);
@@ -260,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Transit>& tested) { return std::string(tested.param.name); });
 
 TEST(Safety, ATransitAccountThatFitsIsWritten) {
-    BadRun run(kGood, Bundled());
+    BadRun run(kGood, BundledLayout());
     run.Run({"--transit", "4601510519999999"});
     SCOPED_TRACE(run.Context());
     EXPECT_EQ(run.Result().exitStatus, 0);
@@ -274,13 +262,13 @@ TEST(Safety, ATransitAccountThatFitsIsWritten) {
 // --check reads the source and nothing else.
 
 TEST(Safety, CheckAloneCreatesEmptiesAndWritesNothing) {
-    BadRun fresh(kGood, Bundled());
+    BadRun fresh(kGood, BundledLayout());
     fresh.Run({"--check"});
     EXPECT_EQ(fresh.Result().exitStatus, 0) << fresh.Context();
     EXPECT_EQ(fresh.Result().out, kPassed + "\n");
     EXPECT_FALSE(fs::exists(fresh.OutputFolder()));
 
-    BadRun earlier(kGood, Bundled());
+    BadRun earlier(kGood, BundledLayout());
     fs::create_directory(earlier.OutputFolder());
     std::ofstream(earlier.OutputFolder() / "nota.txt") << "appunti\n";
     std::ofstream(earlier.OutputPath()) << "risultato precedente\n";
@@ -303,7 +291,7 @@ TEST(Safety, TwoRunsAtOnceGiveOneCompleteOutputAndNoFalseSuccess) {
     for (int row = 1; row <= 20000; ++row)
         source += "1;" + std::to_string(row) + ";02/01/2025;610100001;" + (row <= 10000 ? "E" : "P") + ";CC01;" +
                   (row <= 10000 ? "10,00" : "-10,00") + ";Riga " + std::to_string(row) + "\r\n";
-    BadRun run(source, Bundled());
+    BadRun run(source, BundledLayout());
     run.Run();
     ASSERT_EQ(run.Result().exitStatus, 0) << run.Context();
     const std::string complete = TempFolder::Read(run.OutputPath());
