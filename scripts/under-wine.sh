@@ -18,6 +18,20 @@ as_user=()
 if [ "$(id -u)" -eq 0 ]; then
     chown -R nobody:nogroup "$build_dir" "$session"
     as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env)
+    # The tests read the source tree too: a folder above it that others may
+    # not pass through (a clone in a private temporary folder) gets search
+    # permission only, so that nothing in it can be listed.
+    # From the top down: a folder is reached only through those above it.
+    path=
+    IFS=/ read -ra names <<<"$(cd "$build_dir" && pwd)"
+    for name in "${names[@]}"; do
+        [ -n "$name" ] || continue
+        path=$path/$name
+        if ! "${as_user[@]}" test -x "$path"; then
+            echo "under-wine.sh: $path made passable for nobody (chmod o+x)" >&2
+            chmod o+x "$path"
+        fi
+    done
 fi
 
 export WINEPREFIX=$session/prefix
