@@ -1,6 +1,6 @@
 #include "app/Interface_frm.h"
 
-#include "app/LayoutAccess.h"
+#include "app/core/LayoutAccess.h"
 
 #include <algorithm>
 #include <exception>

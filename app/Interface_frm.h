@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Splitter.h"
+#include "app/core/Splitter.h"
 #include "fileutils/Fileutils.h"
 #include "vcl/ComboBox.h"
 #include "vcl/Form.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "records/Hypertrack.h"
+#include "delimited/Hypertrack.h"
 #include "tests/support/TempFolder.h"
 
 namespace bench {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "delimited/Hypertrack.h"
 #include "fuzz/FuzzInput.h"
 #include "layouts/Amount.h"
-#include "records/Hypertrack.h"
 
 namespace {
 const char kLayout[] =

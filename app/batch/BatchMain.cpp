@@ -11,11 +11,11 @@
 #include <variant>
 #include <vector>
 
-#include "app/LayoutAccess.h"
-#include "app/SourceFile.h"
-#include "app/Splitter.h"
 #include "app/batch/BatchBackend.h"
 #include "app/batch/BatchOptions.h"
+#include "app/core/LayoutAccess.h"
+#include "app/core/SourceFile.h"
+#include "app/core/Splitter.h"
 #include "fileutils/Fileutils.h"
 #include "layouts/AsciiText.h"
 #include "platform/Console.h"

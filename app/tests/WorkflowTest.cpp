@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/Interface_frm.h"
-#include "app/tests/SourceFixtures.h"
+#include "app/core/tests/SourceFixtures.h"
 #include "app/tests/WindowFixture.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"

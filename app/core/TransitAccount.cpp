@@ -1,4 +1,4 @@
-#include "app/TransitAccount.h"
+#include "app/core/TransitAccount.h"
 
 #include "platform/Text.h"
 

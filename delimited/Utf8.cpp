@@ -1,4 +1,4 @@
-#include "records/Utf8.h"
+#include "delimited/Utf8.h"
 
 namespace {
 

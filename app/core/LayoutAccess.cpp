@@ -1,4 +1,4 @@
-#include "app/LayoutAccess.h"
+#include "app/core/LayoutAccess.h"
 
 #include "platform/FileSystem.h"
 #include "platform/Stream.h"

@@ -1,4 +1,4 @@
-#include "app/TransitAccount.h"
+#include "app/core/TransitAccount.h"
 
 #include <gtest/gtest.h>
 

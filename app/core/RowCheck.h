@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/Hypertrack.h"
+#include "delimited/Hypertrack.h"
 
 // What a data row must be to be split as it stands, beyond its kind: quotes
 // closed on its line, values that fit the fields kept whole, an amount read

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "records/Hypertrack.h"
+#include "delimited/Hypertrack.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,7 +1,7 @@
 // The line scan in each of its widths against the byte-at-a-time rule, on
 // random lines that mix plain bytes, separators, skip bytes, CRs, control
 // and high bytes, cut by windows of every length.
-#include "records/PlainScanner.h"
+#include "delimited/PlainScanner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The workflow core on its own: no window and no backend, only its answers
 // and the files it leaves.
-#include "app/Splitter.h"
+#include "app/core/Splitter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/tests/SourceFixtures.h"
+#include "app/core/tests/SourceFixtures.h"
 #include "platform/Text.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "records/PlainScanner.h"
+#include "delimited/PlainScanner.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/RowCheck.h"
+#include "app/core/RowCheck.h"
+#include "delimited/Hypertrack.h"
 #include "fileutils/Fileutils.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderLock.h"
-#include "records/Hypertrack.h"
 
 // Amounts are shown and written rounded to cents, halves going up.
 double RoundToCents(double value);

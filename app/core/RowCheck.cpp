@@ -1,4 +1,4 @@
-#include "app/RowCheck.h"
+#include "app/core/RowCheck.h"
 
 #include <algorithm>
 

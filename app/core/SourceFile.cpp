@@ -1,4 +1,4 @@
-#include "app/SourceFile.h"
+#include "app/core/SourceFile.h"
 
 #include "platform/FileSystem.h"
 #include "platform/Text.h"

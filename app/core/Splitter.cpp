@@ -1,4 +1,4 @@
-#include "app/Splitter.h"
+#include "app/core/Splitter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,10 +8,10 @@
 #include <span>
 #include <utility>
 
-#include "app/LayoutAccess.h"
-#include "app/RowCheck.h"
-#include "app/SourceFile.h"
-#include "app/TransitAccount.h"
+#include "app/core/LayoutAccess.h"
+#include "app/core/RowCheck.h"
+#include "app/core/SourceFile.h"
+#include "app/core/TransitAccount.h"
 #include "fileutils/OutputFolder.h"
 #include "layouts/Amount.h"
 #include "platform/Text.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "delimited/PlainScanner.h"
 #include "layouts/Track.h"
-#include "records/PlainScanner.h"
 
 // A track whose data lines are semicolon-delimited: each line is one record
 // of type 0, its values filling the fields in field-number order.

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/LayoutAccess.h"
-#include "app/SourceFile.h"
+#include "app/core/LayoutAccess.h"
+#include "app/core/SourceFile.h"
 #include "platform/Text.h"
 #include "tests/support/TempFolder.h"
 

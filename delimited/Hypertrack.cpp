@@ -1,12 +1,12 @@
-#include "records/Hypertrack.h"
+#include "delimited/Hypertrack.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "delimited/Utf8.h"
 #include "layouts/AsciiText.h"
-#include "records/Utf8.h"
 
 namespace {
 
