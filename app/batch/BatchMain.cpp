@@ -78,8 +78,8 @@ public:
         FOptions.transitAccount = platform::PathToWide(FCommand.transit);
         // Nothing changes between the two clicks: the run is written as the
         // checks read the source.
-        FOptions.splitWhileChecking = !FCommand.checkOnly;
-        FOptions.checkOnly = FCommand.checkOnly;
+        FOptions.mode =
+            FCommand.checkOnly ? SplitterOptions::Mode::CheckOnly : SplitterOptions::Mode::SplitWhileChecking;
         if (FBackend.ShowsProgress()) FOptions.progress = [this](int step) { ShowProgress(step); };
         if (!Check()) return kFailed;
         if (FCommand.checkOnly) return kSucceeded;

@@ -8,11 +8,10 @@
 #include <span>
 #include <utility>
 
-#include "app/core/LayoutAccess.h"
 #include "app/core/RowCheck.h"
 #include "app/core/SourceFile.h"
+#include "app/core/Texts.h"
 #include "app/core/TransitAccount.h"
-#include "fileutils/OutputFolder.h"
 #include "layouts/Amount.h"
 #include "platform/Text.h"
 
@@ -20,21 +19,11 @@ double RoundToCents(double value) { return std::floor(value * 100.0 + 0.5) / 100
 
 namespace {
 
-std::wstring Formatted(const wchar_t* format, int number) {
-    std::wstring text(std::wcslen(format) + 16, L'\0');
-    const int length = std::swprintf(text.data(), text.size(), format, number);
-    text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-    return text;
-}
-
-std::wstring CannotWrite(const std::wstring& path) {
-    return L"Impossibile scrivere il file " + path + L": esecuzione interrotta";
-}
+std::wstring CannotWrite(const std::wstring& path) { return texts::CannotWrite(path); }
 std::wstring CannotWrite(const OrnFile& file) { return CannotWrite(platform::PathToWide(file.FilePath())); }
 
 std::wstring RowTooLong(int row, std::int64_t line, std::int32_t recordLength) {
-    return RowCheck::RowName(row, line) + L" non entra nella lunghezza del record (" + std::to_wstring(recordLength) +
-           L" caratteri): esecuzione interrotta";
+    return texts::RowTooLong(RowCheck::RowName(row, line), recordLength);
 }
 
 // The aliases the run reaches in every layout it writes through.
@@ -49,13 +38,7 @@ double AmountOf(std::string_view text) {
     return PlainAmount::Read(text, value) == PlainAmount::Verdict::Amount ? value : 0.0;
 }
 
-const wchar_t* const kUnreadable = L"Qualcosa è andato storto leggendo il file";
-
-std::wstring SourceChanged(const std::wstring& path) {
-    return L"Il file " + path +
-           L" è cambiato dopo i controlli preliminari: esecuzione interrotta. Scegli di nuovo il file per "
-           L"ricontrollarlo";
-}
+const wchar_t* const kUnreadable = texts::kUnreadable;
 
 // Field by number, null for an empty slot or a number beyond the record
 // (GetField would show an error box).
@@ -101,21 +84,6 @@ std::string_view TransitAmount(double total, std::array<char, kAmountDigits>& bu
     return text;
 }
 
-// The output and template paths of a source compose within the platform's
-// limit, so that the run never meets a path it cannot name.
-bool OutputPathsFit(OrnFileUtilities& utilities, const std::string& folder, const std::wstring& sourceName) {
-    utilities.SetFolder(folder.c_str());
-    utilities.SetFileNameW((sourceName + L"_BL").c_str());
-    utilities.SetExtension("CSV");
-    if (utilities.GetFullPath() == nullptr) return false;
-    utilities.SetFileName("temp");
-    utilities.SetExtension("csv");
-    return utilities.GetFullPath() != nullptr;
-}
-
-// The folder part of a path, with its separator; empty when it has none.
-bool HasFolder(const std::wstring& path) { return path.find_last_of(L"/\\:") != std::wstring::npos; }
-
 }  // namespace
 
 int RunResult::MovementCount() const {
@@ -126,7 +94,7 @@ int RunResult::MovementCount() const {
 
 void RunResult::ForEachLogLine(const std::function<void(const std::wstring&)>& line) const {
     for (const Movements& run : movements)
-        for (int i = 0; i < run.count; ++i) line(Formatted(run.format, run.first + i));
+        for (int i = 0; i < run.count; ++i) line(texts::Formatted(run.format, run.first + i));
 }
 
 Splitter::Splitter() = default;
@@ -135,40 +103,32 @@ Splitter::~Splitter() { Close(); }
 
 SourceChoice Splitter::ChooseSource(const std::wstring& path) {
     SourceChoice choice;
-    FFileUtils.SetPathW(path.c_str());
-    const wchar_t* name = FFileUtils.GetFileNameW();
-    const std::wstring sourceName = name != nullptr ? name : L"";
-    FFileUtils.AppendFolder("MovimentiDatev");
-    const std::string folder = FFileUtils.GetFolder();
-    const bool whole = FFileUtils.GetFullPath() != nullptr;
     // Refused before anything is deleted or created: without a folder the
-    // output would go to the root, and a path too long to compose is never
-    // cut, since a cut path could name another folder.
-    if (!HasFolder(path) || folder.empty() || !whole || !OutputPathsFit(FFileUtils, folder, sourceName)) {
-        choice.error = L"Percorso del file non utilizzabile: " + path;
+    // output would go to the root.
+    std::optional<OutputPlace> place = OutputPlace::Of(path, FFileUtils);
+    if (!place) {
+        choice.error = texts::PathUnusable(path);
         return choice;
     }
-    // Before anything is created or deleted.
     if (auto problem = SourceFile::Problem(path)) {
         choice.error = std::move(*problem);
         return choice;
     }
-    if (auto problem = OutputFolderProblem(folder)) {
+    if (auto problem = OutputReservation::Problem(place->folder)) {
         choice.error = std::move(*problem);
         return choice;
     }
-    FSourceName = sourceName;
-    FOutputFolder = platform::PathToWide(folder);
+    FPlace = std::move(place);
     choice.usable = true;
-    choice.outputFolder = FOutputFolder;
+    choice.outputFolder = FPlace->folder;
     return choice;
 }
 
 std::optional<std::wstring> Splitter::TransitProblem(const SplitterOptions& options) {
     if (!options.layoutName) return std::nullopt;
-    const SplitterOptions kept = std::exchange(FOptions, options);
-    const std::string layoutPath = LayoutPath();
-    FOptions = kept;
+    TrackOpener opener(FFileUtils);
+    opener.Choose(options.layoutsFolder, options.layoutName);
+    const std::string layoutPath = opener.LayoutPath();
     // Without a layout or a CONTO field the run reports that itself.
     OrnHyperTrack layout;
     std::int32_t length = -1;
@@ -182,118 +142,36 @@ std::optional<std::wstring> Splitter::TransitProblem(const SplitterOptions& opti
     return TransitAccount::Problem(options.transitAccount, length);
 }
 
-std::optional<std::wstring> Splitter::OutputFolderProblem(const std::string& folder) const {
-    const std::wstring shown = platform::PathToWide(folder);
-    // The folder's ".." is the source's own folder, whatever path led there.
-    switch (OutputFolder::Inspect(folder, folder + "..")) {
-    case OutputFolder::Verdict::Usable: return std::nullopt;
-    case OutputFolder::Verdict::Link:
-        return L"La cartella " + shown +
-               L" è un collegamento a un'altra posizione: il programma non vi cancella né vi scrive file. "
-               L"Sostituisci il collegamento con una cartella vera e riprova";
-    case OutputFolder::Verdict::Encloses: break;
-    }
-    return L"La cartella " + shown +
-           L" è la cartella del file scelto o una cartella che lo contiene: il programma non ne cancella i file. "
-           L"Sistema la cartella MovimentiDatev e riprova";
-}
-
-bool Splitter::MakeOutputFolder(const std::string& folder) {
-    if (FFileUtils.FolderExists(folder.c_str())) return true;
-    // Quietly first: a second run may make it at the same moment. The
-    // utilities then try level by level and show what fails.
-    return platform::CreateFolder(folder) || FFileUtils.CreateFolderPath(folder.c_str());
-}
-
 std::optional<std::wstring> Splitter::EmptyOutputFolder() {
     // Tracks of an earlier choice let go of their files, which are deleted
     // now, and of the folder's lock, taken again below.
     FSourceTrack.reset();
     FTemplateTrack.reset();
-    FOutputTrack.reset();
-    FFolderLock.reset();
-    const std::string folder = platform::WideToPath(FOutputFolder);
-    // A folder that cannot be made has shown why; the template's opening
-    // then reports the checks' failure.
-    if (!MakeOutputFolder(folder)) return std::nullopt;
-    platform::FolderLock::Outcome outcome;
-    FFolderLock = platform::FolderLock::Take(folder, outcome);
-    if (outcome == platform::FolderLock::Outcome::Busy)
-        return L"La cartella " + FOutputFolder +
-               L" è in uso da un'altra esecuzione del programma: attendi che finisca e riprova";
-    if (!FFolderLock)
-        return L"Impossibile riservare la cartella " + FOutputFolder +
-               L" per questa esecuzione: controlla che sia una cartella vera e accessibile e riprova";
-    FFileUtils.DeleteFiles(folder.c_str());
-    return std::nullopt;
+    FOutput.reset();
+    FReservation.Release();
+    if (!FPlace) return std::nullopt;
+    return FReservation.Take(FPlace->folder, FFileUtils);
 }
 
 void Splitter::Report(const std::wstring& text) {
     if (FErrors != nullptr) FErrors->push_back(text);
 }
 
+void Splitter::TakeOptions(const SplitterOptions& options) {
+    FOptions = options;
+    FOpener.Choose(options.layoutsFolder, options.layoutName);
+}
+
 bool Splitter::OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, const std::wstring& path, std::int32_t mode,
                              bool exclusive) {
-    if (!FOptions.layoutName) {
-        Report(L"Devi scegliere un tracciato record del file da dividere");
-        return false;
-    }
     slot.reset();
     FRowFields = {};
     FKindRecord = nullptr;
     FKindField = nullptr;
-    slot = std::make_unique<OrnHyperTrack>();
-    const std::string layout = LayoutPath();
-    if (!slot->LoadLayout(layout.c_str())) {
-        // A layout that cannot be read is not a broken one.
-        Report(LayoutAccess::FileProblem(platform::PathToWide(layout)).value_or(L"Aprendo il file tracciato record"));
-        return false;
-    }
-    KeepAmountAndAccountWhole(*slot);
-    slot->SetFilePathW(path.c_str());
-    slot->SetMode(mode);
-    slot->FExclusive = exclusive;
-    try {
-        slot->SetActive(true);
-    } catch (const std::wstring& text) {
-        Report(text);
-        return false;
-    }
-    return true;
-}
-
-void Splitter::KeepAmountAndAccountWhole(OrnHyperTrack& track) {
-    // A cut amount is another amount, and a cut account another account.
-    for (std::int32_t t = 0; t < track.FTypeCount; ++t) {
-        const OrnRecord* type = track.Type(t);
-        for (const char* alias : {"IMPORTO_RIGA", "CONTO"}) {
-            const std::int32_t index = type != nullptr ? type->IndexOfField(alias) : -1;
-            if (index >= 0 && static_cast<std::size_t>(index) < type->FFields.size() &&
-                type->FFields[static_cast<std::size_t>(index)] != nullptr)
-                type->FFields[static_cast<std::size_t>(index)]->FKeepWhole = true;
-        }
-    }
-}
-
-std::string Splitter::LayoutPath() {
-    const std::string folder = platform::WideToPath(FOptions.layoutsFolder);
-    const std::string listed = platform::WideToPath(*FOptions.layoutName);
-    // Windows finds Name.TRK whatever the letter case of the file; a
-    // case-sensitive file system needs the name as the folder holds it.
-    std::string name = listed;
-    std::string extension = "TRK";
-    const int level = FFileUtils.SearchFirst(folder.c_str(), name, extension);
-    if (level >= 0) {
-        FFileUtils.SearchClose(level);
-    } else {
-        name = listed;
-        extension = "TRK";
-    }
-    FFileUtils.SetFolderW(FOptions.layoutsFolder.c_str());
-    FFileUtils.SetFileName(name.c_str());
-    FFileUtils.SetExtension(extension.c_str());
-    const char* path = FFileUtils.GetFullPath();
-    return path != nullptr ? path : "";
+    std::vector<std::wstring> errors;
+    slot = FOpener.Open(path, mode, exclusive, errors);
+    for (const std::wstring& error : errors) Report(error);
+    return slot != nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -301,22 +179,21 @@ std::string Splitter::LayoutPath() {
 
 CheckResult Splitter::Check(const SplitterOptions& options) {
     CheckResult result;
-    FOptions = options;
+    TakeOptions(options);
     FErrors = &result.errors;
-    FChecked = {};
-    platform::StampOf(platform::WideToPath(FOptions.sourcePath), FChecked.stamp);
+    FGuard.Note(FOptions.sourcePath);
     try {
         // The run written during the checks carries the account.
         std::optional<std::wstring> transit;
-        if (FOptions.splitWhileChecking) transit = TransitProblem(FOptions);
+        if (FOptions.mode == SplitterOptions::Mode::SplitWhileChecking) transit = TransitProblem(FOptions);
         if (transit) {
             Report(*transit);
         } else if (OpenCheckedTracks() && ReadFirstDataRow(result)) {
             StartCounting();
             CountRemainingRows();
-            result.rows = FRowCount;
-            result.totalE = FTotaleE;
-            result.totalP = FTotaleP;
+            result.rows = FFigures.rows;
+            result.totalE = FFigures.totalE;
+            result.totalP = FFigures.totalP;
             Refuse(result);
         }
     } catch (...) {
@@ -325,27 +202,21 @@ CheckResult Splitter::Check(const SplitterOptions& options) {
     EndProgress();
     FErrors = nullptr;
     result.hasHeader = FHasHeader;
-    FChecked.rows = FRowCount;
-    FChecked.totalE = FTotaleE;
-    FChecked.totalP = FTotaleP;
-    FSourceChecked = result.Passed() && !FOptions.checkOnly;
+    FGuard.Keep(FFigures);
+    FSourceChecked = result.Passed() && FOptions.mode != SplitterOptions::Mode::CheckOnly;
     // No run follows: the folder is free for another.
-    if (!FSourceChecked) FFolderLock.reset();
+    if (!FSourceChecked) FReservation.Release();
     return result;
 }
 
 bool Splitter::OpenCheckedTracks() {
-    if (FOptions.checkOnly) {
+    if (FOptions.mode == SplitterOptions::Mode::CheckOnly) {
         FTemplateTrack.reset();
         return OpenTrackFile(FSourceTrack, FOptions.sourcePath, omReadOnly);
     }
-    FFileUtils.SetFolderW(FOutputFolder.c_str());
-    FFileUtils.SetFileName("temp");
-    FFileUtils.SetExtension("csv");
-    const wchar_t* templatePath = FFileUtils.GetFullPathW();
     // Never a file or link that stands at its name.
-    if (!OpenTrackFile(FTemplateTrack, templatePath != nullptr ? templatePath : L"", omCreate, true)) {
-        Report(L"Apertura del file temporaneo fallita");
+    if (!FPlace || !OpenTrackFile(FTemplateTrack, FPlace->templateFile, omCreate, true)) {
+        Report(texts::kTemplateFailed);
         return false;
     }
     // The user's file is only ever read.
@@ -353,9 +224,7 @@ bool Splitter::OpenCheckedTracks() {
 }
 
 bool Splitter::ReadFirstDataRow(CheckResult& result) {
-    FRowCount = 0;
-    FTotaleE = 0.0;
-    FTotaleP = 0.0;
+    FFigures = {};
     FHasHeader = false;
     BeginProgress();
     FSourceLine = FSourceTrack->FLineEnds + 1;
@@ -410,7 +279,7 @@ void Splitter::StartCounting() {
 }
 
 void Splitter::CountRemainingRows() {
-    if (FOptions.splitWhileChecking) {
+    if (FOptions.mode == SplitterOptions::Mode::SplitWhileChecking) {
         FHeldRun.stage = HeldRun::Stage::Writing;
         WriteOutput(true, FHeldRun.result);
         FHeldRun.stage = HeldRun::Stage::Written;
@@ -420,7 +289,7 @@ void Splitter::CountRemainingRows() {
 }
 
 void Splitter::Refuse(CheckResult& result) {
-    if (FRowCount == 0) {
+    if (FFigures.rows == 0) {
         // Empty rows alone, after a header or not: no data.
         DiscardHeldRun();
         Report(kUnreadable);
@@ -435,12 +304,10 @@ void Splitter::Refuse(CheckResult& result) {
         refusal = kUnreadable;
     } else if (FCheck.rows.Fault()) {
         refusal = *FCheck.rows.Fault();
-    } else if (std::fabs(std::fabs(FTotaleP) - std::fabs(FTotaleE)) > 0.01) {
-        refusal = L"Il file sottomesso al programma non è bilanciato";
+    } else if (std::fabs(std::fabs(FFigures.totalP) - std::fabs(FFigures.totalE)) > 0.01) {
+        refusal = texts::kUnbalanced;
     } else if (FCheck.wrongRow != 0) {
-        refusal = RowCheck::RowName(FCheck.wrongRow, FCheck.wrongLine) + L" ha TIPO_ACCOUNT \"" + result.wrongKind +
-                  L"\": le righe economiche (E) devono venire prima, seguite dalle righe "
-                  L"patrimoniali (P)";
+        refusal = texts::WrongKind(RowCheck::RowName(FCheck.wrongRow, FCheck.wrongLine), result.wrongKind);
     }
     if (refusal) {
         DiscardHeldRun();
@@ -466,17 +333,17 @@ void Splitter::CountSourceRow() {
         row.cut = FSourceTrack->FCutValue;
     }
     if (!FCheck.rows.Add(row, FCheck.rowAmount)) return;
-    FRowCount = FCheck.rows.Rows();
+    FFigures.rows = FCheck.rows.Rows();
     if (kind == "E")
-        FTotaleE += FCheck.rowAmount;
+        FFigures.totalE += FCheck.rowAmount;
     else
-        FTotaleP += FCheck.rowAmount;
+        FFigures.totalP += FCheck.rowAmount;
     if (FCheck.wrongRow != 0) return;
     const char first = kind.empty() ? '\0' : kind.front();
     if (first == 'P') {
         FCheck.patrimonialSeen = true;
     } else if (first != 'E' || FCheck.patrimonialSeen) {
-        FCheck.wrongRow = FRowCount;
+        FCheck.wrongRow = FFigures.rows;
         FCheck.wrongLine = FSourceLine;
         FCheck.wrongKind = kind;
     }
@@ -484,7 +351,7 @@ void Splitter::CountSourceRow() {
 
 std::vector<std::wstring> Splitter::Reload(const SplitterOptions& options) {
     std::vector<std::wstring> errors;
-    FOptions = options;
+    TakeOptions(options);
     FErrors = &errors;
     // The run written during the checks read the source with the layout
     // chosen then; the run writes it again with this one.
@@ -506,7 +373,7 @@ std::vector<std::wstring> Splitter::Reload(const SplitterOptions& options) {
 RunResult Splitter::Run(const SplitterOptions& options) {
     if (!FSourceChecked) {
         RunResult refused;
-        refused.failure = L"Devi prima scegliere il file da spezzettare";
+        refused.failure = texts::kNothingChosen;
         return refused;
     }
     // Refused before anything is written; the checked source still waits.
@@ -524,7 +391,7 @@ RunResult Splitter::Run(const SplitterOptions& options) {
         EndRun(held);
         return held;
     }
-    FOptions = options;
+    TakeOptions(options);
     RunResult result;
     BeginProgress();
     WriteOutput(false, result);
@@ -538,15 +405,7 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
     std::vector<std::wstring>* const outerErrors = FErrors;
     FErrors = &result.errors;
     FRun = &result;
-    FFileUtils.SetFolderW(FOutputFolder.c_str());
-    FFileUtils.SetFileNameW((FSourceName + L"_BL").c_str());
-    FFileUtils.SetExtension("CSV");
-    const wchar_t* composed = FFileUtils.GetFullPathW();
-    result.outputPath = composed != nullptr ? composed : L"";
-    // As long as the final name: it fits wherever the final name does.
-    FFileUtils.SetExtension("tmp");
-    const wchar_t* temporary = FFileUtils.GetFullPathW();
-    FTemporaryOutput = temporary != nullptr ? temporary : L"";
+    result.outputPath = FPlace->output;
 
     try {
         // The template row was left in the stream's buffer by the checks; a
@@ -563,7 +422,7 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
         if ((earlier == platform::EntryKind::File && platform::IsReadOnly(finalPath)) ||
             (earlier != platform::EntryKind::File && earlier != platform::EntryKind::Link &&
              earlier != platform::EntryKind::Missing)) {
-            Report(L"Apertura di " + result.outputPath + L"\r\n non riuscita");
+            Report(texts::NotOpened(result.outputPath));
             throw RunInterrupted{CannotWrite(result.outputPath)};
         }
         if (fromCurrentRow) {
@@ -575,19 +434,18 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
             StartRecount();
         }
         // A new file of its own: nothing standing at its name is opened.
-        if (!OpenTrackFile(FOutputTrack, FTemporaryOutput, omCreate, true))
-            throw RunInterrupted{CannotWrite(result.outputPath)};
+        FOutput = std::make_unique<OutputFile>(FPlace->temporary, FPlace->output);
+        FRowFields = {};
+        if (!FOutput->Create(FOpener, *FErrors)) throw RunInterrupted{CannotWrite(result.outputPath)};
         FPlainRows = PlainRowsFit();
         FLineMovNo = 0;
         FMovNo = 1;
-        WritePhase("E", L"Scrittura del mov. n. %d (econ.)");
-        WritePhase("P", L"Scrittura del mov. n. %d (patrim.)");
+        WritePhase("E", texts::kEconomicMovement);
+        WritePhase("P", texts::kPatrimonialMovement);
         if (!fromCurrentRow) EndRecount();
         // Buffered rows are written and put on the disk before the file
         // closes: only a whole output takes the final name.
-        const bool synced = FOutputTrack->FStream && FOutputTrack->FStream->Sync();
-        FOutputTrack->SetActive(false);
-        if (!synced || FOutputTrack->FOptions.Has(feIOError)) throw RunInterrupted{CannotWrite(result.outputPath)};
+        if (!FOutput->Close()) throw RunInterrupted{CannotWrite(result.outputPath)};
     } catch (const RunInterrupted& stop) {
         result.failure = stop.message;
     } catch (...) {
@@ -598,9 +456,7 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
 }
 
 void Splitter::StartRecount() {
-    FRowCount = 0;
-    FTotaleE = 0.0;
-    FTotaleP = 0.0;
+    FFigures = {};
     FCheck = {};
     if (FSourceRow == 0) return;
     // A reload may have replaced the source's track since the checks.
@@ -615,31 +471,22 @@ void Splitter::StartRecount() {
 
 void Splitter::EndRecount() {
     while (FCheck.counting && ReadSourceRow()) ShowProgress();
-    // Summed in the same order from the same values: equal to the bit.
-    if (FRowCount != FChecked.rows || FTotaleE != FChecked.totalE || FTotaleP != FChecked.totalP)
-        throw RunInterrupted{SourceChanged(FOptions.sourcePath)};
-}
-
-void Splitter::ExpectSourceUnchanged() const {
-    platform::FileStamp now;
-    if (!platform::StampOf(platform::WideToPath(FOptions.sourcePath), now) || now != FChecked.stamp)
-        throw RunInterrupted{SourceChanged(FOptions.sourcePath)};
+    if (!FGuard.SameFigures(FFigures)) throw RunInterrupted{texts::SourceChanged(FOptions.sourcePath)};
 }
 
 void Splitter::CommitOutput(RunResult& result) {
-    try {
-        ExpectSourceUnchanged();
-        if (!platform::ReplaceFile(platform::WideToPath(FTemporaryOutput), platform::WideToPath(result.outputPath)))
-            throw RunInterrupted{CannotWrite(result.outputPath)};
-    } catch (const RunInterrupted& stop) {
-        result.failure = stop.message;
+    // The source is looked at once more before the output takes its name.
+    if (!FGuard.Unchanged()) {
+        result.failure = texts::SourceChanged(FOptions.sourcePath);
+        return;
     }
+    if (!FOutput->Commit()) result.failure = CannotWrite(result.outputPath);
 }
 
 void Splitter::EndRun(RunResult& result) {
     if (result.Finished()) CommitOutput(result);
     // The folder is free for another run, whatever happened.
-    FFolderLock.reset();
+    FReservation.Release();
     if (!result.Finished()) {
         AbandonRun();
         return;
@@ -648,7 +495,7 @@ void Splitter::EndRun(RunResult& result) {
     if (FFileUtils.PathExists(FTemplateTrack->FilePath())) FTemplateTrack->EraseFile();
     FTemplateTrack.reset();
     FSourceTrack.reset();
-    FOutputTrack.reset();
+    FOutput.reset();
     FSourceRow = 0;
 }
 
@@ -659,17 +506,16 @@ void Splitter::Forget() {
 
 void Splitter::Close() {
     Forget();
-    FFolderLock.reset();
+    FReservation.Release();
     FSourceTrack.reset();
-    FOutputTrack.reset();
+    FOutput.reset();
     FTemplateTrack.reset();
 }
 
 void Splitter::DiscardHeldRun() {
     if (FHeldRun.stage != HeldRun::Stage::Written) return;
     FHeldRun = {};
-    if (FOutputTrack) FOutputTrack->EraseFile();
-    FOutputTrack.reset();
+    FOutput.reset();
     FSourceRow = 0;
 }
 
@@ -736,9 +582,9 @@ bool Splitter::ReadSourceRow() {
 }
 
 bool Splitter::PlainRowsFit() {
-    if (FSourceTrack->FTypeCount != 1 || FOutputTrack->FTypeCount != 1) return false;
+    if (FSourceTrack->FTypeCount != 1 || FOutput->Track()->FTypeCount != 1) return false;
     const OrnRecord* from = FSourceTrack->Type(0);
-    const OrnRecord* to = FOutputTrack->Type(0);
+    const OrnRecord* to = FOutput->Track()->Type(0);
     if (from == nullptr || to == nullptr || from->FFieldCount != to->FFieldCount ||
         from->FFields.size() != to->FFields.size())
         return false;
@@ -773,10 +619,10 @@ bool Splitter::WriteMovement() {
     FMovPrg = 1;
     bool continues = false;
     do {
-        const bool written = FSourcePlain ? CopyPlainRow() : CopyRow(*FOutputTrack, *FSourceTrack, false);
+        const bool written = FSourcePlain ? CopyPlainRow() : CopyRow(*FOutput->Track(), *FSourceTrack, false);
         if (!written) {
-            if (FOutputTrack->FOptions.Has(feRecOverflow))
-                throw RunInterrupted{RowTooLong(FSourceRow, FSourceLine, FOutputTrack->FRecordLength)};
+            if (FOutput->Track()->FOptions.Has(feRecOverflow))
+                throw RunInterrupted{RowTooLong(FSourceRow, FSourceLine, FOutput->Track()->FRecordLength)};
             throw RunInterrupted{CannotWrite(FRun->outputPath)};
         }
         FSourceRow = ReadSourceRow() ? FSourceRow + 1 : 0;
@@ -788,7 +634,7 @@ bool Splitter::WriteMovement() {
     // The template row, read back from its file for every transit row.
     FTemplateTrack->Rewind();
     if (!FTemplateTrack->ReadRecord(-1)) throw RunInterrupted{CannotWrite(*FTemplateTrack)};
-    if (!CopyRow(*FOutputTrack, *FTemplateTrack, true)) throw RunInterrupted{CannotWrite(FRun->outputPath)};
+    if (!CopyRow(*FOutput->Track(), *FTemplateTrack, true)) throw RunInterrupted{CannotWrite(FRun->outputPath)};
     return FMovPrg == limit;
 }
 
@@ -847,15 +693,14 @@ bool Splitter::CopyPlainRow() {
     // The checks, counting this row too, have read the same value.
     FBlockTotal += FCheck.counting && FCheck.amountColumn == FAmountColumn ? FCheck.rowAmount
                                                                            : AmountOf(FPlainLine.Value(FAmountColumn));
-    return FOutputTrack->PostLine(std::string_view(FLine.data(), static_cast<std::size_t>(at - FLine.data())));
+    return FOutput->Track()->PostLine(std::string_view(FLine.data(), static_cast<std::size_t>(at - FLine.data())));
 }
 
 void Splitter::AbandonRun() {
+    FOutput.reset();
     // EraseFile closes first; a file that is not there is left alone.
-    if (FOutputTrack) FOutputTrack->EraseFile();
     if (FTemplateTrack) FTemplateTrack->EraseFile();
     FSourceTrack.reset();
-    FOutputTrack.reset();
     FTemplateTrack.reset();
     FSourceRow = 0;
 }

@@ -10,11 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/OutputFile.h"
+#include "app/core/OutputPlace.h"
+#include "app/core/OutputReservation.h"
 #include "app/core/RowCheck.h"
+#include "app/core/SourceGuard.h"
+#include "app/core/TrackOpener.h"
 #include "delimited/Hypertrack.h"
 #include "fileutils/Fileutils.h"
-#include "platform/FileSystem.h"
-#include "platform/FolderLock.h"
 
 // Amounts are shown and written rounded to cents, halves going up.
 double RoundToCents(double value);
@@ -29,14 +32,20 @@ struct SplitterOptions {
     std::optional<std::wstring> layoutName;
     int rowLimit = 198;
     std::wstring transitAccount = L"460151051";
-    // The checks also write the split output as they read the source, and
-    // Run reports that run: one reading instead of two. The run then takes
-    // the limit and the account as they stand at Check, which suits a caller
-    // that changes nothing between the two, as the batch tool.
-    bool splitWhileChecking = false;
-    // The checks read the source and nothing else: no template is written,
-    // and no run can follow.
-    bool checkOnly = false;
+    enum class Mode : std::uint8_t {
+        // The checks write the template; a run may follow.
+        CheckThenRun,
+        // The checks read the source and nothing else: no template is
+        // written, and no run can follow.
+        CheckOnly,
+        // The checks also write the split output as they read the source,
+        // and Run reports that run: one reading instead of two. The run then
+        // takes the limit and the account as they stand at Check, which
+        // suits a caller that changes nothing between the two, as the batch
+        // tool.
+        SplitWhileChecking,
+    };
+    Mode mode = Mode::CheckThenRun;
     // Called with the step, 0 to progressSteps, that the reading of the
     // source has reached, each time the step changes.
     int progressSteps = 100;
@@ -137,7 +146,7 @@ public:
     // For inspection: the tracks held now, null when none.
     OrnHyperTrack* SourceTrack() const { return FSourceTrack.get(); }
     OrnHyperTrack* TemplateTrack() const { return FTemplateTrack.get(); }
-    OrnHyperTrack* OutputTrack() const { return FOutputTrack.get(); }
+    OrnHyperTrack* OutputTrack() const { return FOutput ? FOutput->Track() : nullptr; }
 
 private:
     // Stops the run with a message.
@@ -148,18 +157,13 @@ private:
     // Puts a new track with options' layout into the slot and opens the
     // data file through it in the given mode (an OrnOpenMode); false, with
     // the error kept, when the layout or the file cannot be opened.
-    // With exclusive, omCreate makes a new file and opens nothing already
-    // at the path.
     bool OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, const std::wstring& path, std::int32_t mode,
                        bool exclusive = false);
-    // Marks the amount and the account of every record type as kept whole:
-    // a value too long for them is told, not cut.
-    static void KeepAmountAndAccountWhole(OrnHyperTrack& track);
+    // Takes options for the operation under way.
+    void TakeOptions(const SplitterOptions& options);
     // Throws, as FieldByName does, for the first alias the run would reach
     // that record lacks.
     static void RequireRunAliases(const OrnRecord& record);
-    // Path of options' layout file in the layouts folder.
-    std::string LayoutPath();
     // Keeps an error message for the answer being built.
     void Report(const std::wstring& text);
 
@@ -170,11 +174,6 @@ private:
     void CountRemainingRows();
     void Refuse(CheckResult& result);
     void CountSourceRow();
-    // Why the output folder beside the source cannot be emptied; none when
-    // it can.
-    std::optional<std::wstring> OutputFolderProblem(const std::string& folder) const;
-    // Creates the output folder when it is missing; false when it cannot.
-    bool MakeOutputFolder(const std::string& folder);
 
     // The run up to the closing of its output, from the source's next row
     // or from its current one, into result.
@@ -186,8 +185,6 @@ private:
     // Reads what the run left of the source, counting, and stops the run
     // when the figures differ from the checks'.
     void EndRecount();
-    // Stops the run when the source's size or time changed since the checks.
-    void ExpectSourceUnchanged() const;
     // The finished output, flushed to the disk, takes its final name.
     void CommitOutput(RunResult& result);
     // Removes a run written during the checks.
@@ -228,24 +225,16 @@ private:
     void EndProgress();
 
     OrnFileUtilities FFileUtils;
+    TrackOpener FOpener{FFileUtils};
     SplitterOptions FOptions;
-    std::wstring FSourceName;
-    std::wstring FOutputFolder;
+    // The chosen source's output; none before a source is chosen.
+    std::optional<OutputPlace> FPlace;
     std::unique_ptr<OrnHyperTrack> FSourceTrack;
-    std::unique_ptr<OrnHyperTrack> FOutputTrack;
+    std::unique_ptr<OutputFile> FOutput;
     std::unique_ptr<OrnHyperTrack> FTemplateTrack;
     // Held from the emptying of the output folder to the end of the run.
-    std::unique_ptr<platform::FolderLock> FFolderLock;
-    // The output is written under this name and renamed when it is whole.
-    std::wstring FTemporaryOutput;
-    // What the checks saw: the run must find the same.
-    struct CheckedSource {
-        platform::FileStamp stamp;
-        int rows = 0;
-        double totalE = 0.0;
-        double totalP = 0.0;
-    };
-    CheckedSource FChecked;
+    OutputReservation FReservation;
+    SourceGuard FGuard;
     // A source passed the checks and has not been run since.
     bool FSourceChecked = false;
     // Where the errors of the operation under way go.
@@ -253,9 +242,7 @@ private:
 
     // The checks' figures.
     bool FHasHeader = false;
-    int FRowCount = 0;
-    double FTotaleE = 0.0;
-    double FTotaleP = 0.0;
+    SourceFigures FFigures;
 
     // The run's numbering and totals.
     int FMovNo = 0;

@@ -268,7 +268,7 @@ protected:
         options.layoutsFolder = platform::PathToWide(program.path().string() + "/");
         options.layoutName = c.layout.empty() ? L"Movimenti" : L"Corto";
         options.rowLimit = c.limit;
-        options.splitWhileChecking = splitWhileChecking;
+        if (splitWhileChecking) options.mode = SplitterOptions::Mode::SplitWhileChecking;
         const std::string source = data.Write("movimenti.csv", c.source);
         options.sourcePath = platform::PathToWide(source);
         if (c.outputIsAFolder) fs::create_directories(data.path() / "MovimentiDatev" / "movimenti_BL.CSV");
@@ -385,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(SplitterTest, ARunWrittenWhileCheckingGoesWhenItIsNotReported) {
-    options.splitWhileChecking = true;
+    options.mode = SplitterOptions::Mode::SplitWhileChecking;
     const std::vector<std::string> both{"primo_BL.tmp", "temp.csv"};
     const std::vector<std::string> templateOnly{"temp.csv"};
     const auto files = [&] {

@@ -1,0 +1,33 @@
+#include "app/core/OutputFile.h"
+
+#include <utility>
+
+#include "app/core/TrackOpener.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+
+OutputFile::OutputFile(std::wstring temporary, std::wstring final)
+    : FTemporary(std::move(temporary)), FFinal(std::move(final)) {}
+
+bool OutputFile::Create(TrackOpener& opener, std::vector<std::wstring>& errors) {
+    FTrack = opener.Open(FTemporary, omCreate, true, errors);
+    return FTrack != nullptr;
+}
+
+bool OutputFile::Close() {
+    const bool synced = FTrack->FStream && FTrack->FStream->Sync();
+    FTrack->SetActive(false);
+    return synced && !FTrack->FOptions.Has(feIOError);
+}
+
+bool OutputFile::Commit() {
+    if (!platform::ReplaceFile(platform::WideToPath(FTemporary), platform::WideToPath(FFinal))) return false;
+    FTrack.reset();
+    return true;
+}
+
+void OutputFile::Discard() {
+    // EraseFile closes first; a file that is not there is left alone.
+    if (FTrack) FTrack->EraseFile();
+    FTrack.reset();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The run's result: written under a temporary name created anew, flushed to
+// the disk and only then renamed over the final name, so that the final
+// name holds the earlier file or the whole new one, never a part. Removed
+// unless committed.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "delimited/Hypertrack.h"
+
+class TrackOpener;
+
+class OutputFile {
+public:
+    OutputFile(std::wstring temporary, std::wstring final);
+    ~OutputFile() { Discard(); }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Creates the temporary file through the chosen layout; never a file or
+    // link that stands at its name.
+    bool Create(TrackOpener& opener, std::vector<std::wstring>& errors);
+    // Null before Create and after Commit.
+    OrnHyperTrack* Track() const { return FTrack.get(); }
+    // Writes what is buffered, puts it on the disk and closes; false when
+    // the file is not whole on the disk.
+    bool Close();
+    // The closed file takes the final name.
+    bool Commit();
+    // Removes the temporary file, if any.
+    void Discard();
+
+private:
+    std::wstring FTemporary;
+    std::wstring FFinal;
+    std::unique_ptr<OrnHyperTrack> FTrack;
+};

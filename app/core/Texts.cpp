@@ -1,0 +1,60 @@
+#include "app/core/Texts.h"
+
+#include <cstdio>
+#include <cwchar>
+
+namespace texts {
+
+std::wstring PathUnusable(const std::wstring& source) { return L"Percorso del file non utilizzabile: " + source; }
+
+std::wstring CannotWrite(const std::wstring& path) {
+    return L"Impossibile scrivere il file " + path + L": esecuzione interrotta";
+}
+
+std::wstring NotOpened(const std::wstring& path) { return L"Apertura di " + path + L"\r\n non riuscita"; }
+
+std::wstring RowTooLong(const std::wstring& row, std::int32_t recordLength) {
+    return row + L" non entra nella lunghezza del record (" + std::to_wstring(recordLength) +
+           L" caratteri): esecuzione interrotta";
+}
+
+std::wstring WrongKind(const std::wstring& row, const std::wstring& kind) {
+    return row + L" ha TIPO_ACCOUNT \"" + kind +
+           L"\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)";
+}
+
+std::wstring SourceChanged(const std::wstring& source) {
+    return L"Il file " + source +
+           L" è cambiato dopo i controlli preliminari: esecuzione interrotta. Scegli di nuovo il file per "
+           L"ricontrollarlo";
+}
+
+std::wstring FolderIsLink(const std::wstring& folder) {
+    return L"La cartella " + folder +
+           L" è un collegamento a un'altra posizione: il programma non vi cancella né vi scrive file. "
+           L"Sostituisci il collegamento con una cartella vera e riprova";
+}
+
+std::wstring FolderEnclosesSource(const std::wstring& folder) {
+    return L"La cartella " + folder +
+           L" è la cartella del file scelto o una cartella che lo contiene: il programma non ne cancella i file. "
+           L"Sistema la cartella MovimentiDatev e riprova";
+}
+
+std::wstring FolderBusy(const std::wstring& folder) {
+    return L"La cartella " + folder + L" è in uso da un'altra esecuzione del programma: attendi che finisca e riprova";
+}
+
+std::wstring FolderNotReserved(const std::wstring& folder) {
+    return L"Impossibile riservare la cartella " + folder +
+           L" per questa esecuzione: controlla che sia una cartella vera e accessibile e riprova";
+}
+
+std::wstring Formatted(const wchar_t* format, int number) {
+    std::wstring text(std::wcslen(format) + 16, L'\0');
+    const int length = std::swprintf(text.data(), text.size(), format, number);
+    text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    return text;
+}
+
+}  // namespace texts

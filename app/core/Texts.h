@@ -1,0 +1,40 @@
+#pragma once
+// Every text the workflow core hands to its faces, in one place: the log
+// lines and the messages of its failures.
+
+#include <cstdint>
+#include <string>
+
+namespace texts {
+
+// Log lines.
+inline const wchar_t* const kChecksPassed = L"Controlli preliminari superati";
+inline const wchar_t* const kChecksFailed = L"Controlli preliminari falliti";
+inline const wchar_t* const kRunFinished = L"Esecuzione del programma terminata";
+inline const wchar_t* const kRunInterrupted = L"Esecuzione del programma interrotta";
+inline const wchar_t* const kEconomicMovement = L"Scrittura del mov. n. %d (econ.)";
+inline const wchar_t* const kPatrimonialMovement = L"Scrittura del mov. n. %d (patrim.)";
+
+// Messages.
+inline const wchar_t* const kUnreadable = L"Qualcosa è andato storto leggendo il file";
+inline const wchar_t* const kUnbalanced = L"Il file sottomesso al programma non è bilanciato";
+inline const wchar_t* const kNoLayoutChosen = L"Devi scegliere un tracciato record del file da dividere";
+inline const wchar_t* const kLayoutRefused = L"Aprendo il file tracciato record";
+inline const wchar_t* const kTemplateFailed = L"Apertura del file temporaneo fallita";
+inline const wchar_t* const kNothingChosen = L"Devi prima scegliere il file da spezzettare";
+
+std::wstring PathUnusable(const std::wstring& source);
+std::wstring CannotWrite(const std::wstring& path);
+std::wstring NotOpened(const std::wstring& path);
+std::wstring RowTooLong(const std::wstring& row, std::int32_t recordLength);
+std::wstring WrongKind(const std::wstring& row, const std::wstring& kind);
+std::wstring SourceChanged(const std::wstring& source);
+std::wstring FolderIsLink(const std::wstring& folder);
+std::wstring FolderEnclosesSource(const std::wstring& folder);
+std::wstring FolderBusy(const std::wstring& folder);
+std::wstring FolderNotReserved(const std::wstring& folder);
+
+// A log line of the given format for movement number.
+std::wstring Formatted(const wchar_t* format, int number);
+
+}  // namespace texts

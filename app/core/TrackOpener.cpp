@@ -1,0 +1,71 @@
+#include "app/core/TrackOpener.h"
+
+#include "app/core/LayoutAccess.h"
+#include "app/core/Texts.h"
+#include "fileutils/Fileutils.h"
+#include "platform/Text.h"
+
+void TrackOpener::Choose(const std::wstring& layoutsFolder, const std::optional<std::wstring>& layoutName) {
+    FLayoutsFolder = layoutsFolder;
+    FLayoutName = layoutName;
+}
+
+std::string TrackOpener::LayoutPath() {
+    if (!FLayoutName) return "";
+    const std::string folder = platform::WideToPath(FLayoutsFolder);
+    const std::string listed = platform::WideToPath(*FLayoutName);
+    // Windows finds Name.TRK whatever the letter case of the file; a
+    // case-sensitive file system needs the name as the folder holds it.
+    std::string name = listed;
+    std::string extension = "TRK";
+    const int level = FFileUtils.SearchFirst(folder.c_str(), name, extension);
+    if (level >= 0) {
+        FFileUtils.SearchClose(level);
+    } else {
+        name = listed;
+        extension = "TRK";
+    }
+    FFileUtils.SetFolderW(FLayoutsFolder.c_str());
+    FFileUtils.SetFileName(name.c_str());
+    FFileUtils.SetExtension(extension.c_str());
+    const char* path = FFileUtils.GetFullPath();
+    return path != nullptr ? path : "";
+}
+
+std::unique_ptr<OrnHyperTrack> TrackOpener::Open(const std::wstring& path, std::int32_t mode, bool exclusive,
+                                                 std::vector<std::wstring>& errors) {
+    if (!FLayoutName) {
+        errors.emplace_back(texts::kNoLayoutChosen);
+        return nullptr;
+    }
+    auto track = std::make_unique<OrnHyperTrack>();
+    const std::string layout = LayoutPath();
+    if (!track->LoadLayout(layout.c_str())) {
+        // A layout that cannot be read is not a broken one.
+        errors.push_back(LayoutAccess::FileProblem(platform::PathToWide(layout)).value_or(texts::kLayoutRefused));
+        return nullptr;
+    }
+    KeepAmountAndAccountWhole(*track);
+    track->SetFilePathW(path.c_str());
+    track->SetMode(mode);
+    track->FExclusive = exclusive;
+    try {
+        track->SetActive(true);
+    } catch (const std::wstring& text) {
+        errors.push_back(text);
+        return nullptr;
+    }
+    return track;
+}
+
+void TrackOpener::KeepAmountAndAccountWhole(OrnHyperTrack& track) {
+    for (std::int32_t t = 0; t < track.FTypeCount; ++t) {
+        const OrnRecord* type = track.Type(t);
+        for (const char* alias : {"IMPORTO_RIGA", "CONTO"}) {
+            const std::int32_t index = type != nullptr ? type->IndexOfField(alias) : -1;
+            if (index >= 0 && static_cast<std::size_t>(index) < type->FFields.size() &&
+                type->FFields[static_cast<std::size_t>(index)] != nullptr)
+                type->FFields[static_cast<std::size_t>(index)]->FKeepWhole = true;
+        }
+    }
+}
