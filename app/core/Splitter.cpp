@@ -199,7 +199,7 @@ CheckResult Splitter::Check(const SplitterOptions& options) {
     } catch (...) {
         result.thrown = std::current_exception();
     }
-    EndProgress();
+    FProgress.End();
     FErrors = nullptr;
     result.hasHeader = FHasHeader;
     FGuard.Keep(FFigures);
@@ -226,7 +226,7 @@ bool Splitter::OpenCheckedTracks() {
 bool Splitter::ReadFirstDataRow(CheckResult& result) {
     FFigures = {};
     FHasHeader = false;
-    BeginProgress();
+    FProgress.Begin(FSourceTrack ? FSourceTrack->FStream.get() : nullptr, FOptions.progressSteps, FOptions.progress);
     FSourceLine = FSourceTrack->FLineEnds + 1;
     if (!FSourceTrack->ReadRecord(-1)) {
         Report(kUnreadable);
@@ -275,7 +275,7 @@ void Splitter::StartCounting() {
     FSourcePlain = false;
     FCheck.counting = true;
     CountSourceRow();
-    ShowProgress();
+    FProgress.Update();
 }
 
 void Splitter::CountRemainingRows() {
@@ -285,7 +285,7 @@ void Splitter::CountRemainingRows() {
         FHeldRun.stage = HeldRun::Stage::Written;
     }
     // What a run written now left unread.
-    while (FCheck.counting && ReadSourceRow()) ShowProgress();
+    while (FCheck.counting && ReadSourceRow()) FProgress.Update();
 }
 
 void Splitter::Refuse(CheckResult& result) {
@@ -393,9 +393,9 @@ RunResult Splitter::Run(const SplitterOptions& options) {
     }
     TakeOptions(options);
     RunResult result;
-    BeginProgress();
+    FProgress.Begin(FSourceTrack ? FSourceTrack->FStream.get() : nullptr, FOptions.progressSteps, FOptions.progress);
     WriteOutput(false, result);
-    EndProgress();
+    FProgress.End();
     EndRun(result);
     return result;
 }
@@ -470,7 +470,7 @@ void Splitter::StartRecount() {
 }
 
 void Splitter::EndRecount() {
-    while (FCheck.counting && ReadSourceRow()) ShowProgress();
+    while (FCheck.counting && ReadSourceRow()) FProgress.Update();
     if (!FGuard.SameFigures(FFigures)) throw RunInterrupted{texts::SourceChanged(FOptions.sourcePath)};
 }
 
@@ -626,7 +626,7 @@ bool Splitter::WriteMovement() {
             throw RunInterrupted{CannotWrite(FRun->outputPath)};
         }
         FSourceRow = ReadSourceRow() ? FSourceRow + 1 : 0;
-        ShowProgress();
+        FProgress.Update();
         continues = SourceRowOfKind();
         ++FMovPrg;
     } while (FMovPrg < limit && continues);
@@ -703,35 +703,4 @@ void Splitter::AbandonRun() {
     FSourceTrack.reset();
     FTemplateTrack.reset();
     FSourceRow = 0;
-}
-
-// ---------------------------------------------------------------------------
-// Progress.
-
-void Splitter::BeginProgress() {
-    const platform::Stream* stream = FSourceTrack ? FSourceTrack->FStream.get() : nullptr;
-    FProgressSize = stream != nullptr ? FSourceTrack->FStream->Length() : 0;
-    FProgressNext = 0;
-    FProgressStep = 0;
-    ShowProgress();
-}
-
-void Splitter::ShowProgress() {
-    if (FProgressSize <= 0 || !FSourceTrack || !FSourceTrack->FStream) return;
-    const std::int64_t at = std::clamp<std::int64_t>(FSourceTrack->FStream->Tell(), 0, FProgressSize);
-    // Most rows leave the step where it stands: nothing to work out below
-    // the byte where it can change next.
-    if (at < FProgressNext) return;
-    const double span = std::max(FOptions.progressSteps, 0);
-    const double size = static_cast<double>(FProgressSize);
-    const int step = static_cast<int>(static_cast<double>(at) / size * span);
-    if (step != FProgressStep && FOptions.progress) FOptions.progress(step);
-    FProgressStep = step;
-    // A byte early rather than late: rounding never holds the step back.
-    FProgressNext = span > 0 ? static_cast<std::int64_t>((step + 1) * size / span) - 1 : FProgressSize + 1;
-}
-
-void Splitter::EndProgress() {
-    FProgressSize = 0;
-    FProgressStep = 0;
 }

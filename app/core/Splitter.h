@@ -13,6 +13,7 @@
 #include "app/core/OutputFile.h"
 #include "app/core/OutputPlace.h"
 #include "app/core/OutputReservation.h"
+#include "app/core/ReadingProgress.h"
 #include "app/core/RowCheck.h"
 #include "app/core/SourceGuard.h"
 #include "app/core/TrackOpener.h"
@@ -219,11 +220,6 @@ private:
     // releases the three tracks.
     void AbandonRun();
 
-    // The progress of the reading of the source, by byte position.
-    void BeginProgress();
-    void ShowProgress();
-    void EndProgress();
-
     OrnFileUtilities FFileUtils;
     TrackOpener FOpener{FFileUtils};
     SplitterOptions FOptions;
@@ -250,10 +246,7 @@ private:
     std::string FAccountType;
     double FBlockTotal = 0.0;
 
-    std::int64_t FProgressSize = 0;
-    // Source byte below which the step stays where it is.
-    std::int64_t FProgressNext = 0;
-    int FProgressStep = 0;
+    ReadingProgress FProgress;
 
     // Number of the source's current data record, counted from 1; 0 when
     // the source has no current record (before the run, at its end).
