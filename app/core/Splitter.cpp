@@ -1,88 +1,22 @@
 #include "app/core/Splitter.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cwchar>
-#include <span>
 #include <utility>
 
+#include "app/core/MovementWriter.h"
 #include "app/core/RowCheck.h"
 #include "app/core/SourceFile.h"
 #include "app/core/Texts.h"
 #include "app/core/TransitAccount.h"
-#include "layouts/Amount.h"
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 
 double RoundToCents(double value) { return std::floor(value * 100.0 + 0.5) / 100.0; }
 
 namespace {
 
-std::wstring CannotWrite(const std::wstring& path) { return texts::CannotWrite(path); }
-std::wstring CannotWrite(const OrnFile& file) { return CannotWrite(platform::PathToWide(file.FilePath())); }
-
-std::wstring RowTooLong(int row, std::int64_t line, std::int32_t recordLength) {
-    return texts::RowTooLong(RowCheck::RowName(row, line), recordLength);
-}
-
 // The aliases the run reaches in every layout it writes through.
 constexpr const char* kRunAliases[] = {"MOV_NO", "MOV_PRG", "CONTO", "TIPO_ACCOUNT", "CENTRO_COSTO", "IMPORTO_RIGA"};
-
-bool IsBlank(std::string_view value) { return value.find_first_not_of(' ') == std::string_view::npos; }
-
-// The amount of a row, 0 for one that is not a plain amount (the checks
-// refuse such a row).
-double AmountOf(std::string_view text) {
-    double value = 0.0;
-    return PlainAmount::Read(text, value) == PlainAmount::Verdict::Amount ? value : 0.0;
-}
-
-const wchar_t* const kUnreadable = texts::kUnreadable;
-
-// Field by number, null for an empty slot or a number beyond the record
-// (GetField would show an error box).
-OrnField* FieldAt(const OrnRecord& record, std::int32_t number) {
-    if (number < 0 || number >= record.FFieldCount || static_cast<std::size_t>(number) >= record.FFields.size())
-        return nullptr;
-    return record.FFields[static_cast<std::size_t>(number)].get();
-}
-
-// The decimal digits of a number, written into buffer.
-std::string_view Digits(int number, std::array<char, 16>& buffer) {
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
-    return std::string_view(buffer.data(), error == std::errc() ? static_cast<std::size_t>(end - buffer.data()) : 0);
-}
-
-// The numbering goes into the value whole, not cut to the field's length.
-void SetNumber(OrnField* field, int number) {
-    if (field == nullptr) return;
-    std::array<char, 16> buffer;
-    field->FValue.assign(Digits(number, buffer));
-}
-
-// A number as the line image shows it, cut to its field's length, written
-// at at; returns the end.
-char* PutNumber(char* at, int number, std::int32_t length) {
-    std::array<char, 16> buffer;
-    const std::string_view digits = Digits(number, buffer).substr(0, static_cast<std::size_t>(length));
-    return std::copy(digits.begin(), digits.end(), at);
-}
-
-// Room for any double written with two decimals.
-constexpr std::size_t kAmountDigits = 330;
-
-// The transit amount: the movement's total negated, rounded to cents, with
-// a decimal comma ("-300,25").
-std::string_view TransitAmount(double total, std::array<char, kAmountDigits>& buffer) {
-    const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), RoundToCents(-total), std::chars_format::fixed, 2);
-    if (error != std::errc()) return {};
-    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    const std::size_t point = text.find('.');
-    if (point != std::string_view::npos) buffer[point] = ',';
-    return text;
-}
 
 }  // namespace
 
@@ -145,9 +79,7 @@ std::optional<std::wstring> Splitter::TransitProblem(const SplitterOptions& opti
 std::optional<std::wstring> Splitter::EmptyOutputFolder() {
     // Tracks of an earlier choice let go of their files, which are deleted
     // now, and of the folder's lock, taken again below.
-    FSourceTrack.reset();
-    FTemplateTrack.reset();
-    FOutput.reset();
+    ReleaseTracks();
     FReservation.Release();
     if (!FPlace) return std::nullopt;
     return FReservation.Take(FPlace->folder, FFileUtils);
@@ -164,13 +96,12 @@ void Splitter::TakeOptions(const SplitterOptions& options) {
 
 bool Splitter::OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, const std::wstring& path, std::int32_t mode,
                              bool exclusive) {
+    if (&slot == &FSourceTrack) FRows.Attach(nullptr);
     slot.reset();
-    FRowFields = {};
-    FKindRecord = nullptr;
-    FKindField = nullptr;
     std::vector<std::wstring> errors;
     slot = FOpener.Open(path, mode, exclusive, errors);
     for (const std::wstring& error : errors) Report(error);
+    if (&slot == &FSourceTrack) FRows.Attach(slot.get());
     return slot != nullptr;
 }
 
@@ -182,6 +113,7 @@ CheckResult Splitter::Check(const SplitterOptions& options) {
     TakeOptions(options);
     FErrors = &result.errors;
     FGuard.Note(FOptions.sourcePath);
+    FCheck = {};
     try {
         // The run written during the checks carries the account.
         std::optional<std::wstring> transit;
@@ -191,9 +123,9 @@ CheckResult Splitter::Check(const SplitterOptions& options) {
         } else if (OpenCheckedTracks() && ReadFirstDataRow(result)) {
             StartCounting();
             CountRemainingRows();
-            result.rows = FFigures.rows;
-            result.totalE = FFigures.totalE;
-            result.totalP = FFigures.totalP;
+            result.rows = FCheck.Figures().rows;
+            result.totalE = FCheck.Figures().totalE;
+            result.totalP = FCheck.Figures().totalP;
             Refuse(result);
         }
     } catch (...) {
@@ -202,7 +134,7 @@ CheckResult Splitter::Check(const SplitterOptions& options) {
     FProgress.End();
     FErrors = nullptr;
     result.hasHeader = FHasHeader;
-    FGuard.Keep(FFigures);
+    FGuard.Keep(FCheck.Figures());
     FSourceChecked = result.Passed() && FOptions.mode != SplitterOptions::Mode::CheckOnly;
     // No run follows: the folder is free for another.
     if (!FSourceChecked) FReservation.Release();
@@ -224,21 +156,18 @@ bool Splitter::OpenCheckedTracks() {
 }
 
 bool Splitter::ReadFirstDataRow(CheckResult& result) {
-    FFigures = {};
     FHasHeader = false;
-    FProgress.Begin(FSourceTrack ? FSourceTrack->FStream.get() : nullptr, FOptions.progressSteps, FOptions.progress);
-    FSourceLine = FSourceTrack->FLineEnds + 1;
-    if (!FSourceTrack->ReadRecord(-1)) {
-        Report(kUnreadable);
+    FProgress.Begin(FSourceTrack->FStream.get(), FOptions.progressSteps, FOptions.progress);
+    if (!FRows.ReadIntoFields()) {
+        Report(texts::kUnreadable);
         return false;
     }
     const OrnRecord& record = *FSourceTrack->ActiveRecord();
     if (record.FieldByName("MOV_NO")->AsInteger() == 0) {
         FHasHeader = true;
         result.hasHeader = true;
-        FSourceLine = FSourceTrack->FLineEnds + 1;
-        if (!FSourceTrack->ReadRecord(-1)) {
-            Report(kUnreadable);
+        if (!FRows.ReadIntoFields()) {
+            Report(texts::kUnreadable);
             return false;
         }
     }
@@ -254,27 +183,12 @@ void Splitter::RequireRunAliases(const OrnRecord& record) {
 }
 
 void Splitter::StartCounting() {
-    // The template's numbering is never used: with the first row's own, the
-    // template fits the record whenever that row does, whatever an earlier
-    // run left in FMovNo and FMovPrg.
-    FMovNo = 1;
-    FMovPrg = 1;
-    if (FTemplateTrack) CopyRow(*FTemplateTrack, *FSourceTrack, false);
-
-    const OrnRecord& record = *FSourceTrack->ActiveRecord();
-    FCheck = {};
-    FCheck.kind = record.FieldByName("TIPO_ACCOUNT");
-    FCheck.amount = record.FieldByName("IMPORTO_RIGA");
-    FCheck.kindColumn = static_cast<std::size_t>(record.IndexOfField("TIPO_ACCOUNT"));
-    FCheck.amountColumn = static_cast<std::size_t>(record.IndexOfField("IMPORTO_RIGA"));
-    FCheck.rows.Start(record);
-    FCheck.firstLine = FSourceLine;
+    if (FTemplateTrack) MovementWriter::WriteTemplate(*FTemplateTrack, *FSourceTrack);
+    FCheck.Start(*FSourceTrack->ActiveRecord(), FRows.Line());
     // The rows after the first are read as plain lines where they can be;
     // every row read from here on is counted, also by a run written now.
-    FPlainRows = true;
-    FSourcePlain = false;
-    FCheck.counting = true;
-    CountSourceRow();
+    FRows.AllowPlainLines(true);
+    FCheck.Count(FRows);
     FProgress.Update();
 }
 
@@ -285,30 +199,22 @@ void Splitter::CountRemainingRows() {
         FHeldRun.stage = HeldRun::Stage::Written;
     }
     // What a run written now left unread.
-    while (FCheck.counting && ReadSourceRow()) FProgress.Update();
+    while (FCheck.Counting() && ReadSourceRow()) FProgress.Update();
 }
 
 void Splitter::Refuse(CheckResult& result) {
-    if (FFigures.rows == 0) {
+    if (FCheck.Figures().rows == 0) {
         // Empty rows alone, after a header or not: no data.
         DiscardHeldRun();
-        Report(kUnreadable);
+        Report(texts::kUnreadable);
         return;
     }
     result.outcome = CheckResult::Outcome::Refused;
-    result.wrongRow = FCheck.wrongRow;
-    result.wrongKind = platform::Cp1252ToWide(FCheck.wrongKind);
+    result.wrongRow = FCheck.WrongRow();
+    result.wrongKind = platform::Cp1252ToWide(FCheck.WrongKind());
     // The rows after the end mark would never reach the output.
-    std::optional<std::wstring> refusal;
-    if (FSourceTrack->DataAfterEndMark()) {
-        refusal = kUnreadable;
-    } else if (FCheck.rows.Fault()) {
-        refusal = *FCheck.rows.Fault();
-    } else if (std::fabs(std::fabs(FFigures.totalP) - std::fabs(FFigures.totalE)) > 0.01) {
-        refusal = texts::kUnbalanced;
-    } else if (FCheck.wrongRow != 0) {
-        refusal = texts::WrongKind(RowCheck::RowName(FCheck.wrongRow, FCheck.wrongLine), result.wrongKind);
-    }
+    const std::optional<std::wstring> refusal =
+        FSourceTrack->DataAfterEndMark() ? std::optional<std::wstring>(texts::kUnreadable) : FCheck.Refusal();
     if (refusal) {
         DiscardHeldRun();
         Report(*refusal);
@@ -319,34 +225,6 @@ void Splitter::Refuse(CheckResult& result) {
         if (FHasHeader) FSourceTrack->ReadRecord(-1);
     }
     result.outcome = CheckResult::Outcome::Passed;
-}
-
-void Splitter::CountSourceRow() {
-    const std::string_view kind = SourceValue(FCheck.kindColumn, *FCheck.kind);
-    RowCheck::Row row;
-    row.line = FSourceLine;
-    row.amount = SourceValue(FCheck.amountColumn, *FCheck.amount);
-    row.empty = IsBlank(kind) && SourceRowBlank();
-    // A plain line has neither; the reader's flags would be an earlier row's.
-    if (!FSourcePlain) {
-        row.unclosedQuote = FSourceTrack->FUnclosedQuote;
-        row.cut = FSourceTrack->FCutValue;
-    }
-    if (!FCheck.rows.Add(row, FCheck.rowAmount)) return;
-    FFigures.rows = FCheck.rows.Rows();
-    if (kind == "E")
-        FFigures.totalE += FCheck.rowAmount;
-    else
-        FFigures.totalP += FCheck.rowAmount;
-    if (FCheck.wrongRow != 0) return;
-    const char first = kind.empty() ? '\0' : kind.front();
-    if (first == 'P') {
-        FCheck.patrimonialSeen = true;
-    } else if (first != 'E' || FCheck.patrimonialSeen) {
-        FCheck.wrongRow = FFigures.rows;
-        FCheck.wrongLine = FSourceLine;
-        FCheck.wrongKind = kind;
-    }
 }
 
 std::vector<std::wstring> Splitter::Reload(const SplitterOptions& options) {
@@ -400,78 +278,83 @@ RunResult Splitter::Run(const SplitterOptions& options) {
     return result;
 }
 
-void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
-    // The checks go on reporting into their own answer afterwards.
-    std::vector<std::wstring>* const outerErrors = FErrors;
-    FErrors = &result.errors;
-    FRun = &result;
-    result.outputPath = FPlace->output;
+std::optional<std::wstring> Splitter::OutputProblem(RunResult& result) {
+    // The template row was left in the stream's buffer by the checks; a
+    // write that fails now would give transit rows without its values.
+    // A template refused as too long is the first data row itself.
+    if (FTemplateTrack->FOptions.Has(feRecOverflow))
+        return texts::RowTooLong(RowCheck::RowName(1, FCheck.FirstLine()), FTemplateTrack->FRecordLength);
+    if (FTemplateTrack->FileSize() <= 0 || FTemplateTrack->FOptions.Has(feIOError))
+        return texts::CannotWrite(platform::PathToWide(FTemplateTrack->FilePath()));
+    // The rename would replace a read-only earlier result, which the user
+    // meant to keep, and cannot replace a folder.
+    const std::string finalPath = platform::WideToPath(result.outputPath);
+    const platform::EntryKind earlier = platform::EntryOf(finalPath);
+    if ((earlier == platform::EntryKind::File && platform::IsReadOnly(finalPath)) ||
+        (earlier != platform::EntryKind::File && earlier != platform::EntryKind::Link &&
+         earlier != platform::EntryKind::Missing)) {
+        result.errors.push_back(texts::NotOpened(result.outputPath));
+        return texts::CannotWrite(result.outputPath);
+    }
+    return std::nullopt;
+}
 
+void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
+    result.outputPath = FPlace->output;
     try {
-        // The template row was left in the stream's buffer by the checks; a
-        // write that fails now would give transit rows without its values.
-        // A template refused as too long is the first data row itself.
-        if (FTemplateTrack->FOptions.Has(feRecOverflow))
-            throw RunInterrupted{RowTooLong(1, FCheck.firstLine, FTemplateTrack->FRecordLength)};
-        if (FTemplateTrack->FileSize() <= 0 || FTemplateTrack->FOptions.Has(feIOError))
-            throw RunInterrupted{CannotWrite(*FTemplateTrack)};
-        // The rename would replace a read-only earlier result, which the
-        // user meant to keep, and cannot replace a folder.
-        const std::string finalPath = platform::WideToPath(result.outputPath);
-        const platform::EntryKind earlier = platform::EntryOf(finalPath);
-        if ((earlier == platform::EntryKind::File && platform::IsReadOnly(finalPath)) ||
-            (earlier != platform::EntryKind::File && earlier != platform::EntryKind::Link &&
-             earlier != platform::EntryKind::Missing)) {
-            Report(texts::NotOpened(result.outputPath));
-            throw RunInterrupted{CannotWrite(result.outputPath)};
+        if (auto problem = OutputProblem(result)) {
+            result.failure = std::move(problem);
+            return;
         }
-        if (fromCurrentRow) {
-            FSourceRow = 1;
-        } else {
-            FSourcePlain = false;
-            FSourceLine = FSourceTrack->FLineEnds + 1;
-            FSourceRow = FSourceTrack->ReadRecord(-1) ? 1 : 0;
-            StartRecount();
+        int firstRow = 1;
+        if (!fromCurrentRow) {
+            firstRow = FRows.ReadIntoFields() ? 1 : 0;
+            // The run counts the rows it reads as the checks did, from its first.
+            FCheck = {};
+            if (firstRow != 0) {
+                FCheck.Start(*FSourceTrack->ActiveRecord(), FRows.Line());
+                FCheck.Count(FRows);
+            }
         }
         // A new file of its own: nothing standing at its name is opened.
         FOutput = std::make_unique<OutputFile>(FPlace->temporary, FPlace->output);
-        FRowFields = {};
-        if (!FOutput->Create(FOpener, *FErrors)) throw RunInterrupted{CannotWrite(result.outputPath)};
-        FPlainRows = PlainRowsFit();
-        FLineMovNo = 0;
-        FMovNo = 1;
-        WritePhase("E", texts::kEconomicMovement);
-        WritePhase("P", texts::kPatrimonialMovement);
-        if (!fromCurrentRow) EndRecount();
+        if (!FOutput->Create(FOpener, result.errors)) {
+            result.failure = texts::CannotWrite(result.outputPath);
+            return;
+        }
+        MovementWriter writer(FRows, *FOutput->Track(), *FTemplateTrack, [this] {
+            const bool read = ReadSourceRow();
+            FProgress.Update();
+            return read;
+        });
+        writer.SetMovements(FOptions.rowLimit, FOptions.transitAccount);
+        writer.ShareAmounts(&FCheck);
+        result.failure = writer.Write(firstRow, result.outputPath, result.movements);
+        if (result.failure) return;
+        if (!fromCurrentRow) {
+            // Reads what the run left of the source, counting.
+            while (FCheck.Counting() && ReadSourceRow()) FProgress.Update();
+            if (!FGuard.SameFigures(FCheck.Figures())) {
+                result.failure = texts::SourceChanged(FOptions.sourcePath);
+                return;
+            }
+        }
         // Buffered rows are written and put on the disk before the file
         // closes: only a whole output takes the final name.
-        if (!FOutput->Close()) throw RunInterrupted{CannotWrite(result.outputPath)};
-    } catch (const RunInterrupted& stop) {
-        result.failure = stop.message;
+        if (!FOutput->Close()) result.failure = texts::CannotWrite(result.outputPath);
     } catch (...) {
         result.thrown = std::current_exception();
     }
-    FErrors = outerErrors;
-    FRun = nullptr;
 }
 
-void Splitter::StartRecount() {
-    FFigures = {};
-    FCheck = {};
-    if (FSourceRow == 0) return;
-    // A reload may have replaced the source's track since the checks.
-    const OrnRecord& record = *FSourceTrack->ActiveRecord();
-    FCheck.kind = record.FieldByName("TIPO_ACCOUNT");
-    FCheck.amount = record.FieldByName("IMPORTO_RIGA");
-    FCheck.kindColumn = static_cast<std::size_t>(record.IndexOfField("TIPO_ACCOUNT"));
-    FCheck.amountColumn = static_cast<std::size_t>(record.IndexOfField("IMPORTO_RIGA"));
-    FCheck.counting = true;
-    CountSourceRow();
-}
-
-void Splitter::EndRecount() {
-    while (FCheck.counting && ReadSourceRow()) FProgress.Update();
-    if (!FGuard.SameFigures(FFigures)) throw RunInterrupted{texts::SourceChanged(FOptions.sourcePath)};
+bool Splitter::ReadSourceRow() {
+    if (!FRows.Next()) {
+        // The data end here, at the end of the file or at an end mark.
+        FCheck.Stop();
+        return false;
+    }
+    if (FCheck.Counting()) FCheck.Count(FRows);
+    return true;
 }
 
 void Splitter::CommitOutput(RunResult& result) {
@@ -480,7 +363,7 @@ void Splitter::CommitOutput(RunResult& result) {
         result.failure = texts::SourceChanged(FOptions.sourcePath);
         return;
     }
-    if (!FOutput->Commit()) result.failure = CannotWrite(result.outputPath);
+    if (!FOutput->Commit()) result.failure = texts::CannotWrite(result.outputPath);
 }
 
 void Splitter::EndRun(RunResult& result) {
@@ -493,10 +376,7 @@ void Splitter::EndRun(RunResult& result) {
     }
     FTemplateTrack->SetActive(false);
     if (FFileUtils.PathExists(FTemplateTrack->FilePath())) FTemplateTrack->EraseFile();
-    FTemplateTrack.reset();
-    FSourceTrack.reset();
-    FOutput.reset();
-    FSourceRow = 0;
+    ReleaseTracks();
 }
 
 void Splitter::Forget() {
@@ -507,6 +387,11 @@ void Splitter::Forget() {
 void Splitter::Close() {
     Forget();
     FReservation.Release();
+    ReleaseTracks();
+}
+
+void Splitter::ReleaseTracks() {
+    FRows.Attach(nullptr);
     FSourceTrack.reset();
     FOutput.reset();
     FTemplateTrack.reset();
@@ -516,191 +401,11 @@ void Splitter::DiscardHeldRun() {
     if (FHeldRun.stage != HeldRun::Stage::Written) return;
     FHeldRun = {};
     FOutput.reset();
-    FSourceRow = 0;
-}
-
-void Splitter::LogMovement(const wchar_t* format) {
-    std::vector<RunResult::Movements>& movements = FRun->movements;
-    if (movements.empty() || movements.back().format != format) movements.push_back({format, FMovNo, 0});
-    ++movements.back().count;
-}
-
-void Splitter::WritePhase(const char* kind, const wchar_t* logLine) {
-    FAccountType = kind;
-    // A new movement while the last one filled up and the next record is
-    // still of this kind: at the end of the data nothing more is written.
-    bool more = SourceRowOfKind();
-    while (more) {
-        LogMovement(logLine);
-        more = WriteMovement() && SourceRowOfKind();
-        ++FMovNo;
-    }
-}
-
-bool Splitter::SourceRowOfKind() {
-    if (FSourceRow == 0) return false;
-    std::string_view kind;
-    if (FSourcePlain) {
-        kind = FPlainLine.Value(FKindColumn);
-    } else {
-        const OrnRecord* record = FSourceTrack->ActiveRecord();
-        if (record != FKindRecord) {
-            FKindField = record->FieldByName("TIPO_ACCOUNT");
-            FKindRecord = record;
-        }
-        kind = FKindField->FValue;
-    }
-    return !kind.empty() && kind.front() == FAccountType.front();
-}
-
-bool Splitter::SourceRowBlank() const {
-    if (FSourcePlain) {
-        for (std::size_t column = 0; column <= FPlainLine.stops.size(); ++column)
-            if (!IsBlank(FPlainLine.Value(column))) return false;
-        return true;
-    }
-    const OrnRecord* record = FSourceTrack->Type(0);
-    return record == nullptr || std::all_of(record->FFields.begin(), record->FFields.end(), [](const auto& field) {
-               return field == nullptr || IsBlank(field->FValue);
-           });
-}
-
-std::string_view Splitter::SourceValue(std::size_t column, const OrnField& field) const {
-    return FSourcePlain ? FPlainLine.Value(column) : std::string_view(field.FValue);
-}
-
-bool Splitter::ReadSourceRow() {
-    FSourceLine = FSourceTrack->FLineEnds + 1;
-    FSourcePlain = FPlainRows && FSourceTrack->ReadPlainLine(FPlainLine);
-    if (!FSourcePlain && !FSourceTrack->ReadRecord(-1)) {
-        // The data end here, at the end of the file or at an end mark.
-        FCheck.counting = false;
-        return false;
-    }
-    if (FCheck.counting) CountSourceRow();
-    return true;
-}
-
-bool Splitter::PlainRowsFit() {
-    if (FSourceTrack->FTypeCount != 1 || FOutput->Track()->FTypeCount != 1) return false;
-    const OrnRecord* from = FSourceTrack->Type(0);
-    const OrnRecord* to = FOutput->Track()->Type(0);
-    if (from == nullptr || to == nullptr || from->FFieldCount != to->FFieldCount ||
-        from->FFields.size() != to->FFields.size())
-        return false;
-    for (std::size_t i = 0; i < from->FFields.size(); ++i) {
-        const OrnField* a = from->FFields[i].get();
-        const OrnField* b = to->FFields[i].get();
-        if ((a == nullptr) != (b == nullptr) || (a != nullptr && a->FLength != b->FLength)) return false;
-    }
-    // CopyRow numbers the fields by position and by alias, and adds up the
-    // amount the output row holds: all three must be fields of their own.
-    const std::int32_t kind = from->IndexOfField("TIPO_ACCOUNT");
-    const std::int32_t amount = to->IndexOfField("IMPORTO_RIGA");
-    if (to->IndexOfField("MOV_NO") != 0 || to->IndexOfField("MOV_PRG") != 1 || kind < 0 || amount < 2) return false;
-    FKindColumn = static_cast<std::size_t>(kind);
-    FAmountColumn = static_cast<std::size_t>(amount);
-    FNumberLengths = {std::max<std::int32_t>(to->FFields[0]->FLength, 0),
-                      std::max<std::int32_t>(to->FFields[1]->FLength, 0)};
-    return true;
-}
-
-Splitter::RowFields& Splitter::RowFieldsOf(const OrnRecord& record) {
-    if (FRowFields.record != &record) {
-        FRowFields = {&record, record.FieldByName("MOV_NO"), record.FieldByName("MOV_PRG"),
-                      record.FieldByName("IMPORTO_RIGA")};
-    }
-    return FRowFields;
-}
-
-bool Splitter::WriteMovement() {
-    const int limit = FOptions.rowLimit;
-    FBlockTotal = 0.0;
-    FMovPrg = 1;
-    bool continues = false;
-    do {
-        const bool written = FSourcePlain ? CopyPlainRow() : CopyRow(*FOutput->Track(), *FSourceTrack, false);
-        if (!written) {
-            if (FOutput->Track()->FOptions.Has(feRecOverflow))
-                throw RunInterrupted{RowTooLong(FSourceRow, FSourceLine, FOutput->Track()->FRecordLength)};
-            throw RunInterrupted{CannotWrite(FRun->outputPath)};
-        }
-        FSourceRow = ReadSourceRow() ? FSourceRow + 1 : 0;
-        FProgress.Update();
-        continues = SourceRowOfKind();
-        ++FMovPrg;
-    } while (FMovPrg < limit && continues);
-
-    // The template row, read back from its file for every transit row.
-    FTemplateTrack->Rewind();
-    if (!FTemplateTrack->ReadRecord(-1)) throw RunInterrupted{CannotWrite(*FTemplateTrack)};
-    if (!CopyRow(*FOutput->Track(), *FTemplateTrack, true)) throw RunInterrupted{CannotWrite(FRun->outputPath)};
-    return FMovPrg == limit;
-}
-
-bool Splitter::CopyRow(OrnHyperTrack& destination, OrnHyperTrack& source, bool transit) {
-    const OrnRecord& from = *source.ActiveRecord();
-    destination.ClearRecord();
-    OrnRecord& to = *destination.ActiveRecord();
-
-    // Two tracks opened under different layouts may differ in their fields.
-    const std::int32_t count = std::min(from.FFieldCount, to.FFieldCount);
-    for (std::int32_t i = 0; i < count; ++i) {
-        OrnField* target = FieldAt(to, i);
-        const OrnField* value = FieldAt(from, i);
-        // The 8-bit value as its wide round trip would give it back.
-        if (target != nullptr && value != nullptr) target->SetValue(std::string_view(value->FValue));
-    }
-    // The numbering goes where the layout puts it; every other column keeps
-    // its value.
-    const RowFields& fields = RowFieldsOf(to);
-    SetNumber(fields.movNo, FMovNo);
-    SetNumber(fields.movPrg, FMovPrg);
-
-    if (transit) {
-        to.FieldByName("CONTO")->SetValue(FOptions.transitAccount);
-        to.FieldByName("TIPO_ACCOUNT")->SetValue(std::string_view("P"));
-        to.FieldByName("CENTRO_COSTO")->SetValue(std::string_view());
-        std::array<char, kAmountDigits> buffer;
-        fields.amount->SetValue(TransitAmount(FBlockTotal, buffer));
-    } else {
-        // Read by the checks' rules; the row keeps its value as copied.
-        FBlockTotal += AmountOf(fields.amount->FValue);
-    }
-    return destination.PostRecord(-1);
-}
-
-bool Splitter::CopyPlainRow() {
-    // The row CopyRow would build: the line image of the source row, which
-    // has the output's fields, with the numbering for its first two values.
-    const std::span<const std::uint32_t> stops = FPlainLine.stops;
-    const std::string_view rest = stops.size() >= 2 ? FPlainLine.text.substr(stops[1] + 1) : std::string_view();
-    const std::size_t closing = FPlainLine.closing - (stops.size() < 2 ? 2 - stops.size() : 0);
-    // Room for two numbers and their separators before the rest; the line
-    // grows only for a longer row than any before.
-    const std::size_t room = 24 + rest.size() + closing;
-    if (FLine.size() < room) FLine.resize(room);
-    // The movement's number stays at the front of the line from row to row.
-    if (FLineMovNo != FMovNo) {
-        FLineHead = static_cast<std::size_t>(PutNumber(FLine.data(), FMovNo, FNumberLengths[0]) - FLine.data());
-        FLine[FLineHead++] = ';';
-        FLineMovNo = FMovNo;
-    }
-    char* at = PutNumber(FLine.data() + FLineHead, FMovPrg, FNumberLengths[1]);
-    *at++ = ';';
-    at = std::copy(rest.begin(), rest.end(), at);
-    at = std::fill_n(at, closing, ';');
-    // The checks, counting this row too, have read the same value.
-    FBlockTotal += FCheck.counting && FCheck.amountColumn == FAmountColumn ? FCheck.rowAmount
-                                                                           : AmountOf(FPlainLine.Value(FAmountColumn));
-    return FOutput->Track()->PostLine(std::string_view(FLine.data(), static_cast<std::size_t>(at - FLine.data())));
 }
 
 void Splitter::AbandonRun() {
     FOutput.reset();
     // EraseFile closes first; a file that is not there is left alone.
     if (FTemplateTrack) FTemplateTrack->EraseFile();
-    FSourceTrack.reset();
-    FTemplateTrack.reset();
-    FSourceRow = 0;
+    ReleaseTracks();
 }

@@ -10,12 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/MovementWriter.h"
 #include "app/core/OutputFile.h"
 #include "app/core/OutputPlace.h"
 #include "app/core/OutputReservation.h"
 #include "app/core/ReadingProgress.h"
 #include "app/core/RowCheck.h"
+#include "app/core/SourceCheck.h"
 #include "app/core/SourceGuard.h"
+#include "app/core/SourceRows.h"
 #include "app/core/TrackOpener.h"
 #include "delimited/Hypertrack.h"
 #include "fileutils/Fileutils.h"
@@ -87,12 +90,7 @@ struct CheckResult {
 
 // The answer of a run.
 struct RunResult {
-    // Movements numbered first, first + 1, ..., each opened by one log line.
-    struct Movements {
-        const wchar_t* format;
-        int first;
-        int count;
-    };
+    using Movements = MovementRun;
     // Error messages that arose before the first movement was written.
     std::vector<std::wstring> errors;
     std::vector<Movements> movements;
@@ -150,11 +148,6 @@ public:
     OrnHyperTrack* OutputTrack() const { return FOutput ? FOutput->Track() : nullptr; }
 
 private:
-    // Stops the run with a message.
-    struct RunInterrupted {
-        std::wstring message;
-    };
-
     // Puts a new track with options' layout into the slot and opens the
     // data file through it in the given mode (an OrnOpenMode); false, with
     // the error kept, when the layout or the file cannot be opened.
@@ -174,51 +167,26 @@ private:
     void StartCounting();
     void CountRemainingRows();
     void Refuse(CheckResult& result);
-    void CountSourceRow();
 
+    // The steps of a run. Why the output cannot be written, before anything
+    // is: the template's state and an earlier result that must stay.
+    std::optional<std::wstring> OutputProblem(RunResult& result);
     // The run up to the closing of its output, from the source's next row
     // or from its current one, into result.
     void WriteOutput(bool fromCurrentRow, RunResult& result);
+    // Reads the source's next row, counting it while the checks count.
+    bool ReadSourceRow();
+    // The finished output takes its final name when the source is as the
+    // checks saw it.
+    void CommitOutput(RunResult& result);
     // Releases the tracks after a run, removing the output of a failed one.
     void EndRun(RunResult& result);
-    // The run counts the rows it reads as the checks did, from its first.
-    void StartRecount();
-    // Reads what the run left of the source, counting, and stops the run
-    // when the figures differ from the checks'.
-    void EndRecount();
-    // The finished output, flushed to the disk, takes its final name.
-    void CommitOutput(RunResult& result);
+    // Removes the output and template files of an interrupted run and
+    // releases the tracks.
+    void AbandonRun();
     // Removes a run written during the checks.
     void DiscardHeldRun();
-    void LogMovement(const wchar_t* format);
-    // Writes the movements of one kind ("E" or "P") while the source's
-    // current record is a data record of that kind.
-    void WritePhase(const char* kind, const wchar_t* logLine);
-    // Writes one movement of the current phase and its transit row; true
-    // when it reached the row limit.
-    bool WriteMovement();
-    // Whether the source has a current data record of FAccountType's kind.
-    bool SourceRowOfKind();
-    // Reads the source's next row: as a plain line where FPlainRows allows,
-    // else into the fields.
-    bool ReadSourceRow();
-    // Whether every value of the source's current row is blank.
-    bool SourceRowBlank() const;
-    // A value of the source's current row: in its plain line, or in field.
-    std::string_view SourceValue(std::size_t column, const OrnField& field) const;
-    // Whether the output's record has the source's fields, so that the run
-    // can take the source's rows as plain lines; finds their columns.
-    bool PlainRowsFit();
-    // Builds a row in the destination from the source's active record and
-    // posts it: a data row (its amount added to FBlockTotal) or, with
-    // transit, the transit row that closes the movement. Returns whether
-    // the row was written.
-    bool CopyRow(OrnHyperTrack& destination, OrnHyperTrack& source, bool transit);
-    // Writes the plain line FPlainLine as CopyRow writes a data row.
-    bool CopyPlainRow();
-    // Removes the output and template files of an interrupted run and
-    // releases the three tracks.
-    void AbandonRun();
+    void ReleaseTracks();
 
     OrnFileUtilities FFileUtils;
     TrackOpener FOpener{FFileUtils};
@@ -231,50 +199,15 @@ private:
     // Held from the emptying of the output folder to the end of the run.
     OutputReservation FReservation;
     SourceGuard FGuard;
+    // The source's rows, and what the checks and the run's recount make of them.
+    SourceRows FRows;
+    SourceCheck FCheck;
+    ReadingProgress FProgress;
     // A source passed the checks and has not been run since.
     bool FSourceChecked = false;
+    bool FHasHeader = false;
     // Where the errors of the operation under way go.
     std::vector<std::wstring>* FErrors = nullptr;
-
-    // The checks' figures.
-    bool FHasHeader = false;
-    SourceFigures FFigures;
-
-    // The run's numbering and totals.
-    int FMovNo = 0;
-    int FMovPrg = 0;
-    std::string FAccountType;
-    double FBlockTotal = 0.0;
-
-    ReadingProgress FProgress;
-
-    // Number of the source's current data record, counted from 1; 0 when
-    // the source has no current record (before the run, at its end).
-    int FSourceRow = 0;
-    // The line of the source's current row in the file, the header counted.
-    std::int64_t FSourceLine = 0;
-
-    // What the checks gather from every row read while they count.
-    struct CheckFigures {
-        bool counting = false;
-        const OrnField* kind = nullptr;
-        const OrnField* amount = nullptr;
-        std::size_t kindColumn = 0;
-        std::size_t amountColumn = 0;
-        // The current row's amount, as the checks read it.
-        double rowAmount = 0.0;
-        // The first data row out of order: a kind other than E or P, or an
-        // E after a P, which the run would leave out of its movements.
-        int wrongRow = 0;
-        std::int64_t wrongLine = 0;
-        std::string wrongKind;
-        // The line of the first data row, the template of the transit rows.
-        std::int64_t firstLine = 0;
-        // What each row must be beyond its kind, and the first fault.
-        RowCheck rows;
-        bool patrimonialSeen = false;
-    };
-    CheckFigures FCheck;
 
     // A run written during the checks, held until Run reports it.
     struct HeldRun {
@@ -283,35 +216,4 @@ private:
         RunResult result;
     };
     HeldRun FHeldRun;
-    // The run whose movements are being logged.
-    RunResult* FRun = nullptr;
-
-    // Fields every row reaches by alias, found once per record rather than
-    // once per row; OpenTrackFile forgets them with the track they belong to.
-    struct RowFields {
-        const OrnRecord* record = nullptr;
-        OrnField* movNo = nullptr;
-        OrnField* movPrg = nullptr;
-        OrnField* amount = nullptr;
-    };
-    RowFields& RowFieldsOf(const OrnRecord& record);
-    RowFields FRowFields;
-
-    // The source's current row when it was read as a plain line; the
-    // source's fields then still hold an earlier row.
-    OrnHyperTrack::PlainLine FPlainLine;
-    bool FSourcePlain = false;
-    // Whether the checks or the run read rows as plain lines, and the
-    // columns of kind and amount in those lines.
-    bool FPlainRows = false;
-    std::size_t FKindColumn = 0;
-    std::size_t FAmountColumn = 0;
-    std::array<std::int32_t, 2> FNumberLengths{};
-    // Room for the plain row being written, grown once, then reused; its
-    // first FLineHead bytes number movement FLineMovNo.
-    std::string FLine;
-    std::size_t FLineHead = 0;
-    int FLineMovNo = 0;
-    const OrnRecord* FKindRecord = nullptr;
-    const OrnField* FKindField = nullptr;
 };

@@ -1,0 +1,60 @@
+#include "app/core/SourceCheck.h"
+
+#include <cmath>
+
+#include "app/core/SourceRows.h"
+#include "app/core/Texts.h"
+#include "platform/Text.h"
+
+namespace {
+
+bool IsBlank(std::string_view value) { return value.find_first_not_of(' ') == std::string_view::npos; }
+
+}  // namespace
+
+void SourceCheck::Start(const OrnRecord& record, std::int64_t firstLine) {
+    *this = {};
+    FKind = record.FieldByName("TIPO_ACCOUNT");
+    FAmount = record.FieldByName("IMPORTO_RIGA");
+    FKindColumn = static_cast<std::size_t>(record.IndexOfField("TIPO_ACCOUNT"));
+    FAmountColumn = static_cast<std::size_t>(record.IndexOfField("IMPORTO_RIGA"));
+    FRows.Start(record);
+    FFirstLine = firstLine;
+    FCounting = true;
+}
+
+void SourceCheck::Count(const SourceRows& rows) {
+    const std::string_view kind = rows.Value(FKindColumn, *FKind);
+    RowCheck::Row row;
+    row.line = rows.Line();
+    row.amount = rows.Value(FAmountColumn, *FAmount);
+    row.empty = IsBlank(kind) && rows.Blank();
+    // A plain line has neither; the reader's flags would be an earlier row's.
+    if (!rows.Plain()) {
+        row.unclosedQuote = rows.Track()->FUnclosedQuote;
+        row.cut = rows.Track()->FCutValue;
+    }
+    if (!FRows.Add(row, FRowAmount)) return;
+    FFigures.rows = FRows.Rows();
+    if (kind == "E")
+        FFigures.totalE += FRowAmount;
+    else
+        FFigures.totalP += FRowAmount;
+    if (FWrongRow != 0) return;
+    const char first = kind.empty() ? '\0' : kind.front();
+    if (first == 'P') {
+        FPatrimonialSeen = true;
+    } else if (first != 'E' || FPatrimonialSeen) {
+        FWrongRow = FFigures.rows;
+        FWrongLine = row.line;
+        FWrongKind = kind;
+    }
+}
+
+std::optional<std::wstring> SourceCheck::Refusal() const {
+    if (FRows.Fault()) return *FRows.Fault();
+    if (std::fabs(std::fabs(FFigures.totalP) - std::fabs(FFigures.totalE)) > 0.01) return texts::kUnbalanced;
+    if (FWrongRow != 0)
+        return texts::WrongKind(RowCheck::RowName(FWrongRow, FWrongLine), platform::Cp1252ToWide(FWrongKind));
+    return std::nullopt;
+}

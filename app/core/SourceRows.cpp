@@ -1,0 +1,51 @@
+#include "app/core/SourceRows.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsBlank(std::string_view value) { return value.find_first_not_of(' ') == std::string_view::npos; }
+
+}  // namespace
+
+void SourceRows::Attach(OrnHyperTrack* track) {
+    FTrack = track;
+    FPlain = false;
+    FPlainAllowed = false;
+    FKindRecord = nullptr;
+    FKindField = nullptr;
+}
+
+bool SourceRows::ReadIntoFields() {
+    FLine = FTrack->FLineEnds + 1;
+    FPlain = false;
+    return FTrack->ReadRecord(-1);
+}
+
+bool SourceRows::Next() {
+    FLine = FTrack->FLineEnds + 1;
+    FPlain = FPlainAllowed && FTrack->ReadPlainLine(FPlainLine);
+    return FPlain || FTrack->ReadRecord(-1);
+}
+
+std::string_view SourceRows::Kind(std::size_t column) {
+    if (FPlain) return FPlainLine.Value(column);
+    const OrnRecord* record = FTrack->ActiveRecord();
+    if (record != FKindRecord) {
+        FKindField = record->FieldByName("TIPO_ACCOUNT");
+        FKindRecord = record;
+    }
+    return FKindField->FValue;
+}
+
+bool SourceRows::Blank() const {
+    if (FPlain) {
+        for (std::size_t column = 0; column <= FPlainLine.stops.size(); ++column)
+            if (!IsBlank(FPlainLine.Value(column))) return false;
+        return true;
+    }
+    const OrnRecord* record = FTrack->Type(0);
+    return record == nullptr || std::all_of(record->FFields.begin(), record->FFields.end(), [](const auto& field) {
+               return field == nullptr || IsBlank(field->FValue);
+           });
+}
