@@ -1,6 +1,6 @@
 #include "app/Interface_frm.h"
 
-#include "app/core/LayoutAccess.h"
+#include "app/core/LayoutCatalogue.h"
 
 #include <algorithm>
 #include <exception>
@@ -143,18 +143,14 @@ void TForm1::FormActivate(TObject*) {
 
 bool TForm1::FillTrackList() {
     cboTrack->Clear();
-    std::vector<std::wstring> list;
-    const int count = FFileUtils->ListFilesW(list, FFileUtils->GetProgramFolderW(), true, L"trk", L"*");
-    if (count <= 0) {
-        // A folder that cannot be read is not an empty one.
-        const wchar_t* programFolder = FFileUtils->GetProgramFolderW();
-        const std::wstring folder = programFolder != nullptr ? programFolder : L"";
-        ShowError(LayoutAccess::FolderProblem(folder).value_or(
-            L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'"));
+    LayoutCatalogue catalogue;
+    const wchar_t* programFolder = FFileUtils->GetProgramFolderW();
+    if (!catalogue.List(programFolder != nullptr ? programFolder : L"", *FFileUtils)) {
+        ShowError(catalogue.Problem());
         return false;
     }
-    cboTrack->Items->Assign(list);
-    cboTrack->ItemIndex = count == 1 ? 0 : -1;
+    cboTrack->Items->Assign(catalogue.Names());
+    cboTrack->ItemIndex = catalogue.Names().size() == 1 ? 0 : -1;
     return true;
 }
 

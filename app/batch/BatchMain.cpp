@@ -13,11 +13,10 @@
 
 #include "app/batch/BatchBackend.h"
 #include "app/batch/BatchOptions.h"
-#include "app/core/LayoutAccess.h"
+#include "app/core/LayoutCatalogue.h"
 #include "app/core/SourceFile.h"
 #include "app/core/Splitter.h"
 #include "fileutils/Fileutils.h"
-#include "layouts/AsciiText.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
@@ -98,15 +97,12 @@ private:
         utilities.SetProgramFolderW(folder.c_str());
         const wchar_t* programFolder = utilities.GetProgramFolderW();
         FOptions.layoutsFolder = programFolder != nullptr ? programFolder : L"";
-        std::vector<std::wstring> layouts;
-        const int count = utilities.ListFilesW(layouts, FOptions.layoutsFolder.c_str(), true, L"trk", L"*");
-        if (count <= 0) {
-            // A folder that cannot be read is not an empty one.
-            ShowError(
-                LayoutAccess::FolderProblem(FOptions.layoutsFolder)
-                    .value_or(L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'"));
+        LayoutCatalogue catalogue;
+        if (!catalogue.List(FOptions.layoutsFolder, utilities)) {
+            ShowError(catalogue.Problem());
             return kFailed;
         }
+        const std::vector<std::wstring>& layouts = catalogue.Names();
         if (FCommand.layout.empty()) {
             if (layouts.size() != 1)
                 return UsageError(std::to_string(layouts.size()) + " tracciati record disponibili (" +
@@ -114,25 +110,11 @@ private:
             FOptions.layoutName = layouts[0];
             return std::nullopt;
         }
-        const int index = FindLayout(layouts, FCommand.layout);
-        if (index < 0)
+        FOptions.layoutName = catalogue.Find(platform::PathToWide(FCommand.layout));
+        if (!FOptions.layoutName)
             return UsageError("tracciato record \"" + FCommand.layout +
                               "\" non trovato; quelli disponibili sono: " + LayoutNames(layouts));
-        FOptions.layoutName = layouts[static_cast<std::size_t>(index)];
         return std::nullopt;
-    }
-
-    // The listed layout the command line names, with or without .trk and
-    // in any letter case (a folder copied from Windows has MOVIMENTI.TRK);
-    // -1 when none.
-    static int FindLayout(const std::vector<std::wstring>& layouts, const std::string& wanted) {
-        std::wstring name = platform::PathToWide(wanted);
-        if (name.size() > 4 && FoldAscii(name.substr(name.size() - 4)) == L".TRK") name.resize(name.size() - 4);
-        const auto exact = std::find(layouts.begin(), layouts.end(), name);
-        if (exact != layouts.end()) return static_cast<int>(exact - layouts.begin());
-        for (std::size_t i = 0; i < layouts.size(); ++i)
-            if (FoldAscii(layouts[i]) == FoldAscii(name)) return static_cast<int>(i);
-        return -1;
     }
 
     // The listed layouts' names, for a message.

@@ -5,6 +5,14 @@
 
 namespace texts {
 
+std::wstring WithCause(const std::wstring& first, const std::wstring& cause) { return first + L"\r\n" + cause; }
+
+std::wstring NoLayouts(const std::wstring& folder) {
+    return WithCause(L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'",
+                     L"Nella cartella " + folder +
+                         L" non c'è alcun file .trk: copia lì il tracciato record dei tuoi file e riprova");
+}
+
 std::wstring PathUnusable(const std::wstring& source) { return L"Percorso del file non utilizzabile: " + source; }
 
 std::wstring CannotWrite(const std::wstring& path) {

@@ -23,6 +23,11 @@ inline const wchar_t* const kLayoutRefused = L"Aprendo il file tracciato record"
 inline const wchar_t* const kTemplateFailed = L"Apertura del file temporaneo fallita";
 inline const wchar_t* const kNothingChosen = L"Devi prima scegliere il file da spezzettare";
 
+// A message of the program's own, then on a line of its own its cause and
+// what to do.
+std::wstring WithCause(const std::wstring& first, const std::wstring& cause);
+
+std::wstring NoLayouts(const std::wstring& folder);
 std::wstring PathUnusable(const std::wstring& source);
 std::wstring CannotWrite(const std::wstring& path);
 std::wstring NotOpened(const std::wstring& path);

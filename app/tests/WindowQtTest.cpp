@@ -223,7 +223,7 @@ TEST_F(QtWindow, AfterACheckAndARunTheWindowShowsTotalsAndLog) {
 TEST_F(QtWindow, NoLayoutShowsTheMessageOnceAndEnds) {
     Start({});
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text,
+    EXPECT_EQ(boxes[0].text.section(QStringLiteral("\r\n"), 0, 0),
               QStringLiteral("La cartella con il programma non contiene alcun file di tipo 'tracciato record'"));
     EXPECT_EQ(boxes[0].caption, QStringLiteral("Errore!"));
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);

@@ -78,7 +78,10 @@ TEST_F(ProgramFolder, NoLayoutShowsTheMessageOnceAndEndsTheProgram) {
     Application->Run();
 
     ASSERT_EQ(ui.backend.messageBoxes.size(), 1u);
-    EXPECT_EQ(ui.backend.messageBoxes[0].text, kNoLayouts);
+    EXPECT_EQ(ui.backend.messageBoxes[0].text, std::wstring(kNoLayouts) + L"\r\nNella cartella " +
+                                                   platform::PathToWide(folder / "") +
+                                                   L" non c'è alcun file .trk: copia lì il tracciato record dei "
+                                                   L"tuoi file e riprova");
     EXPECT_EQ(ui.backend.messageBoxes[0].caption, L"Errore!");
     EXPECT_EQ(ui.backend.messageBoxes[0].flags, MB_OK | MB_ICONERROR);
     EXPECT_TRUE(Application->Terminated);

@@ -358,7 +358,8 @@ TEST_F(Win32Window, AfterACheckAndARunTheWindowShowsTotalsAndLog) {
 TEST_F(Win32Window, NoLayoutShowsTheMessageOnceAndEnds) {
     Start({});
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'");
+    EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find(L"\r\n")),
+              L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'");
     EXPECT_EQ(boxes[0].caption, L"Errore!");
     EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
     EXPECT_TRUE(Application->Terminated);

@@ -1,0 +1,29 @@
+#include "app/core/LayoutCatalogue.h"
+
+#include <algorithm>
+
+#include "app/core/LayoutAccess.h"
+#include "app/core/Texts.h"
+#include "fileutils/Fileutils.h"
+#include "layouts/AsciiText.h"
+
+bool LayoutCatalogue::List(const std::wstring& folder, OrnFileUtilities& utilities) {
+    FNames.clear();
+    FProblem.clear();
+    if (utilities.ListFilesW(FNames, folder.c_str(), true, L"trk", L"*") > 0) return true;
+    FNames.clear();
+    // A folder that cannot be read is not an empty one.
+    FProblem = LayoutAccess::FolderProblem(folder).value_or(texts::NoLayouts(folder));
+    return false;
+}
+
+std::optional<std::wstring> LayoutCatalogue::Find(const std::wstring& wanted) const {
+    std::wstring name = wanted;
+    if (name.size() > 4 && FoldAscii(name.substr(name.size() - 4)) == L".TRK") name.resize(name.size() - 4);
+    const auto exact = std::find(FNames.begin(), FNames.end(), name);
+    if (exact != FNames.end()) return *exact;
+    const auto folded = std::find_if(FNames.begin(), FNames.end(),
+                                     [&](const std::wstring& listed) { return FoldAscii(listed) == FoldAscii(name); });
+    if (folded != FNames.end()) return *folded;
+    return std::nullopt;
+}
