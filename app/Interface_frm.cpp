@@ -1,5 +1,6 @@
 #include "app/Interface_frm.h"
 
+#include "app/core/Defaults.h"
 #include "app/core/LayoutCatalogue.h"
 
 #include <algorithm>
@@ -74,15 +75,15 @@ void TForm1::CreateControls() {
 
     lbeBlockNum = NewLabeledEdit(this, L"lbeBlockNum", L"Righe per mov.", 815, 72, 48, kTopRight, 2);
     lbeBlockNum->LabelSpacing = 3;
-    lbeBlockNum->Text = L"198";
+    lbeBlockNum->Text = std::to_wstring(defaults::kRowLimit);
 
     udRowPerBlock = new TUpDown(this);
     udRowPerBlock->Name = L"udRowPerBlock";
     udRowPerBlock->SetBounds(863, 72, 16, 23);
     udRowPerBlock->Anchors = kTopRight;
-    udRowPerBlock->Min = 100;
-    udRowPerBlock->Max = 198;
-    udRowPerBlock->Position = 198;
+    udRowPerBlock->Min = defaults::kFewestRows;
+    udRowPerBlock->Max = defaults::kMostRows;
+    udRowPerBlock->Position = defaults::kRowLimit;
     udRowPerBlock->SetAssociate(lbeBlockNum);
     udRowPerBlock->TabOrder = 3;
 
@@ -126,7 +127,7 @@ void TForm1::CreateControls() {
     lbeSicTransit = NewLabeledEdit(this, L"lbeSicTransit", L"Conto di transito", 180, 128, 93, kTopRight, 10);
     lbeSicTransit->Font->Style = TFontStyles{fsBold};
     lbeSicTransit->Font->Color = clRed;
-    lbeSicTransit->Text = L"460151051";
+    lbeSicTransit->Text = defaults::TransitAccount();
 }
 
 void TForm1::FormActivate(TObject*) {

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <charconv>
 
-namespace {
+#include "app/core/Defaults.h"
 
-constexpr int kMinRows = 100;
-constexpr int kMaxRows = 198;
+namespace {
 
 bool ReadRows(const std::string& text, int& rows) {
     const char* const end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, rows);
-    return !text.empty() && error == std::errc() && stop == end && rows >= kMinRows && rows <= kMaxRows;
+    return !text.empty() && error == std::errc() && stop == end && rows >= defaults::kFewestRows &&
+           rows <= defaults::kMostRows;
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <variant>
 #include <vector>
 
+#include "app/core/Defaults.h"
+
 // What the command line of ziroruze-batch asks for.
 struct BatchOptions {
     std::string layoutsFolder;  // empty: the program's own folder
     std::string layout;         // empty: the only layout there is
-    int rows = 198;
-    std::string transit = "460151051";
+    int rows = defaults::kRowLimit;
+    std::string transit{defaults::kTransitAccount};
     bool checkOnly = false;
     bool help = false;
     std::string file;

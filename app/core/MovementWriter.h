@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/Defaults.h"
 #include "delimited/Hypertrack.h"
 
 class SourceCheck;
@@ -81,7 +82,7 @@ private:
     OrnHyperTrack& FTemplate;
     std::function<bool()> FNext;
     const SourceCheck* FCheck = nullptr;
-    int FRowLimit = 198;
+    int FRowLimit = defaults::kRowLimit;
     std::wstring FTransitAccount;
     std::wstring FOutputPath;
     std::vector<MovementRun>* FLog = nullptr;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/Defaults.h"
 #include "app/core/MovementWriter.h"
 #include "app/core/OutputFile.h"
 #include "app/core/OutputPlace.h"
@@ -34,8 +35,8 @@ struct SplitterOptions {
     std::wstring layoutsFolder;
     // The layout's name without extension; none when none is chosen.
     std::optional<std::wstring> layoutName;
-    int rowLimit = 198;
-    std::wstring transitAccount = L"460151051";
+    int rowLimit = defaults::kRowLimit;
+    std::wstring transitAccount = defaults::TransitAccount();
     enum class Mode : std::uint8_t {
         // The checks write the template; a run may follow.
         CheckThenRun,
