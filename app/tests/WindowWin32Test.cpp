@@ -17,6 +17,7 @@
 
 #include "app/Interface_frm.h"
 #include "app/tests/Win32Screenshot.h"
+#include "vcl/win32/ScopedHandles.h"
 #include "vcl/win32/Win32Backend.h"
 
 namespace {
@@ -244,13 +245,12 @@ TEST_F(Win32Window, StartUpShowsEveryControlNativelyWhereTheDescriptionPutsIt) {
         const RECT below = PlaceOf(Of(edit));
         EXPECT_EQ(place.left, below.left) << name;
         EXPECT_EQ(place.top, Scaled(edit->Top + edit->Height + edit->LabelSpacing)) << name;
-        HDC dc = GetDC(label);
-        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
         SIZE text{};
         const std::wstring caption = TextOf(label);
-        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
-        SelectObject(dc, old);
-        ReleaseDC(label, dc);
+        {
+            const vcl::win32::WindowDC dc(label, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+            GetTextExtentPoint32W(dc.Get(), caption.c_str(), static_cast<int>(caption.size()), &text);
+        }
         EXPECT_GE(place.right - place.left, text.cx) << name;
         EXPECT_GE(place.bottom - place.top, text.cy) << name;
     }
@@ -287,10 +287,9 @@ TEST_F(Win32Window, StartUpShowsEveryControlNativelyWhereTheDescriptionPutsIt) {
         LOGFONTW font{};
         GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof(font), &font);
         EXPECT_EQ(font.lfWeight, FW_BOLD);
-        HDC dc = GetDC(window);
-        SendMessageW(Window(), message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window));
-        EXPECT_EQ(GetTextColor(dc), colour);
-        ReleaseDC(window, dc);
+        const vcl::win32::WindowDC dc(window);
+        SendMessageW(Window(), message, reinterpret_cast<WPARAM>(dc.Get()), reinterpret_cast<LPARAM>(window));
+        EXPECT_EQ(GetTextColor(dc.Get()), colour);
     }
 
     // Tab goes through the focusable controls in the description's order.
