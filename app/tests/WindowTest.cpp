@@ -12,6 +12,7 @@
 #include "tests/support/TempFolder.h"
 #include "vcl/Application.h"
 #include "vcl/HeadlessBackend.h"
+#include "vcl/tests/SetPrinter.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ TEST_P(WindowLayout, ControlSitsWhereTheDescriptionPutsIt) {
     auto* control = dynamic_cast<TControl*>(form->FindComponent(p.name));
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->BoundsRect(), p.bounds);
-    EXPECT_TRUE(control->Anchors.Get() == p.anchors);
+    EXPECT_EQ(control->Anchors.Get(), p.anchors);
     if (auto* edit = dynamic_cast<TLabeledEdit*>(control)) {
         EXPECT_EQ(edit->EditLabel->Caption.Get(), p.caption);
         EXPECT_EQ(edit->LabelPosition.Get(), lpBelow);
