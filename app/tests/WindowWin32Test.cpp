@@ -567,6 +567,43 @@ TEST_F(Win32Window, LogTextsAndProgressFromCodeShowInTheControls) {
     EXPECT_EQ(SendMessageW(Of(form->ProgressBar1), PBM_GETPOS, 0, 0), 40);
 }
 
+TEST_F(Win32Window, ALogClearedAndRefilledShowsOnlyItsNewLines) {
+    TForm1* form = Start({"Movimenti.trk"});
+    TStringList& lines = *form->memUser->Lines;
+    lines.Add(L"Controlli preliminari superati");
+    lines.Add(L"Scrittura del mov. n. 1 (econ.)");
+    Pump();
+
+    // Cleared and refilled to the length it had, then to a greater one,
+    // each in one handler.
+    lines.Clear();
+    lines.Add(L"Controlli preliminari falliti");
+    lines.Add(L"Esecuzione del programma interrotta");
+    Pump();
+    EXPECT_EQ(TextOf(Of(form->memUser)), L"Controlli preliminari falliti\r\nEsecuzione del programma interrotta");
+    lines.Clear();
+    for (const wchar_t* line : {L"Scrittura del mov. n. 1 (econ.)", L"Scrittura del mov. n. 2 (patrim.)",
+                                L"Esecuzione del programma terminata"})
+        lines.Add(line);
+    Pump();
+    EXPECT_EQ(TextOf(Of(form->memUser)),
+              L"Scrittura del mov. n. 1 (econ.)\r\nScrittura del mov. n. 2 (patrim.)\r\n"
+              L"Esecuzione del programma terminata");
+
+    // Lines added after the clear within an update, as a run adds them.
+    lines.Clear();
+    lines.BeginUpdate();
+    lines.Add(L"Controlli preliminari superati");
+    lines.Add(L"Scrittura del mov. n. 1 (econ.)");
+    lines.Add(L"Scrittura del mov. n. 2 (patrim.)");
+    lines.EndUpdate();
+    lines.Add(L"Esecuzione del programma terminata");
+    Pump();
+    EXPECT_EQ(TextOf(Of(form->memUser)),
+              L"Controlli preliminari superati\r\nScrittura del mov. n. 1 (econ.)\r\n"
+              L"Scrittura del mov. n. 2 (patrim.)\r\nEsecuzione del programma terminata");
+}
+
 TEST_F(Win32Window, ResizingKeepsAnchorsAndBottomAlignment) {
     TForm1* form = Start({"Movimenti.trk"});
     RECT frame;

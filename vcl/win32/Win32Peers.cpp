@@ -466,7 +466,10 @@ protected:
 
     void Apply(Prop what) override {
         switch (what) {
-        case Prop::Lines: ShowLinesLater(); break;
+        case Prop::Lines:
+            FFirstChanged = std::min(FFirstChanged, FMemo.Lines->ChangedFrom());
+            ShowLinesLater();
+            break;
         case Prop::ReadOnly: SendMessageW(Handle(), EM_SETREADONLY, FMemo.ReadOnly ? TRUE : FALSE, 0); break;
         default: WindowPeer::Apply(what);
         }
@@ -493,14 +496,17 @@ private:
         PostMessageW(GetParent(Handle()), kDeferredMessage, 0, reinterpret_cast<LPARAM>(Handle()));
     }
 
-    // Lines are mostly appended: only the new ones go to the window.
+    // Lines are mostly appended: only the new ones go to the window. Lines
+    // that changed among those shown (a clear, whatever followed it) show
+    // the whole log again.
     void ShowLines() {
         FPending = false;
         const int count = FMemo.Lines->Count();
-        if (count < FShown) {
+        if (FFirstChanged < FShown) {
             SetWindowTextW(Handle(), L"");
             FShown = 0;
         }
+        FFirstChanged = count;
         if (FShown == count) return;
         std::wstring added;
         for (; FShown < count; ++FShown) {
@@ -514,6 +520,9 @@ private:
 
     TMemo& FMemo;
     int FShown = 0;
+    // The first line changed since the window was last brought up to date:
+    // the lines are reported at once, but shown later.
+    int FFirstChanged = 0;
     bool FPending = false;
 };
 
