@@ -162,6 +162,8 @@ TEST_F(QtWindow, StartUpShowsEveryControlWhereTheDescriptionPutsIt) {
     EXPECT_TRUE(output->font().bold());
     EXPECT_EQ(output->palette().color(QPalette::Text), QColor(Qt::blue));
     EXPECT_TRUE(Find<QPlainTextEdit>("memUser")->isReadOnly());
+    // A long line stays one line, as in the Win32 log.
+    EXPECT_EQ(Find<QPlainTextEdit>("memUser")->lineWrapMode(), QPlainTextEdit::NoWrap);
 
     // The labels of one row keep clear of each other.
     std::vector<QLabel*> row;

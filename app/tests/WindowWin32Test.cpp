@@ -604,6 +604,33 @@ TEST_F(Win32Window, ALogClearedAndRefilledShowsOnlyItsNewLines) {
               L"Scrittura del mov. n. 2 (patrim.)\r\nEsecuzione del programma terminata");
 }
 
+// A log line stays one line however long, as on Qt: the log scrolls
+// sideways to show the rest.
+TEST_F(Win32Window, LongLogLinesStayWholeAndScrollSideways) {
+    TForm1* form = Start({"Movimenti.trk"});
+    HWND memo = Of(form->memUser);
+    const std::wstring longLine = L"Il file sottomesso al programma non è bilanciato " + std::wstring(400, L'x');
+    form->memUser->Lines->Add(longLine);
+    form->memUser->Lines->Add(L"Controlli preliminari falliti");
+    Pump();
+    EXPECT_EQ(SendMessageW(memo, EM_GETLINECOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(memo, EM_LINELENGTH, 0, 0), static_cast<LRESULT>(longLine.size()));
+    const LONG_PTR style = GetWindowLongPtrW(memo, GWL_STYLE);
+    EXPECT_NE(style & WS_HSCROLL, 0);
+    EXPECT_NE(style & ES_AUTOHSCROLL, 0);
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof(bar);
+    bar.fMask = SIF_RANGE | SIF_PAGE;
+    ASSERT_TRUE(GetScrollInfo(memo, SB_HORZ, &bar));
+    EXPECT_GT(bar.nMax - bar.nMin + 1, static_cast<int>(bar.nPage));
+
+    // A long line added last leaves the log showing the start of its lines.
+    form->memUser->Lines->Add(longLine);
+    Pump();
+    EXPECT_EQ(SendMessageW(memo, EM_GETLINECOUNT, 0, 0), 3);
+    EXPECT_EQ(GetScrollPos(memo, SB_HORZ), 0);
+}
+
 TEST_F(Win32Window, ResizingKeepsAnchorsAndBottomAlignment) {
     TForm1* form = Start({"Movimenti.trk"});
     RECT frame;

@@ -445,12 +445,15 @@ private:
     TComboBox& FCombo;
 };
 
-// A multi-line edit that lines are appended to; long lines wrap, as in a
-// VCL memo.
+// A multi-line edit that lines are appended to. A long line stays one line
+// and the log scrolls sideways to it, as the Qt log does: a line of the log
+// reads as one entry.
 class MemoPeer : public WindowPeer {
 public:
     MemoPeer(TMemo& memo, HWND parent, int id)
-        : WindowPeer(memo, CreateChild(WC_EDITW, WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL,
+        : WindowPeer(memo, CreateChild(WC_EDITW,
+                                       WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                                           ES_AUTOHSCROLL | ES_NOHIDESEL,
                                        WS_EX_CLIENTEDGE, parent, id)),
           FMemo(memo) {
         // The log has no length limit.
@@ -516,6 +519,17 @@ private:
         const auto end = static_cast<WPARAM>(GetWindowTextLengthW(Handle()));
         SendMessageW(Handle(), EM_SETSEL, end, static_cast<LPARAM>(end));
         SendMessageW(Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
+        ShowStartOfLastLine();
+    }
+
+    // The caret at the end of a long line would keep the log scrolled
+    // sideways to it; at its start, the log shows the last line and the
+    // beginning of every line, as the Qt log does.
+    void ShowStartOfLastLine() {
+        const LRESULT lastLine = SendMessageW(Handle(), EM_GETLINECOUNT, 0, 0) - 1;
+        const LRESULT start = SendMessageW(Handle(), EM_LINEINDEX, static_cast<WPARAM>(lastLine), 0);
+        SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(start), start);
+        SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
     }
 
     TMemo& FMemo;
