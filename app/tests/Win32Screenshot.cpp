@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vcl/win32/ScopedHandles.h"
+
 // GDI+'s headers use min and max unqualified.
 using std::max;
 using std::min;
@@ -42,21 +44,16 @@ bool SaveWindowPng(HWND window, const std::wstring& file) {
     const int height = frame.bottom - frame.top;
     // The screen's pixels where the window is: what the display shows,
     // children and frame as drawn (wine's PrintWindow leaves out children).
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    const HGDIOBJ old = SelectObject(memory, bitmap);
-    const bool printed = BitBlt(memory, 0, 0, width, height, screen, frame.left, frame.top, SRCCOPY) != FALSE;
-    SelectObject(memory, old);
+    const vcl::win32::WindowDC screen(nullptr);
+    const vcl::win32::UniqueMemoryDC memory(CreateCompatibleDC(screen.Get()));
+    const vcl::win32::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
+    const HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
+    const bool printed =
+        BitBlt(memory.get(), 0, 0, width, height, screen.Get(), frame.left, frame.top, SRCCOPY) != FALSE;
+    SelectObject(memory.get(), old);
+    if (!printed) return false;
 
-    bool saved = false;
-    if (printed) {
-        const GdiPlus gdiPlus;
-        Gdiplus::Bitmap image(bitmap, nullptr);
-        saved = gdiPlus.Started() && image.Save(file.c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
-    }
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return saved;
+    const GdiPlus gdiPlus;
+    Gdiplus::Bitmap image(bitmap.get(), nullptr);
+    return gdiPlus.Started() && image.Save(file.c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
 }

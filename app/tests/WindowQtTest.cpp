@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/Interface_frm.h"
+#include "app/tests/WindowDescription.h"
 #include "platform/Text.h"
 #include "tests/support/TempFolder.h"
 #include "vcl/Application.h"
@@ -31,6 +32,16 @@
 
 // Readable values in failure messages.
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+// A model colour (0x00BBGGRR) as Qt's.
+QColor QtColor(TColor color) {
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>((color >> 16) & 0xFF));
+}
+
+}  // namespace
 
 namespace {
 
@@ -109,80 +120,82 @@ TEST_F(QtWindow, StartUpShowsEveryControlWhereTheDescriptionPutsIt) {
     TForm1* form = Start({"Movimenti.trk"});
     ASSERT_FALSE(form->FFirstActivate) << "the window was never activated";
     QWidget* window = Window();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ziroruze [Rev. 1.0.00/25]"));
-    EXPECT_EQ(window->size(), QSize(965, 314));
+    EXPECT_EQ(window->windowTitle(), QString::fromWCharArray(described::kWindow.activeCaption));
+    EXPECT_EQ(window->size(), QSize(described::kWindow.clientWidth, described::kWindow.clientHeight));
 
-    const struct {
-        const char* name;
-        QRect geometry;
-    } placed[] = {
-        {"lbeFileIn", {4, 16, 877, 23}},       {"spbOpenSource", {887, 15, 73, 25}},
-        {"lbeOutputFolder", {4, 72, 805, 23}}, {"spbExecute", {887, 73, 73, 25}},
-        {"lbeBlockNum", {815, 72, 48, 23}},    {"udRowPerBlock", {863, 72, 16, 23}},
-        {"ProgressBar1", {0, 303, 965, 11}},   {"lbeRowCount", {412, 128, 105, 23}},
-        {"lbeTotaleP", {524, 128, 175, 23}},   {"memUser", {0, 173, 965, 130}},
-        {"cboTrack", {5, 128, 145, 23}},       {"Label1", {8, 152, 0, 0}},
-        {"spbEnd", {888, 126, 73, 25}},        {"lbeTotaleE", {706, 128, 175, 23}},
-        {"lbeSicTransit", {180, 128, 93, 23}},
-    };
-    for (const auto& p : placed) {
-        QWidget* widget = Find<QWidget>(p.name);
+    for (const described::Control& d : described::kControls) {
+        const std::string name = d.Name();
+        QWidget* widget = Find<QWidget>(name.c_str());
         if (widget == nullptr) continue;
-        EXPECT_TRUE(widget->isVisible()) << p.name;
-        if (p.geometry.width() > 0)
-            EXPECT_EQ(widget->geometry(), p.geometry) << p.name;
-        else
-            EXPECT_EQ(widget->pos(), p.geometry.topLeft()) << p.name;
+        EXPECT_TRUE(widget->isVisible()) << name;
+        EXPECT_EQ(widget->isEnabled(), d.enabled) << name;
+        // A label is as wide as its text.
+        if (d.kind == described::Kind::Label) {
+            EXPECT_EQ(widget->pos(), QPoint(d.bounds.Left, d.bounds.Top)) << name;
+        } else {
+            EXPECT_EQ(widget->geometry(), QRect(d.bounds.Left, d.bounds.Top, d.bounds.Width(), d.bounds.Height()))
+                << name;
+        }
+        const QString caption = QString::fromWCharArray(d.caption);
+        switch (d.kind) {
+        case described::Kind::LabeledEdit: {
+            auto* edit = qobject_cast<QLineEdit*>(widget);
+            auto* label = Find<QLabel>((name + ".EditLabel").c_str());
+            ASSERT_NE(edit, nullptr) << name;
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_EQ(edit->text(), QString::fromWCharArray(d.text)) << name;
+            EXPECT_EQ(edit->isReadOnly(), d.readOnly) << name;
+            EXPECT_EQ(edit->font().bold(), d.bold) << name;
+            if (d.fontColor != clDefault) {
+                EXPECT_EQ(edit->palette().color(QPalette::Text), QtColor(d.fontColor)) << name;
+            }
+            // The label below its edit, wide and high enough for its whole text.
+            EXPECT_EQ(label->text(), caption) << name;
+            EXPECT_EQ(label->pos(), QPoint(d.bounds.Left, described::LabelTop(d))) << name;
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+            EXPECT_GE(label->height(), label->fontMetrics().height()) << name;
+            break;
+        }
+        case described::Kind::SpeedButton: EXPECT_EQ(qobject_cast<QPushButton*>(widget)->text(), caption); break;
+        case described::Kind::Label: EXPECT_EQ(qobject_cast<QLabel*>(widget)->text(), caption); break;
+        case described::Kind::Memo: {
+            auto* memo = qobject_cast<QPlainTextEdit*>(widget);
+            ASSERT_NE(memo, nullptr);
+            EXPECT_EQ(memo->isReadOnly(), d.readOnly);
+            // A long line stays one line, as in the Win32 log.
+            EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+            break;
+        }
+        case described::Kind::ComboBox: EXPECT_NE(qobject_cast<QComboBox*>(widget), nullptr) << name; break;
+        case described::Kind::ProgressBar: EXPECT_NE(qobject_cast<QProgressBar*>(widget), nullptr) << name; break;
+        case described::Kind::UpDown: break;
+        }
     }
-
-    // Labels below their edits, wide enough for their whole text.
-    for (const char* name :
-         {"lbeFileIn", "lbeOutputFolder", "lbeBlockNum", "lbeRowCount", "lbeTotaleP", "lbeTotaleE", "lbeSicTransit"}) {
-        auto* edit = Find<QLineEdit>(name);
-        auto* label = Find<QLabel>((std::string(name) + ".EditLabel").c_str());
-        if (edit == nullptr || label == nullptr) continue;
-        const int spacing = std::string(name) == "lbeBlockNum" ? 3 : 1;
-        EXPECT_EQ(label->pos(), QPoint(edit->x(), edit->geometry().bottom() + 1 + spacing)) << name;
-        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
-        EXPECT_GE(label->height(), label->fontMetrics().height()) << name;
-    }
-    EXPECT_EQ(Find<QLabel>("lbeFileIn.EditLabel")->text(), QStringLiteral("File da spezzettare in più tronconi"));
-
-    EXPECT_FALSE(Find<QPushButton>("spbExecute")->isEnabled());
-    EXPECT_EQ(Find<QPushButton>("spbOpenSource")->text(), QStringLiteral("Scegli"));
     EXPECT_EQ(Find<QComboBox>("cboTrack")->count(), 1);
     EXPECT_EQ(Find<QComboBox>("cboTrack")->currentText(), QStringLiteral("Movimenti"));
-    EXPECT_EQ(Find<QLineEdit>("lbeBlockNum")->text(), QStringLiteral("198"));
-    auto* transit = Find<QLineEdit>("lbeSicTransit");
-    EXPECT_EQ(transit->text(), QStringLiteral("460151051"));
-    EXPECT_TRUE(transit->font().bold());
-    EXPECT_EQ(transit->palette().color(QPalette::Text), QColor(Qt::red));
-    auto* output = Find<QLineEdit>("lbeOutputFolder");
-    EXPECT_TRUE(output->isReadOnly());
-    EXPECT_TRUE(output->font().bold());
-    EXPECT_EQ(output->palette().color(QPalette::Text), QColor(Qt::blue));
-    EXPECT_TRUE(Find<QPlainTextEdit>("memUser")->isReadOnly());
 
     // The labels of one row keep clear of each other.
+    const int rowTop = described::ByName(L"Label1").bounds.Top;
     std::vector<QLabel*> row;
     for (QLabel* label : window->findChildren<QLabel*>())
-        if (label->y() == 152) row.push_back(label);
+        if (label->y() == rowTop) row.push_back(label);
     std::sort(row.begin(), row.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
-    ASSERT_EQ(row.size(), 5u);
+    ASSERT_EQ(static_cast<int>(row.size()), described::LabelsAt(rowTop));
     for (std::size_t i = 1; i < row.size(); ++i)
         EXPECT_LE(row[i - 1]->x() + row[i - 1]->fontMetrics().horizontalAdvance(row[i - 1]->text()) + 4, row[i]->x())
             << row[i - 1]->text().toStdString() << " / " << row[i]->text().toStdString();
 
     // Tab goes through the focusable controls in the description's order.
     std::vector<QString> chain;
+    std::vector<QString> expected;
     QWidget* w = Find<QLineEdit>("lbeFileIn");
-    for (int i = 0; i < 8; ++i) {
+    for (const described::Control* control : described::InTabOrder(true)) {
+        expected.push_back(QString::fromWCharArray(control->name));
         chain.push_back(w->objectName());
         do w = w->nextInFocusChain();
         while ((w->focusPolicy() & Qt::TabFocus) == 0);
     }
-    EXPECT_EQ(chain, (std::vector<QString>{"lbeFileIn", "lbeOutputFolder", "lbeBlockNum", "lbeRowCount", "lbeTotaleP",
-                                           "memUser", "cboTrack", "lbeTotaleE"}));
+    EXPECT_EQ(chain, expected);
 
     const QString screenshots = QStringLiteral(ZIRORUZE_SCREENSHOTS);
     ASSERT_TRUE(QDir().mkpath(screenshots));
@@ -423,14 +436,17 @@ TEST_F(QtWindow, LogLinesAndTextsFromCodeShowInTheWidgets) {
 
 TEST_F(QtWindow, ResizingKeepsAnchorsAndBottomAlignment) {
     Start({"Movimenti.trk"});
-    Window()->resize(1165, 414);
+    Window()->resize(described::kWidenedWidth, described::kWidenedHeight);
     QTest::qWait(20);
-    EXPECT_EQ(Find<QLineEdit>("lbeFileIn")->geometry(), QRect(4, 16, 1077, 23));
-    EXPECT_EQ(Find<QPushButton>("spbEnd")->geometry(), QRect(1088, 126, 73, 25));
-    EXPECT_EQ(Find<QComboBox>("cboTrack")->geometry(), QRect(5, 128, 145, 23));
-    EXPECT_EQ(Find<QPlainTextEdit>("memUser")->geometry(), QRect(0, 273, 1165, 130));
-    EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->geometry(), QRect(0, 403, 1165, 11));
-    EXPECT_EQ(Find<QLabel>("lbeTotaleE.EditLabel")->pos(), QPoint(906, 152));
+    for (const auto& placed : described::kWidenedPlaces) {
+        const std::string name = described::ByName(placed.name).Name();
+        const TRect& b = placed.bounds;
+        EXPECT_EQ(Find<QWidget>(name.c_str())->geometry(), QRect(b.Left, b.Top, b.Width(), b.Height())) << name;
+        // An edit's label follows it.
+        if (described::ByName(placed.name).kind == described::Kind::LabeledEdit) {
+            EXPECT_EQ(Find<QLabel>((name + ".EditLabel").c_str())->x(), b.Left) << name;
+        }
+    }
 }
 
 TEST_F(QtWindow, OpenDialogIsItalianAndConfiguredAsAsked) {

@@ -7,11 +7,13 @@
 
 #include "app/Interface_frm.h"
 #include "app/Program.h"
+#include "app/tests/WindowDescription.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "tests/support/TempFolder.h"
 #include "vcl/Application.h"
 #include "vcl/HeadlessBackend.h"
+#include "vcl/tests/SetPrinter.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ TEST_F(ProgramFolder, OneLayoutIsListedAndSelected) {
     TForm1* form = Start();
     EXPECT_EQ(Items(*form->cboTrack), std::vector<std::wstring>{L"Movimenti"});
     EXPECT_EQ(form->cboTrack->ItemIndex.Get(), 0);
-    EXPECT_EQ(form->Caption.Get(), L"Ziroruze [Rev. 1.0.00/25]");
+    EXPECT_EQ(form->Caption.Get(), described::kWindow.activeCaption);
     EXPECT_FALSE(form->FFirstActivate);
     EXPECT_TRUE(ui.backend.messageBoxes.empty());
     EXPECT_FALSE(Application->Terminated);
@@ -58,7 +60,7 @@ TEST_F(ProgramFolder, SeveralLayoutsAreListedWhateverTheCaseAndNoneSelected) {
     std::sort(items.begin(), items.end());
     EXPECT_EQ(items, (std::vector<std::wstring>{L"Cespiti", L"Movimenti", L"Paghe"}));
     EXPECT_EQ(form->cboTrack->ItemIndex.Get(), -1);
-    EXPECT_EQ(form->Caption.Get(), L"Ziroruze [Rev. 1.0.00/25]");
+    EXPECT_EQ(form->Caption.Get(), described::kWindow.activeCaption);
 }
 
 TEST_F(ProgramFolder, NoLayoutShowsTheMessageOnceAndEndsTheProgram) {
@@ -108,7 +110,7 @@ TEST_F(ProgramFolder, ReactivationChangesNeitherCaptionNorList) {
     folder.Write("Paghe.trk", "");
     form->Activate();
     form->Activate();
-    EXPECT_EQ(form->Caption.Get(), L"Ziroruze [Rev. 1.0.00/25]");
+    EXPECT_EQ(form->Caption.Get(), described::kWindow.activeCaption);
     EXPECT_EQ(Items(*form->cboTrack), std::vector<std::wstring>{L"Movimenti"});
     EXPECT_EQ(form->cboTrack->ItemIndex.Get(), 0);
 }
@@ -171,98 +173,86 @@ TEST_F(ProgramFolder, HandlersAreWiredToTheirControls) {
     EXPECT_FALSE(Application->Terminated);
 }
 
-struct Placement {
-    const wchar_t* name;
-    TRect bounds;
-    TAnchors anchors;
-    const wchar_t* caption;  // a button's caption or an edit's label
-    friend void PrintTo(const Placement& p, std::ostream* out) {
-        *out << std::string(p.name, p.name + std::wcslen(p.name));
-    }
-};
+class WindowLayout : public ProgramFolder, public ::testing::WithParamInterface<described::Control> {};
 
-class WindowLayout : public ProgramFolder, public ::testing::WithParamInterface<Placement> {};
-
-// Where the form's description puts each control, and what it reads.
-TEST_P(WindowLayout, ControlSitsWhereTheDescriptionPutsIt) {
+// Where the form puts each control, what it reads and how it starts, as the
+// window's description has it.
+TEST_P(WindowLayout, ControlIsAsTheDescriptionHasIt) {
     Place({"Movimenti.trk"});
     TForm1* form = Start();
-    const Placement& p = GetParam();
-    auto* control = dynamic_cast<TControl*>(form->FindComponent(p.name));
+    const described::Control& d = GetParam();
+    auto* control = dynamic_cast<TControl*>(form->FindComponent(d.name));
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->BoundsRect(), p.bounds);
-    EXPECT_TRUE(control->Anchors.Get() == p.anchors);
-    if (auto* edit = dynamic_cast<TLabeledEdit*>(control)) {
-        EXPECT_EQ(edit->EditLabel->Caption.Get(), p.caption);
+    EXPECT_EQ(control->BoundsRect(), d.bounds);
+    EXPECT_EQ(control->Anchors.Get(), d.anchors);
+    EXPECT_EQ(control->Align.Get(), d.align);
+    EXPECT_EQ(control->TabOrder.Get(), d.tabOrder);
+    EXPECT_EQ(control->Enabled.Get(), d.enabled);
+    EXPECT_EQ(control->Font->Style.Get().Contains(fsBold), d.bold);
+    if (d.fontColor != clDefault) {
+        EXPECT_EQ(control->Font->Color.Get(), d.fontColor);
+    }
+    switch (d.kind) {
+    case described::Kind::LabeledEdit: {
+        auto* edit = dynamic_cast<TLabeledEdit*>(control);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->EditLabel->Caption.Get(), d.caption);
         EXPECT_EQ(edit->LabelPosition.Get(), lpBelow);
-        EXPECT_EQ(edit->LabelSpacing.Get(), std::wstring(p.name) == L"lbeBlockNum" ? 3 : 1);
-        EXPECT_EQ(edit->EditLabel->Top.Get(), p.bounds.Bottom + edit->LabelSpacing);
-        EXPECT_EQ(edit->EditLabel->Height.Get(), 15);
-    } else if (auto* button = dynamic_cast<TSpeedButton*>(control)) {
-        EXPECT_EQ(button->Caption.Get(), p.caption);
-    } else if (auto* label = dynamic_cast<TLabel*>(control)) {
-        EXPECT_EQ(label->Caption.Get(), p.caption);
+        EXPECT_EQ(edit->LabelSpacing.Get(), d.labelSpacing);
+        EXPECT_EQ(edit->EditLabel->Top.Get(), described::LabelTop(d));
+        EXPECT_EQ(edit->EditLabel->Height.Get(), described::kWindow.labelHeight);
+        EXPECT_EQ(edit->Text.Get(), d.text);
+        EXPECT_EQ(edit->ReadOnly.Get(), d.readOnly);
+        break;
+    }
+    case described::Kind::SpeedButton:
+        ASSERT_NE(dynamic_cast<TSpeedButton*>(control), nullptr);
+        EXPECT_EQ(dynamic_cast<TSpeedButton*>(control)->Caption.Get(), d.caption);
+        break;
+    case described::Kind::Label:
+        ASSERT_NE(dynamic_cast<TLabel*>(control), nullptr);
+        EXPECT_EQ(dynamic_cast<TLabel*>(control)->Caption.Get(), d.caption);
+        break;
+    case described::Kind::Memo:
+        ASSERT_NE(dynamic_cast<TMemo*>(control), nullptr);
+        EXPECT_EQ(dynamic_cast<TMemo*>(control)->ReadOnly.Get(), d.readOnly);
+        break;
+    case described::Kind::UpDown: EXPECT_NE(dynamic_cast<TUpDown*>(control), nullptr); break;
+    case described::Kind::ProgressBar: EXPECT_NE(dynamic_cast<TProgressBar*>(control), nullptr); break;
+    case described::Kind::ComboBox: EXPECT_NE(dynamic_cast<TComboBox*>(control), nullptr); break;
     }
 }
 
-const TAnchors kLTR{akLeft, akTop, akRight};
-const TAnchors kTR{akTop, akRight};
-const TAnchors kLT{akLeft, akTop};
+INSTANTIATE_TEST_SUITE_P(Controls, WindowLayout, ::testing::ValuesIn(described::kControls),
+                         [](const auto& test) { return test.param.Name(); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Controls, WindowLayout,
-    ::testing::Values(Placement{L"lbeFileIn", {4, 16, 881, 39}, kLTR, L"File da spezzettare in più tronconi"},
-                      Placement{L"spbOpenSource", {887, 15, 960, 40}, kTR, L"Scegli"},
-                      Placement{L"lbeOutputFolder", {4, 72, 809, 95}, kLTR, L"Cartella di destinazione del risultato"},
-                      Placement{L"spbExecute", {887, 73, 960, 98}, kTR, L"Esegui"},
-                      Placement{L"lbeBlockNum", {815, 72, 863, 95}, kTR, L"Righe per mov."},
-                      Placement{L"udRowPerBlock", {863, 72, 879, 95}, kTR, L""},
-                      Placement{L"ProgressBar1", {0, 303, 965, 314}, kLT, L""},
-                      Placement{L"lbeRowCount", {412, 128, 517, 151}, kTR, L"Num.righe elaborate"},
-                      Placement{L"lbeTotaleP", {524, 128, 699, 151}, kTR, L"Totale Patrimoniale"},
-                      Placement{L"memUser", {0, 173, 965, 303}, kLT, L""},
-                      Placement{L"cboTrack", {5, 128, 150, 151}, kLT, L""},
-                      Placement{L"Label1", {8, 152, 130, 167}, kLT, L"Tracciato record del file"},
-                      Placement{L"spbEnd", {888, 126, 961, 151}, kTR, L"Esci"},
-                      Placement{L"lbeTotaleE", {706, 128, 881, 151}, kTR, L"Totale Economico"},
-                      Placement{L"lbeSicTransit", {180, 128, 273, 151}, kTR, L"Conto di transito"}),
-    [](const auto& test) {
-        const std::wstring name = test.param.name;
-        return std::string(name.begin(), name.end());
-    });
+TEST_F(ProgramFolder, EveryControlOfTheFormIsDescribed) {
+    Place({"Movimenti.trk"});
+    TForm1* form = Start();
+    // Every named control in the order of creation; an edit's label is
+    // described with its edit.
+    std::vector<std::wstring> created;
+    for (const TControl* control : form->Controls())
+        if (!control->Name.empty()) created.push_back(control->Name);
+    std::vector<std::wstring> described;
+    for (const auto& control : described::kControls) described.push_back(control.name);
+    EXPECT_EQ(created, described);
+}
 
 TEST_F(ProgramFolder, InitialStateOfTheWindow) {
     Place({"Movimenti.trk"});
     Application->CreateForm(Form1);
     TForm1* form = Form1;
 
-    EXPECT_EQ(form->Caption.Get(), L"Ziroruze");
-    EXPECT_EQ(form->ClientWidth.Get(), 965);
-    EXPECT_EQ(form->ClientHeight.Get(), 314);
+    // Each control's start is in the description (WindowLayout).
+    EXPECT_EQ(form->Caption.Get(), described::kWindow.caption);
+    EXPECT_EQ(form->ClientWidth.Get(), described::kWindow.clientWidth);
+    EXPECT_EQ(form->ClientHeight.Get(), described::kWindow.clientHeight);
     EXPECT_EQ(form->Color.Get(), clBtnFace);
     EXPECT_EQ(form->Font->Name.Get(), L"Segoe UI");
     EXPECT_EQ(form->Font->Height.Get(), -12);
-
-    for (TLabeledEdit* edit :
-         {form->lbeFileIn, form->lbeOutputFolder, form->lbeRowCount, form->lbeTotaleP, form->lbeTotaleE})
-        EXPECT_TRUE(edit->Text.IsEmpty()) << std::string(edit->Name.begin(), edit->Name.end());
-    EXPECT_EQ(form->lbeSicTransit->Text.Get(), L"460151051");
-    EXPECT_TRUE(form->lbeSicTransit->Font->Style.Get().Contains(fsBold));
-    EXPECT_EQ(form->lbeSicTransit->Font->Color.Get(), clRed);
-    EXPECT_TRUE(form->lbeOutputFolder->ReadOnly);
     EXPECT_EQ(form->lbeOutputFolder->Color.Get(), clBtnFace);
-    EXPECT_TRUE(form->lbeOutputFolder->Font->Style.Get().Contains(fsBold));
-    EXPECT_EQ(form->lbeOutputFolder->Font->Color.Get(), clBlue);
-    EXPECT_FALSE(form->lbeFileIn->Font->Style.Get().Contains(fsBold));
-    EXPECT_FALSE(form->lbeRowCount->ReadOnly);
-
-    EXPECT_TRUE(form->spbOpenSource->Enabled);
-    EXPECT_FALSE(form->spbExecute->Enabled);
-    EXPECT_TRUE(form->spbEnd->Enabled);
-    EXPECT_EQ(form->ProgressBar1->Align.Get(), alBottom);
     EXPECT_EQ(form->ProgressBar1->Position.Get(), form->ProgressBar1->Min.Get());
-    EXPECT_EQ(form->memUser->Align.Get(), alBottom);
-    EXPECT_TRUE(form->memUser->ReadOnly);
     EXPECT_EQ(form->memUser->Lines->Count(), 0);
     EXPECT_EQ(form->cboTrack->Style.Get(), csDropDownList);
     EXPECT_EQ(form->cboTrack->Items->Count(), 0);
@@ -284,9 +274,9 @@ TEST_F(ProgramFolder, TabOrderFollowsTheDescription) {
         return dynamic_cast<TControl*>(Form1->FindComponent(a))->TabOrder <
                dynamic_cast<TControl*>(Form1->FindComponent(b))->TabOrder;
     });
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"lbeFileIn", L"lbeOutputFolder", L"lbeBlockNum", L"udRowPerBlock",
-                                                L"ProgressBar1", L"lbeRowCount", L"lbeTotaleP", L"memUser", L"cboTrack",
-                                                L"lbeTotaleE", L"lbeSicTransit"}));
+    std::vector<std::wstring> described;
+    for (const auto* control : described::InTabOrder(false)) described.push_back(control->name);
+    EXPECT_EQ(names, described);
 }
 
 TEST_F(ProgramFolder, RowLimitStaysWithinItsRangeAndFollowsItsBuddy) {
@@ -312,13 +302,13 @@ TEST_F(ProgramFolder, RowLimitStaysWithinItsRangeAndFollowsItsBuddy) {
 TEST_F(ProgramFolder, WideningTheWindowKeepsTheRightColumnAtTheRightEdge) {
     Place({"Movimenti.trk"});
     TForm1* form = Start();
-    form->ClientWidth = 1165;
-    form->ClientHeight = 414;
-    EXPECT_EQ(form->lbeFileIn->BoundsRect(), (TRect{4, 16, 1081, 39}));
-    EXPECT_EQ(form->spbEnd->BoundsRect(), (TRect{1088, 126, 1161, 151}));
-    EXPECT_EQ(form->cboTrack->BoundsRect(), (TRect{5, 128, 150, 151}));
-    EXPECT_EQ(form->memUser->BoundsRect(), (TRect{0, 273, 1165, 403}));
-    EXPECT_EQ(form->ProgressBar1->BoundsRect(), (TRect{0, 403, 1165, 414}));
+    form->ClientWidth = described::kWidenedWidth;
+    form->ClientHeight = described::kWidenedHeight;
+    for (const auto& placed : described::kWidenedPlaces) {
+        const auto* control = dynamic_cast<const TControl*>(form->FindComponent(placed.name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->BoundsRect(), placed.bounds) << described::ByName(placed.name).Name();
+    }
 }
 
 }  // namespace

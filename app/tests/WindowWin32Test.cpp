@@ -17,6 +17,8 @@
 
 #include "app/Interface_frm.h"
 #include "app/tests/Win32Screenshot.h"
+#include "app/tests/WindowDescription.h"
+#include "vcl/win32/ScopedHandles.h"
 #include "vcl/win32/Win32Backend.h"
 
 namespace {
@@ -81,9 +83,31 @@ RECT PlaceOf(HWND window) {
     return rect;
 }
 
+// The window class of the system's control that realises each kind.
+const wchar_t* WindowClassOf(described::Kind kind) {
+    switch (kind) {
+    case described::Kind::LabeledEdit:
+    case described::Kind::Memo: return L"Edit";
+    case described::Kind::SpeedButton: return L"Button";
+    case described::Kind::UpDown: return UPDOWN_CLASSW;
+    case described::Kind::ProgressBar: return PROGRESS_CLASSW;
+    case described::Kind::ComboBox: return L"ComboBox";
+    case described::Kind::Label: return L"Static";
+    }
+    return L"";
+}
+
 std::string Describe(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
            std::to_string(r.bottom - r.top);
+}
+
+// A place as the description gives it: a combo box is as high as its font
+// makes its field, a label as wide and high as its text.
+std::string Compared(described::Kind kind, RECT place) {
+    if (kind == described::Kind::ComboBox) place.bottom = place.top;
+    if (kind == described::Kind::Label) place = {place.left, place.top, place.left, place.top};
+    return Describe(place);
 }
 
 struct Shown {
@@ -132,7 +156,28 @@ struct Win32Window : ::testing::Test {
     }
     HWND Window() const { return vcl::Win32Backend::HandleOf(*Form1); }
     static HWND Of(const TControl* control) { return vcl::Win32Backend::HandleOf(*control); }
+    static const TControl* Control(const wchar_t* name) {
+        return dynamic_cast<const TControl*>(Form1->FindComponent(name));
+    }
+    static HWND Named(const wchar_t* name) { return Of(Control(name)); }
     int Scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(GetDpiForWindow(Window())), 96); }
+    RECT Scaled(const TRect& r) const { return {Scaled(r.Left), Scaled(r.Top), Scaled(r.Right), Scaled(r.Bottom)}; }
+    // The window widened as the description has it (at the resolution it
+    // has): every control where the description puts it then.
+    void ExpectWidenedPlaces() {
+        EXPECT_EQ(Form1->ClientWidth.Get(), described::kWidenedWidth);
+        EXPECT_EQ(Form1->ClientHeight.Get(), described::kWidenedHeight);
+        for (const auto& placed : described::kWidenedPlaces) {
+            const described::Control& d = described::ByName(placed.name);
+            EXPECT_EQ(Compared(d.kind, PlaceOf(Named(d.name))), Compared(d.kind, Scaled(placed.bounds))) << d.Name();
+            // An edit's label follows it.
+            if (d.kind == described::Kind::LabeledEdit) {
+                EXPECT_EQ(PlaceOf(Of(dynamic_cast<const TLabeledEdit*>(Control(d.name))->EditLabel)).left,
+                          Scaled(placed.bounds.Left))
+                    << d.Name();
+            }
+        }
+    }
 
     // The height of the font a control shows; 0 when it has none.
     static LONG FontHeightOf(HWND control) {
@@ -189,120 +234,90 @@ struct Win32Window : ::testing::Test {
 TEST_F(Win32Window, StartUpShowsEveryControlNativelyWhereTheDescriptionPutsIt) {
     TForm1* form = Start({"Movimenti.trk"});
     ASSERT_FALSE(form->FFirstActivate) << "the window was never activated";
-    EXPECT_EQ(TextOf(Window()), L"Ziroruze [Rev. 1.0.00/25]");
+    EXPECT_EQ(TextOf(Window()), described::kWindow.activeCaption);
     RECT client;
     GetClientRect(Window(), &client);
-    EXPECT_EQ(client.right, Scaled(965));
-    EXPECT_EQ(client.bottom, Scaled(314));
+    EXPECT_EQ(client.right, Scaled(described::kWindow.clientWidth));
+    EXPECT_EQ(client.bottom, Scaled(described::kWindow.clientHeight));
     EXPECT_NE(GetWindowLongPtrW(Window(), GWL_STYLE) & WS_CAPTION, 0);
 
-    const struct {
-        const TControl* control;
-        const wchar_t* windowClass;
-        RECT place;  // left, top, right, bottom at 96 dots per inch
-    } placed[] = {
-        {form->lbeFileIn, L"Edit", {4, 16, 881, 39}},
-        {form->spbOpenSource, L"Button", {887, 15, 960, 40}},
-        {form->lbeOutputFolder, L"Edit", {4, 72, 809, 95}},
-        {form->spbExecute, L"Button", {887, 73, 960, 98}},
-        {form->lbeBlockNum, L"Edit", {815, 72, 863, 95}},
-        {form->udRowPerBlock, L"msctls_updown32", {863, 72, 879, 95}},
-        {form->ProgressBar1, L"msctls_progress32", {0, 303, 965, 314}},
-        {form->lbeRowCount, L"Edit", {412, 128, 517, 151}},
-        {form->lbeTotaleP, L"Edit", {524, 128, 699, 151}},
-        {form->memUser, L"Edit", {0, 173, 965, 303}},
-        {form->cboTrack, L"ComboBox", {5, 128, 150, 151}},
-        {form->spbEnd, L"Button", {888, 126, 961, 151}},
-        {form->lbeTotaleE, L"Edit", {706, 128, 881, 151}},
-        {form->lbeSicTransit, L"Edit", {180, 128, 273, 151}},
-    };
-    for (const auto& p : placed) {
-        HWND window = Of(p.control);
-        ASSERT_NE(window, nullptr) << p.control->Name.size();
-        const std::string name(p.control->Name.begin(), p.control->Name.end());
-        EXPECT_EQ(ClassOf(window), p.windowClass) << name;
+    for (const described::Control& d : described::kControls) {
+        const std::string name = d.Name();
+        HWND window = Named(d.name);
+        ASSERT_NE(window, nullptr) << name;
+        EXPECT_EQ(ClassOf(window), WindowClassOf(d.kind)) << name;
         EXPECT_TRUE(IsWindowVisible(window)) << name;
-        const RECT expected{Scaled(p.place.left), Scaled(p.place.top), Scaled(p.place.right), Scaled(p.place.bottom)};
+        EXPECT_EQ(IsWindowEnabled(window) != FALSE, d.enabled) << name;
         const RECT actual = PlaceOf(window);
-        // A combo box is as high as its font makes its field.
-        if (p.control == form->cboTrack)
-            EXPECT_EQ(Describe({actual.left, actual.top, actual.right, actual.top}),
-                      Describe({expected.left, expected.top, expected.right, expected.top}));
-        else
-            EXPECT_EQ(Describe(actual), Describe(expected)) << name;
-    }
+        EXPECT_EQ(Compared(d.kind, actual), Compared(d.kind, Scaled(d.bounds))) << name;
+        const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+        if (d.kind == described::Kind::LabeledEdit || d.kind == described::Kind::Memo) {
+            EXPECT_EQ((style & ES_READONLY) != 0, d.readOnly) << name;
+        }
+        if (d.kind == described::Kind::SpeedButton || d.kind == described::Kind::Label) {
+            EXPECT_EQ(TextOf(window), d.caption) << name;
+        }
+        if (d.kind != described::Kind::LabeledEdit) continue;
+        EXPECT_EQ(TextOf(window), d.text) << name;
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof(font), &font);
+        EXPECT_EQ(font.lfWeight, d.bold ? FW_BOLD : FW_NORMAL) << name;
+        // The colour the edit paints with; a model colour is a COLORREF.
+        if (d.fontColor != clDefault) {
+            const vcl::win32::WindowDC dc(window);
+            SendMessageW(Window(), d.readOnly ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.Get()),
+                         reinterpret_cast<LPARAM>(window));
+            EXPECT_EQ(GetTextColor(dc.Get()), static_cast<COLORREF>(d.fontColor)) << name;
+        }
 
-    // Labels below their edits, wide and high enough for their whole text.
-    for (const TLabeledEdit* edit : {form->lbeFileIn, form->lbeOutputFolder, form->lbeBlockNum, form->lbeRowCount,
-                                     form->lbeTotaleP, form->lbeTotaleE, form->lbeSicTransit}) {
-        const std::string name(edit->Name.begin(), edit->Name.end());
-        HWND label = Of(edit->EditLabel);
+        // The label below its edit, wide and high enough for its whole text.
+        HWND label = Of(dynamic_cast<const TLabeledEdit*>(Control(d.name))->EditLabel);
         ASSERT_NE(label, nullptr) << name;
         EXPECT_EQ(ClassOf(label), L"Static") << name;
-        EXPECT_EQ(TextOf(label), edit->EditLabel->Caption.Get()) << name;
+        EXPECT_EQ(TextOf(label), d.caption) << name;
         const RECT place = PlaceOf(label);
-        const RECT below = PlaceOf(Of(edit));
-        EXPECT_EQ(place.left, below.left) << name;
-        EXPECT_EQ(place.top, Scaled(edit->Top + edit->Height + edit->LabelSpacing)) << name;
-        HDC dc = GetDC(label);
-        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        EXPECT_EQ(place.left, actual.left) << name;
+        EXPECT_EQ(place.top, Scaled(described::LabelTop(d))) << name;
         SIZE text{};
         const std::wstring caption = TextOf(label);
-        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
-        SelectObject(dc, old);
-        ReleaseDC(label, dc);
+        {
+            const vcl::win32::WindowDC measuring(label, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+            GetTextExtentPoint32W(measuring.Get(), caption.c_str(), static_cast<int>(caption.size()), &text);
+        }
         EXPECT_GE(place.right - place.left, text.cx) << name;
         EXPECT_GE(place.bottom - place.top, text.cy) << name;
     }
-    EXPECT_EQ(TextOf(Of(form->lbeFileIn->EditLabel)), L"File da spezzettare in più tronconi");
 
     // The labels of one row keep clear of each other.
+    const int rowTop = described::ByName(L"Label1").bounds.Top;
     std::vector<RECT> row;
     for (const TControl* control : form->Controls())
-        if (dynamic_cast<const TLabel*>(control) != nullptr && control->Top == 152) row.push_back(PlaceOf(Of(control)));
+        if (dynamic_cast<const TLabel*>(control) != nullptr && control->Top == rowTop)
+            row.push_back(PlaceOf(Of(control)));
     std::sort(row.begin(), row.end(), [](const RECT& a, const RECT& b) { return a.left < b.left; });
-    ASSERT_EQ(row.size(), 5u);
+    ASSERT_EQ(static_cast<int>(row.size()), described::LabelsAt(rowTop));
     for (std::size_t i = 1; i < row.size(); ++i) EXPECT_LE(row[i - 1].right, row[i].left) << i;
 
-    EXPECT_FALSE(IsWindowEnabled(Of(form->spbExecute)));
-    EXPECT_EQ(TextOf(Of(form->spbOpenSource)), L"Scegli");
     HWND combo = Of(form->cboTrack);
     EXPECT_EQ(GetWindowLongPtrW(combo, GWL_STYLE) & 0x3, CBS_DROPDOWNLIST);
     EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 1);
     EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(TextOf(combo), L"Movimenti");
-    EXPECT_EQ(TextOf(Of(form->lbeBlockNum)), L"198");
     EXPECT_EQ(SendMessageW(Of(form->udRowPerBlock), UDM_GETPOS32, 0, 0), 198);
     EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(Of(form->udRowPerBlock), UDM_GETBUDDY, 0, 0)), Of(form->lbeBlockNum));
-    EXPECT_EQ(TextOf(Of(form->lbeSicTransit)), L"460151051");
-    EXPECT_NE(GetWindowLongPtrW(Of(form->lbeOutputFolder), GWL_STYLE) & ES_READONLY, 0);
-    const LONG_PTR memo = GetWindowLongPtrW(Of(form->memUser), GWL_STYLE);
-    EXPECT_NE(memo & ES_READONLY, 0);
-    EXPECT_NE(memo & ES_MULTILINE, 0);
+    EXPECT_NE(GetWindowLongPtrW(Of(form->memUser), GWL_STYLE) & ES_MULTILINE, 0);
 
-    // Bold red and bold blue, as the colours the edits paint with.
-    for (const auto& [edit, colour, message] : {std::tuple{form->lbeSicTransit, RGB(255, 0, 0), WM_CTLCOLOREDIT},
-                                                std::tuple{form->lbeOutputFolder, RGB(0, 0, 255), WM_CTLCOLORSTATIC}}) {
-        HWND window = Of(edit);
-        LOGFONTW font{};
-        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof(font), &font);
-        EXPECT_EQ(font.lfWeight, FW_BOLD);
-        HDC dc = GetDC(window);
-        SendMessageW(Window(), message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window));
-        EXPECT_EQ(GetTextColor(dc), colour);
-        ReleaseDC(window, dc);
-    }
-
-    // Tab goes through the focusable controls in the description's order.
+    // Tab goes through the focusable controls in the description's order,
+    // and from the last back to the first.
     std::vector<HWND> chain;
+    std::vector<HWND> expected;
     HWND at = Of(form->lbeFileIn);
-    for (int i = 0; i < 9; ++i) {
+    for (const described::Control* control : described::InTabOrder(true)) {
+        expected.push_back(Named(control->name));
         chain.push_back(at);
         at = GetNextDlgTabItem(Window(), at, FALSE);
     }
-    EXPECT_EQ(chain, (std::vector<HWND>{Of(form->lbeFileIn), Of(form->lbeOutputFolder), Of(form->lbeBlockNum),
-                                        Of(form->lbeRowCount), Of(form->lbeTotaleP), Of(form->memUser),
-                                        Of(form->cboTrack), Of(form->lbeTotaleE), Of(form->lbeSicTransit)}));
+    EXPECT_EQ(chain, expected);
     EXPECT_EQ(at, Of(form->lbeFileIn));
     EXPECT_EQ(GetFocus(), Of(form->lbeFileIn));
 
@@ -569,31 +584,87 @@ TEST_F(Win32Window, LogTextsAndProgressFromCodeShowInTheControls) {
     EXPECT_EQ(SendMessageW(Of(form->ProgressBar1), PBM_GETPOS, 0, 0), 40);
 }
 
-TEST_F(Win32Window, ResizingKeepsAnchorsAndBottomAlignment) {
+TEST_F(Win32Window, ALogClearedAndRefilledShowsOnlyItsNewLines) {
     TForm1* form = Start({"Movimenti.trk"});
+    TStringList& lines = *form->memUser->Lines;
+    lines.Add(L"Controlli preliminari superati");
+    lines.Add(L"Scrittura del mov. n. 1 (econ.)");
+    Pump();
+
+    // Cleared and refilled to the length it had, then to a greater one,
+    // each in one handler.
+    lines.Clear();
+    lines.Add(L"Controlli preliminari falliti");
+    lines.Add(L"Esecuzione del programma interrotta");
+    Pump();
+    EXPECT_EQ(TextOf(Of(form->memUser)), L"Controlli preliminari falliti\r\nEsecuzione del programma interrotta");
+    lines.Clear();
+    for (const wchar_t* line : {L"Scrittura del mov. n. 1 (econ.)", L"Scrittura del mov. n. 2 (patrim.)",
+                                L"Esecuzione del programma terminata"})
+        lines.Add(line);
+    Pump();
+    EXPECT_EQ(TextOf(Of(form->memUser)),
+              L"Scrittura del mov. n. 1 (econ.)\r\nScrittura del mov. n. 2 (patrim.)\r\n"
+              L"Esecuzione del programma terminata");
+
+    // Lines added after the clear within an update, as a run adds them.
+    lines.Clear();
+    lines.BeginUpdate();
+    lines.Add(L"Controlli preliminari superati");
+    lines.Add(L"Scrittura del mov. n. 1 (econ.)");
+    lines.Add(L"Scrittura del mov. n. 2 (patrim.)");
+    lines.EndUpdate();
+    lines.Add(L"Esecuzione del programma terminata");
+    Pump();
+    EXPECT_EQ(TextOf(Of(form->memUser)),
+              L"Controlli preliminari superati\r\nScrittura del mov. n. 1 (econ.)\r\n"
+              L"Scrittura del mov. n. 2 (patrim.)\r\nEsecuzione del programma terminata");
+}
+
+// A log line stays one line however long, as on Qt: the log scrolls
+// sideways to show the rest.
+TEST_F(Win32Window, LongLogLinesStayWholeAndScrollSideways) {
+    TForm1* form = Start({"Movimenti.trk"});
+    HWND memo = Of(form->memUser);
+    const std::wstring longLine = L"Il file sottomesso al programma non è bilanciato " + std::wstring(400, L'x');
+    form->memUser->Lines->Add(longLine);
+    form->memUser->Lines->Add(L"Controlli preliminari falliti");
+    Pump();
+    EXPECT_EQ(SendMessageW(memo, EM_GETLINECOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(memo, EM_LINELENGTH, 0, 0), static_cast<LRESULT>(longLine.size()));
+    const LONG_PTR style = GetWindowLongPtrW(memo, GWL_STYLE);
+    EXPECT_NE(style & WS_HSCROLL, 0);
+    EXPECT_NE(style & ES_AUTOHSCROLL, 0);
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof(bar);
+    bar.fMask = SIF_RANGE | SIF_PAGE;
+    ASSERT_TRUE(GetScrollInfo(memo, SB_HORZ, &bar));
+    EXPECT_GT(bar.nMax - bar.nMin + 1, static_cast<int>(bar.nPage));
+
+    // A long line added last leaves the log showing the start of its lines.
+    form->memUser->Lines->Add(longLine);
+    Pump();
+    EXPECT_EQ(SendMessageW(memo, EM_GETLINECOUNT, 0, 0), 3);
+    EXPECT_EQ(GetScrollPos(memo, SB_HORZ), 0);
+}
+
+TEST_F(Win32Window, ResizingKeepsAnchorsAndBottomAlignment) {
+    Start({"Movimenti.trk"});
     RECT frame;
     GetWindowRect(Window(), &frame);
-    SetWindowPos(Window(), nullptr, 0, 0, frame.right - frame.left + Scaled(200),
-                 frame.bottom - frame.top + Scaled(100), SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(Window(), nullptr, 0, 0,
+                 frame.right - frame.left + Scaled(described::kWidenedWidth - described::kWindow.clientWidth),
+                 frame.bottom - frame.top + Scaled(described::kWidenedHeight - described::kWindow.clientHeight),
+                 SWP_NOMOVE | SWP_NOZORDER);
     Pump();
-    EXPECT_EQ(form->ClientWidth.Get(), 1165);
-    EXPECT_EQ(form->ClientHeight.Get(), 414);
-    const auto scaled = [&](int left, int top, int right, int bottom) {
-        return Describe({Scaled(left), Scaled(top), Scaled(right), Scaled(bottom)});
-    };
-    EXPECT_EQ(Describe(PlaceOf(Of(form->lbeFileIn))), scaled(4, 16, 1081, 39));
-    EXPECT_EQ(Describe(PlaceOf(Of(form->spbEnd))), scaled(1088, 126, 1161, 151));
-    EXPECT_EQ(Describe(PlaceOf(Of(form->memUser))), scaled(0, 273, 1165, 403));
-    EXPECT_EQ(Describe(PlaceOf(Of(form->ProgressBar1))), scaled(0, 403, 1165, 414));
-    EXPECT_EQ(PlaceOf(Of(form->lbeTotaleE->EditLabel)).left, Scaled(906));
+    ExpectWidenedPlaces();
 
     // Minimised and restored, the controls stay where they were.
     ShowWindow(Window(), SW_MINIMIZE);
     Pump();
     ShowWindow(Window(), SW_RESTORE);
     Pump();
-    EXPECT_EQ(form->ClientWidth.Get(), 1165);
-    EXPECT_EQ(Describe(PlaceOf(Of(form->memUser))), scaled(0, 273, 1165, 403));
+    ExpectWidenedPlaces();
 }
 
 // Moved to a monitor of another resolution, Windows suggests the window's
@@ -604,8 +675,9 @@ TEST_F(Win32Window, AChangeOfResolutionTakesTheSuggestedRectangle) {
     TForm1* form = Start({"Movimenti.trk"});
     RECT frame;
     GetWindowRect(Window(), &frame);
-    const RECT suggested{frame.left + 10, frame.top + 20, frame.right + 10 + Scaled(200),
-                         frame.bottom + 20 + Scaled(100)};
+    const RECT suggested{frame.left + 10, frame.top + 20,
+                         frame.right + 10 + Scaled(described::kWidenedWidth - described::kWindow.clientWidth),
+                         frame.bottom + 20 + Scaled(described::kWidenedHeight - described::kWindow.clientHeight)};
     const UINT dpi = GetDpiForWindow(Window());
     const LONG fontHeight = FontHeightOf(Of(form->lbeFileIn));
     ASSERT_NE(fontHeight, 0);
@@ -615,10 +687,7 @@ TEST_F(Win32Window, AChangeOfResolutionTakesTheSuggestedRectangle) {
     RECT now;
     GetWindowRect(Window(), &now);
     EXPECT_EQ(Describe(now), Describe(suggested));
-    EXPECT_EQ(form->ClientWidth.Get(), 1165);
-    EXPECT_EQ(form->ClientHeight.Get(), 414);
-    EXPECT_EQ(Describe(PlaceOf(Of(form->memUser))), Describe({0, Scaled(273), Scaled(1165), Scaled(403)}));
-    EXPECT_EQ(Describe(PlaceOf(Of(form->spbEnd))), Describe({Scaled(1088), Scaled(126), Scaled(1161), Scaled(151)}));
+    ExpectWidenedPlaces();
     // The fonts follow the resolution, here the same one.
     EXPECT_EQ(FontHeightOf(Of(form->lbeFileIn)), fontHeight);
 }

@@ -25,6 +25,7 @@
 #include "vcl/Application.h"
 #include "vcl/HeadlessBackend.h"
 #include "vcl/Peer.h"
+#include "vcl/tests/SetPrinter.h"
 
 namespace fs = std::filesystem;
 
@@ -98,7 +99,7 @@ TEST_F(Workflow, WorkedExampleIsSplitByteForByte) {
     const std::string expected = ExpectedOutput(rows, {{1, 197, TransitOf(rows, 1, 197)},
                                                        {198, 300, TransitOf(rows, 198, 300)},
                                                        {301, 400, TransitOf(rows, 301, 400)}});
-    EXPECT_TRUE(Output(source) == expected) << "output differs from the expected lines";
+    EXPECT_EQ(Output(source), expected);
     EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), Econ(2), Patrim(3), kDone}));
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(form().lbeRowCount->Text.Get(), L"400");
@@ -123,7 +124,7 @@ TEST_F(Workflow, WithALimitOf100NoMovementHasMoreThan99DataRows) {
                                                        {298, 300, TransitOf(rows, 298, 300)},
                                                        {301, 399, TransitOf(rows, 301, 399)},
                                                        {400, 400, TransitOf(rows, 400, 400)}});
-    EXPECT_TRUE(Output(source) == expected) << "output differs from the expected lines";
+    EXPECT_EQ(Output(source), expected);
     EXPECT_EQ(Log(),
               (std::vector<std::wstring>{kPassed, Econ(1), Econ(2), Econ(3), Econ(4), Patrim(5), Patrim(6), kDone}));
 }
@@ -150,7 +151,7 @@ TEST_P(TransitRows, BalanceTheirMovement) {
     const std::string source = Write("movimenti.csv", SourceText(c.rows));
     ChooseAndRun(source);
     EXPECT_EQ(Log().back(), kDone);
-    EXPECT_TRUE(Output(source) == ExpectedOutput(c.rows, c.movements, c.accountWritten)) << Output(source);
+    EXPECT_EQ(Output(source), ExpectedOutput(c.rows, c.movements, c.accountWritten));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,7 +184,7 @@ TEST_P(FirstLine, IsAHeaderWhenItsMovNoReadsAsZero) {
     EXPECT_EQ(form().lbeRowCount->Text.Get(), L"5");
     EXPECT_EQ(form().lbeTotaleE->Text.Get(), L"150.00");
     EXPECT_EQ(form().lbeTotaleP->Text.Get(), L"-150.00");
-    EXPECT_TRUE(Output(source) == ExpectedOutput(rows, {{1, 3, "-150,00"}, {4, 5, "150,00"}})) << Output(source);
+    EXPECT_EQ(Output(source), ExpectedOutput(rows, {{1, 3, "-150,00"}, {4, 5, "150,00"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, FirstLine, ::testing::ValuesIn(kFirstLines),
@@ -310,7 +311,7 @@ TEST_F(Workflow, ReadOnlySourceIsAcceptedAndNeverWritten) {
     EXPECT_EQ(form().FSplitter.SourceTrack()->FMode, omReadOnly);
     form().spbExecute->Click();
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_TRUE(Output(source) == ExpectedOutput(rows, {{1, 1, "-10,00"}, {2, 2, "10,00"}}));
+    EXPECT_EQ(Output(source), ExpectedOutput(rows, {{1, 1, "-10,00"}, {2, 2, "10,00"}}));
     EXPECT_EQ(TempFolder::Read(source), SourceText(rows));
     EXPECT_EQ(fs::last_write_time(source), modified);
     EXPECT_EQ(fs::status(source).permissions() & fs::perms::all,
@@ -355,7 +356,7 @@ TEST_F(Workflow, TheDialogIsConfiguredAsTheWindowAsks) {
     EXPECT_EQ(call.initialDir, platform::PathToWide(program.path().string() + platform::NativeSeparator()));
     EXPECT_EQ(call.filter, L"File CSV  (*.CSV)|*.CSV|File di testo (*.TXT)|*.TXT|Tutti i file (*.*)|*.*");
     EXPECT_EQ(call.filterIndex, 1);
-    EXPECT_TRUE(call.options == TOpenOptions{ofFileMustExist});
+    EXPECT_EQ(call.options, TOpenOptions{ofFileMustExist});
 }
 
 // ---------------------------------------------------------------------------
@@ -386,7 +387,7 @@ TEST_P(Phases, WriteOnlyDataRowsOfTheirKind) {
     std::vector<Movement> movements;
     for (const auto& [first, last] : c.movements) movements.push_back({first, last, "0,00"});
     EXPECT_EQ(Log(), c.log);
-    EXPECT_TRUE(Output(source) == ExpectedOutput(rows, movements)) << Output(source);
+    EXPECT_EQ(Output(source), ExpectedOutput(rows, movements));
     ExpectAfterARun();
 }
 
@@ -632,7 +633,7 @@ TEST_F(Workflow, ClosingTheDropDownReloadsTheSourceWhereTheRunExpectsIt) {
     EXPECT_TRUE(form().spbExecute->Enabled);
     form().spbExecute->Click();
     // The header line is not taken for a data row.
-    EXPECT_TRUE(Output(source) == ExpectedOutput(rows, {{1, 2, "-7,00"}, {3, 3, "7,00"}})) << Output(source);
+    EXPECT_EQ(Output(source), ExpectedOutput(rows, {{1, 2, "-7,00"}, {3, 3, "7,00"}}));
     EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), Patrim(2), kDone}));
 }
 

@@ -133,7 +133,7 @@ TEST_P(SplitTest, LogErrorsAndOutputAreTheExpectedOnes) {
     EXPECT_EQ(run->Result().out, Lines(c.log));
     EXPECT_EQ(run->Result().err, Native(c.errors));
     EXPECT_TRUE(fs::exists(run->Source())) << "the source file was removed";
-    EXPECT_TRUE(TempFolder::Read(run->Source()) == run->SourceBytes()) << "the source file was changed";
+    EXPECT_EQ(TempFolder::Read(run->Source()), run->SourceBytes()) << "the source file was changed";
 
     if (c.expected.empty()) {
         EXPECT_FALSE(fs::exists(run->OutputPath())) << "an output file was left";
@@ -141,7 +141,7 @@ TEST_P(SplitTest, LogErrorsAndOutputAreTheExpectedOnes) {
         ASSERT_TRUE(fs::exists(run->OutputPath())) << "no output file";
         const std::string expected = TempFolder::Read((kFixtures / "expected" / c.expected).string());
         const std::string actual = TempFolder::Read(run->OutputPath());
-        EXPECT_TRUE(actual == expected) << FirstDifference(expected, actual);
+        EXPECT_EQ(actual, expected) << FirstDifference(expected, actual);
     }
     const bool ran = std::find(c.options.begin(), c.options.end(), "--check") == c.options.end() && !c.log.empty() &&
                      c.log.front() == kPassed;
@@ -302,7 +302,7 @@ TEST(BatchTest, ReadOnlySourceIsSplit) {
     EXPECT_EQ(run->Result().exitStatus, 0);
     EXPECT_EQ(run->Result().out, Lines(kTwoMovements));
     EXPECT_EQ(run->Result().err, "");
-    EXPECT_TRUE(TempFolder::Read(run->OutputPath()) == Expected("five_rows.CSV"));
+    EXPECT_EQ(TempFolder::Read(run->OutputPath()), Expected("five_rows.CSV"));
 }
 
 // A name beyond ASCII reaches the file system whole, on Windows too, where the
@@ -314,7 +314,7 @@ TEST(BatchTest, SourcesNamedBeyondAsciiAreSplitUnderTheirOwnNames) {
         SCOPED_TRACE(run.Context());
         EXPECT_EQ(run.Result().exitStatus, 0);
         EXPECT_EQ(run.Result().err, "");
-        EXPECT_TRUE(TempFolder::Read(run.OutputPath()) == Expected("five_rows.CSV"));
+        EXPECT_EQ(TempFolder::Read(run.OutputPath()), Expected("five_rows.CSV"));
     }
 }
 
@@ -329,7 +329,7 @@ TEST(BatchTest, FilesOfAnEarlierRunAreDeletedAndSubfoldersKept) {
     EXPECT_EQ(run->Result().exitStatus, 0);
     EXPECT_FALSE(fs::exists(run->OutputFolder() / "vecchio.CSV"));
     EXPECT_TRUE(fs::exists(run->OutputFolder() / "archivio" / "tenere.CSV"));
-    EXPECT_TRUE(TempFolder::Read(run->OutputPath()) == Expected("five_rows.CSV"));
+    EXPECT_EQ(TempFolder::Read(run->OutputPath()), Expected("five_rows.CSV"));
 }
 
 // A row that cannot be written stops the run, names the output file and
@@ -344,7 +344,7 @@ void ExpectWriteInterrupted(const BatchRun& run) {
     EXPECT_EQ(out.find(kDone), std::string::npos);
     EXPECT_FALSE(fs::exists(run.OutputPath()));
     EXPECT_FALSE(fs::exists(run.OutputFolder() / "temp.csv"));
-    EXPECT_TRUE(TempFolder::Read(run.Source()) == run.SourceBytes()) << "the source file was changed";
+    EXPECT_EQ(TempFolder::Read(run.Source()), run.SourceBytes()) << "the source file was changed";
 }
 
 TEST(BatchTest, WriteBeyondTheFileSizeLimitInterruptsTheRun) {
@@ -412,7 +412,7 @@ TEST(BatchTest, LayoutIsChosenByNameAmongSeveral) {
         SCOPED_TRACE(chosen->Context());
         EXPECT_EQ(chosen->Result().exitStatus, 0);
         EXPECT_EQ(chosen->Result().out, Lines(kTwoMovements));
-        EXPECT_TRUE(TempFolder::Read(chosen->OutputPath()) == Expected("five_rows.CSV"));
+        EXPECT_EQ(TempFolder::Read(chosen->OutputPath()), Expected("five_rows.CSV"));
     }
 }
 
@@ -424,7 +424,7 @@ TEST(BatchTest, LayoutFileInCapitalsIsFound) {
     run->Run({"--layouts", layouts.path().string(), "--layout", "Movimenti"});
     SCOPED_TRACE(run->Context());
     EXPECT_EQ(run->Result().exitStatus, 0);
-    EXPECT_TRUE(TempFolder::Read(run->OutputPath()) == Expected("five_rows.CSV"));
+    EXPECT_EQ(TempFolder::Read(run->OutputPath()), Expected("five_rows.CSV"));
 }
 
 // ---------------------------------------------------------------------------

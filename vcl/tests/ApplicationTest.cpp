@@ -9,6 +9,7 @@
 #include "vcl/HeadlessBackend.h"
 #include "vcl/OpenDialog.h"
 #include "vcl/SpeedButton.h"
+#include "vcl/tests/SetPrinter.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST(OpenDialog, TakesScriptedAnswersAndRecordsItsConfiguration) {
     EXPECT_EQ(first.title, L"Scegli il file da spezzettare");
     EXPECT_EQ(first.initialDir, L"/opt/ziroruze/");
     EXPECT_EQ(first.filterIndex, 1);
-    EXPECT_TRUE(first.options == TOpenOptions{ofFileMustExist});
+    EXPECT_EQ(first.options, TOpenOptions{ofFileMustExist});
     EXPECT_FALSE(ui.backend.openDialogs[2].answer.has_value());
 }
 

@@ -19,14 +19,23 @@ struct GdiObjectDeleter {
 };
 using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
 using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
+using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
 
-// A window's device context, released when it goes, with the font selected
-// into it for measuring text.
+// A device context made with CreateCompatibleDC.
+struct MemoryDCDeleter {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
+using UniqueMemoryDC = std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDCDeleter>;
+
+// A window's device context (the screen's for no window), released when it
+// goes; with a font, that font is selected into it for measuring text until
+// then.
 class WindowDC {
 public:
-    WindowDC(HWND window, HFONT font) : FWindow(window), FDC(GetDC(window)), FOldFont(SelectObject(FDC, font)) {}
+    explicit WindowDC(HWND window) : FWindow(window), FDC(GetDC(window)) {}
+    WindowDC(HWND window, HFONT font) : WindowDC(window) { FOldFont = SelectObject(FDC, font); }
     ~WindowDC() {
-        SelectObject(FDC, FOldFont);
+        if (FOldFont != nullptr) SelectObject(FDC, FOldFont);
         ReleaseDC(FWindow, FDC);
     }
     WindowDC(const WindowDC&) = delete;
@@ -36,7 +45,7 @@ public:
 private:
     HWND FWindow;
     HDC FDC;
-    HGDIOBJ FOldFont;
+    HGDIOBJ FOldFont = nullptr;
 };
 
 }  // namespace vcl::win32

@@ -23,9 +23,8 @@ bool FamilyInstalled(const std::wstring& family) {
     query.lfCharSet = DEFAULT_CHARSET;
     wcsncpy(query.lfFaceName, family.c_str(), LF_FACESIZE - 1);
     bool found = false;
-    HDC screen = GetDC(nullptr);
-    EnumFontFamiliesExW(screen, &query, FamilyFound, reinterpret_cast<LPARAM>(&found), 0);
-    ReleaseDC(nullptr, screen);
+    const WindowDC screen(nullptr);
+    EnumFontFamiliesExW(screen.Get(), &query, FamilyFound, reinterpret_cast<LPARAM>(&found), 0);
     return found;
 }
 
@@ -50,14 +49,12 @@ void FitToDesign(LOGFONTW& face) {
     static constexpr wchar_t kSample[] = L"Tracciato record del file";
     constexpr int kSampleLength = static_cast<int>(std::size(kSample)) - 1;
     const UniqueFont font(CreateFontIndirectW(&face));
-    HDC screen = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(screen, font.get());
+    // Declared after the font, so released (and the font deselected) first.
+    const WindowDC screen(nullptr, font.get());
     SIZE sample{};
     TEXTMETRICW metrics{};
     const bool measured =
-        GetTextExtentPoint32W(screen, kSample, kSampleLength, &sample) && GetTextMetricsW(screen, &metrics);
-    SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
+        GetTextExtentPoint32W(screen.Get(), kSample, kSampleLength, &sample) && GetTextMetricsW(screen.Get(), &metrics);
     const int em = metrics.tmHeight - metrics.tmInternalLeading;
     if (!measured || em <= 0) return;
     const double emPerChar = static_cast<double>(sample.cx) / kSampleLength / em;

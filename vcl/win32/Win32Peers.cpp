@@ -445,12 +445,15 @@ private:
     TComboBox& FCombo;
 };
 
-// A multi-line edit that lines are appended to; long lines wrap, as in a
-// VCL memo.
+// A multi-line edit that lines are appended to. A long line stays one line
+// and the log scrolls sideways to it, as the Qt log does: a line of the log
+// reads as one entry.
 class MemoPeer : public WindowPeer {
 public:
     MemoPeer(TMemo& memo, HWND parent, int id)
-        : WindowPeer(memo, CreateChild(WC_EDITW, WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL,
+        : WindowPeer(memo, CreateChild(WC_EDITW,
+                                       WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                                           ES_AUTOHSCROLL | ES_NOHIDESEL,
                                        WS_EX_CLIENTEDGE, parent, id)),
           FMemo(memo) {
         // The log has no length limit.
@@ -466,7 +469,10 @@ protected:
 
     void Apply(Prop what) override {
         switch (what) {
-        case Prop::Lines: ShowLinesLater(); break;
+        case Prop::Lines:
+            FFirstChanged = std::min(FFirstChanged, FMemo.Lines->ChangedFrom());
+            ShowLinesLater();
+            break;
         case Prop::ReadOnly: SendMessageW(Handle(), EM_SETREADONLY, FMemo.ReadOnly ? TRUE : FALSE, 0); break;
         default: WindowPeer::Apply(what);
         }
@@ -493,14 +499,17 @@ private:
         PostMessageW(GetParent(Handle()), kDeferredMessage, 0, reinterpret_cast<LPARAM>(Handle()));
     }
 
-    // Lines are mostly appended: only the new ones go to the window.
+    // Lines are mostly appended: only the new ones go to the window. Lines
+    // that changed among those shown (a clear, whatever followed it) show
+    // the whole log again.
     void ShowLines() {
         FPending = false;
         const int count = FMemo.Lines->Count();
-        if (count < FShown) {
+        if (FFirstChanged < FShown) {
             SetWindowTextW(Handle(), L"");
             FShown = 0;
         }
+        FFirstChanged = count;
         if (FShown == count) return;
         std::wstring added;
         for (; FShown < count; ++FShown) {
@@ -510,10 +519,24 @@ private:
         const auto end = static_cast<WPARAM>(GetWindowTextLengthW(Handle()));
         SendMessageW(Handle(), EM_SETSEL, end, static_cast<LPARAM>(end));
         SendMessageW(Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
+        ShowStartOfLastLine();
+    }
+
+    // The caret at the end of a long line would keep the log scrolled
+    // sideways to it; at its start, the log shows the last line and the
+    // beginning of every line, as the Qt log does.
+    void ShowStartOfLastLine() {
+        const LRESULT lastLine = SendMessageW(Handle(), EM_GETLINECOUNT, 0, 0) - 1;
+        const LRESULT start = SendMessageW(Handle(), EM_LINEINDEX, static_cast<WPARAM>(lastLine), 0);
+        SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(start), start);
+        SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
     }
 
     TMemo& FMemo;
     int FShown = 0;
+    // The first line changed since the window was last brought up to date:
+    // the lines are reported at once, but shown later.
+    int FFirstChanged = 0;
     bool FPending = false;
 };
 
