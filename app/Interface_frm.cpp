@@ -185,21 +185,13 @@ bool TForm1::CheckSourceFile() {
     const CheckResult result = FSplitter.Check(Options());
     EndProgress();
     if (result.thrown) std::rethrow_exception(result.thrown);
-    if (result.outcome == CheckResult::Outcome::NotRead) {
-        ShowErrors(result.errors);
-        return false;
+    if (result.outcome != CheckResult::Outcome::NotRead) {
+        lbeRowCount->Text = Format(L"%i", result.rows);
+        lbeTotaleP->Text = Format(L"%.2f", RoundToCents(result.totalP));
+        lbeTotaleE->Text = Format(L"%.2f", RoundToCents(result.totalE));
     }
-    lbeRowCount->Text = Format(L"%i", result.rows);
-    lbeTotaleP->Text = Format(L"%.2f", RoundToCents(result.totalP));
-    lbeTotaleE->Text = Format(L"%.2f", RoundToCents(result.totalE));
-    if (!result.Passed()) {
-        ShowErrors(result.errors);
-        spbExecute->Enabled = false;
-        memUser->Lines->Add(L"Controlli preliminari falliti");
-        return false;
-    }
-    memUser->Lines->Add(L"Controlli preliminari superati");
-    return true;
+    Show(Report::OfChecks(result));
+    return result.Passed();
 }
 
 void TForm1::cboTrackCloseUp(TObject*) {
@@ -226,23 +218,26 @@ void TForm1::spbExecuteClick(TObject*) {
 }
 
 void TForm1::ShowRun(const RunResult& result) {
-    // Only the opening of the output shows a message before the first
-    // movement.
-    ShowErrors(result.errors);
-    // A run logs a line per movement: the memo takes them in one change.
-    memUser->Lines->BeginUpdate();
-    result.ForEachLogLine([this](const std::wstring& line) { memUser->Lines->Add(line); });
-    memUser->Lines->EndUpdate();
-    if (result.thrown) {
-        memUser->Lines->Add(L"Esecuzione del programma interrotta");
-        std::rethrow_exception(result.thrown);
+    Show(Report::OfRun(result));
+    if (result.thrown) std::rethrow_exception(result.thrown);
+}
+
+void TForm1::Show(const std::vector<ReportLine>& report) {
+    // A run logs a line per movement: the memo takes each run of lines in
+    // one change.
+    bool updating = false;
+    for (const ReportLine& line : report) {
+        if (line.kind == ReportLine::Kind::Log) {
+            if (!updating) memUser->Lines->BeginUpdate();
+            updating = true;
+            memUser->Lines->Add(line.text);
+            continue;
+        }
+        if (updating) memUser->Lines->EndUpdate();
+        updating = false;
+        ShowError(line.text);
     }
-    if (result.failure) {
-        ShowError(*result.failure);
-        memUser->Lines->Add(L"Esecuzione del programma interrotta");
-        return;
-    }
-    memUser->Lines->Add(L"Esecuzione del programma terminata");
+    if (updating) memUser->Lines->EndUpdate();
 }
 
 SplitterOptions TForm1::Options() {

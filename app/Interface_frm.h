@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/Report.h"
 #include "app/core/Splitter.h"
 #include "fileutils/Fileutils.h"
 #include "vcl/ComboBox.h"
@@ -71,6 +72,8 @@ private:
     void ShowErrors(const std::vector<std::wstring>& texts);
     // The log lines and boxes of a run, in the order the run met them.
     void ShowRun(const RunResult& result);
+    // Error boxes and log lines, in order.
+    void Show(const std::vector<ReportLine>& report);
     // The bar back at its minimum once a reading ends.
     void EndProgress();
 };

@@ -14,6 +14,7 @@
 #include "app/batch/BatchBackend.h"
 #include "app/batch/BatchOptions.h"
 #include "app/core/LayoutCatalogue.h"
+#include "app/core/Report.h"
 #include "app/core/SourceFile.h"
 #include "app/core/Splitter.h"
 #include "fileutils/Fileutils.h"
@@ -51,11 +52,16 @@ std::wstring AbsolutePath(const std::filesystem::path& path) {
 
 void ShowError(const std::wstring& text) { Application->MessageBox(text, L"Errore!", MB_OK | MB_ICONERROR); }
 
-void ShowErrors(const std::vector<std::wstring>& texts) {
-    for (const std::wstring& text : texts) ShowError(text);
-}
-
 void Log(const std::wstring& line) { BatchBackend::WriteText(stdout, line + L"\n"); }
+
+void Show(const std::vector<ReportLine>& report) {
+    for (const ReportLine& line : report) {
+        if (line.kind == ReportLine::Kind::Log)
+            Log(line.text);
+        else
+            ShowError(line.text);
+    }
+}
 
 // What a lower layer threw, shown as the window's default error report.
 void ShowThrown(const std::exception_ptr& thrown) {
@@ -171,29 +177,16 @@ private:
             ShowThrown(result.thrown);
             return false;
         }
-        ShowErrors(result.errors);
-        if (result.outcome == CheckResult::Outcome::Refused) Log(L"Controlli preliminari falliti");
-        if (result.Passed()) Log(L"Controlli preliminari superati");
+        Show(Report::OfChecks(result));
         return result.Passed();
     }
 
     bool Run() {
         const RunResult result = FSplitter.Run(FOptions);
         FBackend.ClearProgress();
-        ShowErrors(result.errors);
-        result.ForEachLogLine(Log);
-        if (result.thrown) {
-            Log(L"Esecuzione del programma interrotta");
-            ShowThrown(result.thrown);
-            return false;
-        }
-        if (result.failure) {
-            ShowError(*result.failure);
-            Log(L"Esecuzione del programma interrotta");
-            return false;
-        }
-        Log(L"Esecuzione del programma terminata");
-        return true;
+        Show(Report::OfRun(result));
+        if (result.thrown) ShowThrown(result.thrown);
+        return result.Finished();
     }
 
     void ShowProgress(int step) {

@@ -1,0 +1,32 @@
+#include "app/core/Report.h"
+
+#include "app/core/Splitter.h"
+#include "app/core/Texts.h"
+
+namespace {
+
+void AddErrors(std::vector<ReportLine>& report, const std::vector<std::wstring>& errors) {
+    for (const std::wstring& error : errors) report.push_back({ReportLine::Kind::Error, error});
+}
+
+}  // namespace
+
+std::vector<ReportLine> Report::OfChecks(const CheckResult& result) {
+    std::vector<ReportLine> report;
+    AddErrors(report, result.errors);
+    if (result.outcome == CheckResult::Outcome::Refused)
+        report.push_back({ReportLine::Kind::Log, texts::kChecksFailed});
+    if (result.Passed()) report.push_back({ReportLine::Kind::Log, texts::kChecksPassed});
+    return report;
+}
+
+std::vector<ReportLine> Report::OfRun(const RunResult& result) {
+    // Only the opening of the output has a message before the first
+    // movement.
+    std::vector<ReportLine> report;
+    AddErrors(report, result.errors);
+    result.ForEachLogLine([&](const std::wstring& line) { report.push_back({ReportLine::Kind::Log, line}); });
+    if (result.failure) report.push_back({ReportLine::Kind::Error, *result.failure});
+    report.push_back({ReportLine::Kind::Log, result.Finished() ? texts::kRunFinished : texts::kRunInterrupted});
+    return report;
+}
