@@ -252,7 +252,8 @@ bool OrnFileUtilities::CreateFolderPath(const char* folder) {
         // A file in the place of a level leaves the folder uncreatable.
         const platform::PathKind kind = FFileSystem->KindOf(level);
         if (kind == platform::PathKind::Folder) continue;
-        if (kind == platform::PathKind::Missing && FFileSystem->CreateFolder(level)) continue;
+        platform::SystemError error;
+        if (kind == platform::PathKind::Missing && FFileSystem->CreateFolder(level, error)) continue;
         return cannotCreate(level);
     }
     return true;
@@ -281,7 +282,8 @@ int OrnFileUtilities::SearchFirst(const char* folder, std::string& name, std::st
     if (ComposePath(pattern, nullptr, extension.c_str(), name.c_str(), folder) == nullptr) {
         return -2;
     }
-    auto handle = FFileSystem->FindFirst(platform::PathToWide(pattern), FFindData);
+    platform::SystemError error;
+    auto handle = FFileSystem->FindFirst(platform::PathToWide(pattern), FFindData, error);
     if (!handle) return -2;
     const auto slot = static_cast<std::size_t>(level);
     FSearchHandles[slot] = std::move(handle);
@@ -358,9 +360,10 @@ bool OrnFileUtilities::DeleteFiles(const char* folder) {
     SearchGuard guard(*this, level);
     bool result = true;
     std::string path;
+    platform::SystemError error;
     do {
         if (ComposePath(path, nullptr, extension.c_str(), name.c_str(), copy.c_str()) == nullptr ||
-            !FFileSystem->RemoveFile(path)) {
+            !FFileSystem->RemoveFile(path, error)) {
             result = false;
         }
         OrnReporter::Current().ProcessMessages();

@@ -24,11 +24,7 @@ std::unique_ptr<OrnHyperTrack> Open(const std::string& layout, const std::string
     if (!track->LoadLayout(layout.c_str())) abort();
     track->SetFilePath(path.c_str());
     track->SetMode(omReadOnly);
-    try {
-        track->SetActive(true);
-    } catch (const std::wstring&) {
-        return nullptr;
-    }
+    if (!track->SetActive(true)) return nullptr;
     return track;
 }
 

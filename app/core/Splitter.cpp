@@ -202,7 +202,8 @@ bool Splitter::MakeOutputFolder(const std::string& folder) {
     if (FFileUtils.FolderExists(folder.c_str())) return true;
     // Quietly first: a second run may make it at the same moment. The
     // utilities then try level by level and show what fails.
-    return platform::CreateFolder(folder) || FFileUtils.CreateFolderPath(folder.c_str());
+    platform::SystemError error;
+    return platform::CreateFolder(folder, error) || FFileUtils.CreateFolderPath(folder.c_str());
 }
 
 std::optional<std::wstring> Splitter::EmptyOutputFolder() {
@@ -217,7 +218,8 @@ std::optional<std::wstring> Splitter::EmptyOutputFolder() {
     // then reports the checks' failure.
     if (!MakeOutputFolder(folder)) return std::nullopt;
     platform::FolderLock::Outcome outcome;
-    FFolderLock = platform::FolderLock::Take(folder, outcome);
+    platform::SystemError error;
+    FFolderLock = platform::FolderLock::Take(folder, outcome, error);
     if (outcome == platform::FolderLock::Outcome::Busy)
         return L"La cartella " + FOutputFolder +
                L" è in uso da un'altra esecuzione del programma: attendi che finisca e riprova";
@@ -253,13 +255,9 @@ bool Splitter::OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, const std::ws
     slot->SetFilePathW(path.c_str());
     slot->SetMode(mode);
     slot->FExclusive = exclusive;
-    try {
-        slot->SetActive(true);
-    } catch (const std::wstring& text) {
-        Report(text);
-        return false;
-    }
-    return true;
+    if (slot->SetActive(true)) return true;
+    Report(slot->OpenFailureText());
+    return false;
 }
 
 void Splitter::KeepAmountAndAccountWhole(OrnHyperTrack& track) {
@@ -304,7 +302,8 @@ CheckResult Splitter::Check(const SplitterOptions& options) {
     FOptions = options;
     FErrors = &result.errors;
     FChecked = {};
-    platform::StampOf(platform::WideToPath(FOptions.sourcePath), FChecked.stamp);
+    platform::SystemError error;
+    platform::StampOf(platform::WideToPath(FOptions.sourcePath), FChecked.stamp, error);
     try {
         // The run written during the checks carries the account.
         std::optional<std::wstring> transit;
@@ -622,14 +621,17 @@ void Splitter::EndRecount() {
 
 void Splitter::ExpectSourceUnchanged() const {
     platform::FileStamp now;
-    if (!platform::StampOf(platform::WideToPath(FOptions.sourcePath), now) || now != FChecked.stamp)
+    platform::SystemError error;
+    if (!platform::StampOf(platform::WideToPath(FOptions.sourcePath), now, error) || now != FChecked.stamp)
         throw RunInterrupted{SourceChanged(FOptions.sourcePath)};
 }
 
 void Splitter::CommitOutput(RunResult& result) {
     try {
         ExpectSourceUnchanged();
-        if (!platform::ReplaceFile(platform::WideToPath(FTemporaryOutput), platform::WideToPath(result.outputPath)))
+        platform::SystemError error;
+        if (!platform::ReplaceFile(platform::WideToPath(FTemporaryOutput), platform::WideToPath(result.outputPath),
+                                   error))
             throw RunInterrupted{CannotWrite(result.outputPath)};
     } catch (const RunInterrupted& stop) {
         result.failure = stop.message;

@@ -189,7 +189,8 @@ TEST_F(SearchTest, DeleteFilesTakesEveryKindOfFileName) {
 TEST_F(SearchTest, DeleteFilesKeepsTheFolderLockAndRemovesLinksAsLinks) {
     const std::string folder = MakeFolder("out");
     platform::FolderLock::Outcome outcome;
-    const auto lock = platform::FolderLock::Take(folder, outcome);
+    platform::SystemError error;
+    const auto lock = platform::FolderLock::Take(folder, outcome, error);
     ASSERT_TRUE(lock);
     dir.Write("out/movimenti_BL.CSV", "x");
 #if !defined(_WIN32)
@@ -198,7 +199,7 @@ TEST_F(SearchTest, DeleteFilesKeepsTheFolderLockAndRemovesLinksAsLinks) {
 #endif
     EXPECT_TRUE(utils.DeleteFiles(folder.c_str()));
     EXPECT_TRUE(Entries(dir.path() / "out").empty());
-    EXPECT_FALSE(platform::FolderLock::Take(folder, outcome));
+    EXPECT_FALSE(platform::FolderLock::Take(folder, outcome, error));
     EXPECT_EQ(outcome, platform::FolderLock::Outcome::Busy);
 #if !defined(_WIN32)
     EXPECT_EQ(TempFolder::Read(target), "user data");

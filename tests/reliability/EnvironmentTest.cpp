@@ -102,7 +102,8 @@ TEST(Environment, AFolderHeldByAnotherProcessIsRefusedUntilLetGo) {
     fs::create_directory(run.OutputFolder());
     std::ofstream(run.OutputFolder() / "bilancio.txt", std::ios::binary) << "dati dell'utente\n";
     platform::FolderLock::Outcome outcome{};
-    auto holder = platform::FolderLock::Take(run.OutputFolder().string(), outcome);
+    platform::SystemError error;
+    auto holder = platform::FolderLock::Take(run.OutputFolder().string(), outcome, error);
     ASSERT_EQ(outcome, platform::FolderLock::Outcome::Taken);
 
     run.Run();
