@@ -96,14 +96,15 @@ std::size_t MaxNameLength(const std::string& folder) {
 char NativeSeparator() { return '/'; }
 
 std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& data, SystemError& error) {
-    error = {Operation::List, WideToPath(pattern), {}};
     const std::size_t slash = pattern.rfind(L'/');
     std::wstring folder = slash == std::wstring::npos ? L"." : pattern.substr(0, slash);
     if (folder.empty()) folder = L"/";
     std::wstring last = slash == std::wstring::npos ? pattern : pattern.substr(slash + 1);
+    const std::string folderPath = WideToPath(folder);
+    // The folder searched is what a failure names.
+    error = {Operation::List, folderPath, {}};
     if (last.empty()) return nullptr;
 
-    const std::string folderPath = WideToPath(folder);
     DIR* dir = opendir(folderPath.c_str());
     if (dir == nullptr) {
         error = Failure(Operation::List, folderPath);

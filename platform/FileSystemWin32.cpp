@@ -119,8 +119,9 @@ std::size_t MaxNameLength(const std::string&) { return 255; }
 char NativeSeparator() { return '\\'; }
 
 std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& data, SystemError& error) {
-    error = {Operation::List, WideToPath(pattern), {}};
     const std::size_t separator = pattern.find_last_of(L"\\/:");
+    // The folder searched is what a failure names.
+    error = {Operation::List, WideToPath(separator == std::wstring::npos ? L"." : pattern.substr(0, separator)), {}};
     std::wstring last = separator == std::wstring::npos ? pattern : pattern.substr(separator + 1);
     if (last.empty()) return nullptr;
     WIN32_FIND_DATAW found;

@@ -34,7 +34,8 @@ Cause CauseOf(const SystemError& error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return Cause::DiskFull;
     case ERROR_FILENAME_EXCED_RANGE: return Cause::PathTooLong;
-    case ERROR_DIRECTORY: return error.operation == Operation::CreateFolder ? Cause::FileInTheWay : Cause::Other;
+    // A file where a folder must be, as POSIX's ENOTDIR.
+    case ERROR_DIRECTORY: return Cause::FileInTheWay;
     case ERROR_ALREADY_EXISTS:
     case ERROR_FILE_EXISTS:
         return error.operation == Operation::CreateFolder && KindOf(error.path) == PathKind::File ? Cause::FileInTheWay

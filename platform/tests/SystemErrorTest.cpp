@@ -14,6 +14,9 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+// windows.h names its own DeleteFile and ReplaceFile macros.
+#undef DeleteFile
+#undef ReplaceFile
 #else
 #include <errno.h>
 #include <string.h>
