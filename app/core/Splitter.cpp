@@ -57,8 +57,19 @@ std::wstring SourceChanged(const std::wstring& path) {
            L"ricontrollarlo";
 }
 
-// Field by number, null for an empty slot or a number beyond the record
-// (GetField would show an error box).
+// The layout's field for an alias. A layout without it stops the work with
+// the record layer's text, which the application's error report shows.
+OrnField* FieldOf(const OrnRecord& record, const char* alias) {
+    if (OrnField* field = record.FindField(alias)) return field;
+    throw OrnRecord::UnknownFieldText(alias, record.FRecName);
+}
+
+OrnRecord& ActiveOf(const OrnTrack& track) {
+    if (OrnRecord* record = track.ActiveRecord()) return *record;
+    throw std::wstring(OrnTrack::NoActiveRecordText());
+}
+
+// Field by number, null for an empty slot or a number beyond the record.
 OrnField* FieldAt(const OrnRecord& record, std::int32_t number) {
     if (number < 0 || number >= record.FFieldCount || static_cast<std::size_t>(number) >= record.FFields.size())
         return nullptr;
@@ -362,8 +373,8 @@ bool Splitter::ReadFirstDataRow(CheckResult& result) {
         Report(kUnreadable);
         return false;
     }
-    const OrnRecord& record = *FSourceTrack->ActiveRecord();
-    if (record.FieldByName("MOV_NO")->AsInteger() == 0) {
+    const OrnRecord& record = ActiveOf(*FSourceTrack);
+    if (FieldOf(record, "MOV_NO")->AsInteger() == 0) {
         FHasHeader = true;
         result.hasHeader = true;
         FSourceLine = FSourceTrack->FLineEnds + 1;
@@ -380,7 +391,7 @@ void Splitter::RequireRunAliases(const OrnRecord& record) {
     // The run would stop at the first alias the layout lacks, with its
     // output half written: it stops here, with the same message, before
     // anything is written.
-    for (const char* alias : kRunAliases) record.FieldByName(alias);
+    for (const char* alias : kRunAliases) FieldOf(record, alias);
 }
 
 void Splitter::StartCounting() {
@@ -391,10 +402,10 @@ void Splitter::StartCounting() {
     FMovPrg = 1;
     if (FTemplateTrack) CopyRow(*FTemplateTrack, *FSourceTrack, false);
 
-    const OrnRecord& record = *FSourceTrack->ActiveRecord();
+    const OrnRecord& record = ActiveOf(*FSourceTrack);
     FCheck = {};
-    FCheck.kind = record.FieldByName("TIPO_ACCOUNT");
-    FCheck.amount = record.FieldByName("IMPORTO_RIGA");
+    FCheck.kind = FieldOf(record, "TIPO_ACCOUNT");
+    FCheck.amount = FieldOf(record, "IMPORTO_RIGA");
     FCheck.kindColumn = static_cast<std::size_t>(record.IndexOfField("TIPO_ACCOUNT"));
     FCheck.amountColumn = static_cast<std::size_t>(record.IndexOfField("IMPORTO_RIGA"));
     FCheck.rows.Start(record);
@@ -603,9 +614,9 @@ void Splitter::StartRecount() {
     FCheck = {};
     if (FSourceRow == 0) return;
     // A reload may have replaced the source's track since the checks.
-    const OrnRecord& record = *FSourceTrack->ActiveRecord();
-    FCheck.kind = record.FieldByName("TIPO_ACCOUNT");
-    FCheck.amount = record.FieldByName("IMPORTO_RIGA");
+    const OrnRecord& record = ActiveOf(*FSourceTrack);
+    FCheck.kind = FieldOf(record, "TIPO_ACCOUNT");
+    FCheck.amount = FieldOf(record, "IMPORTO_RIGA");
     FCheck.kindColumn = static_cast<std::size_t>(record.IndexOfField("TIPO_ACCOUNT"));
     FCheck.amountColumn = static_cast<std::size_t>(record.IndexOfField("IMPORTO_RIGA"));
     FCheck.counting = true;
@@ -699,9 +710,9 @@ bool Splitter::SourceRowOfKind() {
     if (FSourcePlain) {
         kind = FPlainLine.Value(FKindColumn);
     } else {
-        const OrnRecord* record = FSourceTrack->ActiveRecord();
+        const OrnRecord* record = &ActiveOf(*FSourceTrack);
         if (record != FKindRecord) {
-            FKindField = record->FieldByName("TIPO_ACCOUNT");
+            FKindField = FieldOf(*record, "TIPO_ACCOUNT");
             FKindRecord = record;
         }
         kind = FKindField->FValue;
@@ -763,8 +774,7 @@ bool Splitter::PlainRowsFit() {
 
 Splitter::RowFields& Splitter::RowFieldsOf(const OrnRecord& record) {
     if (FRowFields.record != &record) {
-        FRowFields = {&record, record.FieldByName("MOV_NO"), record.FieldByName("MOV_PRG"),
-                      record.FieldByName("IMPORTO_RIGA")};
+        FRowFields = {&record, FieldOf(record, "MOV_NO"), FieldOf(record, "MOV_PRG"), FieldOf(record, "IMPORTO_RIGA")};
     }
     return FRowFields;
 }
@@ -795,9 +805,9 @@ bool Splitter::WriteMovement() {
 }
 
 bool Splitter::CopyRow(OrnHyperTrack& destination, OrnHyperTrack& source, bool transit) {
-    const OrnRecord& from = *source.ActiveRecord();
+    const OrnRecord& from = ActiveOf(source);
     destination.ClearRecord();
-    OrnRecord& to = *destination.ActiveRecord();
+    OrnRecord& to = ActiveOf(destination);
 
     // Two tracks opened under different layouts may differ in their fields.
     const std::int32_t count = std::min(from.FFieldCount, to.FFieldCount);
@@ -814,9 +824,9 @@ bool Splitter::CopyRow(OrnHyperTrack& destination, OrnHyperTrack& source, bool t
     SetNumber(fields.movPrg, FMovPrg);
 
     if (transit) {
-        to.FieldByName("CONTO")->SetValue(FOptions.transitAccount);
-        to.FieldByName("TIPO_ACCOUNT")->SetValue(std::string_view("P"));
-        to.FieldByName("CENTRO_COSTO")->SetValue(std::string_view());
+        FieldOf(to, "CONTO")->SetValue(FOptions.transitAccount);
+        FieldOf(to, "TIPO_ACCOUNT")->SetValue(std::string_view("P"));
+        FieldOf(to, "CENTRO_COSTO")->SetValue(std::string_view());
         std::array<char, kAmountDigits> buffer;
         fields.amount->SetValue(TransitAmount(FBlockTotal, buffer));
     } else {

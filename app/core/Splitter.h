@@ -155,8 +155,8 @@ private:
     // Marks the amount and the account of every record type as kept whole:
     // a value too long for them is told, not cut.
     static void KeepAmountAndAccountWhole(OrnHyperTrack& track);
-    // Throws, as FieldByName does, for the first alias the run would reach
-    // that record lacks.
+    // Throws the record layer's text for the first alias the run would
+    // reach that record lacks.
     static void RequireRunAliases(const OrnRecord& record);
     // Path of options' layout file in the layouts folder.
     std::string LayoutPath();

@@ -217,7 +217,7 @@ TEST_P(Balance, ComparesTheAbsoluteTotals) {
         // Present and standing before the first data record.
         ASSERT_NE(form().FSplitter.TemplateTrack(), nullptr);
         ASSERT_TRUE(form().FSplitter.SourceTrack()->ReadRecord(-1));
-        EXPECT_EQ(form().FSplitter.SourceTrack()->ActiveRecord()->FieldByName("TIPO_ACCOUNT")->FValue, "E");
+        EXPECT_EQ(form().FSplitter.SourceTrack()->ActiveRecord()->FindField("TIPO_ACCOUNT")->FValue, "E");
     } else {
         EXPECT_EQ(Boxes(), std::vector<std::wstring>{kUnbalanced});
         EXPECT_EQ(ui.messageBoxes[0].caption, L"Errore!");
