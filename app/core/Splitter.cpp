@@ -212,9 +212,12 @@ std::optional<std::wstring> Splitter::OutputFolderProblem(const std::string& fol
 bool Splitter::MakeOutputFolder(const std::string& folder) {
     if (FFileUtils.FolderExists(folder.c_str())) return true;
     // Quietly first: a second run may make it at the same moment. The
-    // utilities then try level by level and show what fails.
+    // utilities then try level by level and keep what fails, which the
+    // checks report first.
     platform::SystemError error;
-    return platform::CreateFolder(folder, error) || FFileUtils.CreateFolderPath(folder.c_str());
+    if (platform::CreateFolder(folder, error) || FFileUtils.CreateFolderPath(folder.c_str())) return true;
+    FFolderProblem = FFileUtils.FailureText();
+    return false;
 }
 
 std::optional<std::wstring> Splitter::EmptyOutputFolder() {
@@ -224,9 +227,10 @@ std::optional<std::wstring> Splitter::EmptyOutputFolder() {
     FTemplateTrack.reset();
     FOutputTrack.reset();
     FFolderLock.reset();
+    FFolderProblem.reset();
     const std::string folder = platform::WideToPath(FOutputFolder);
-    // A folder that cannot be made has shown why; the template's opening
-    // then reports the checks' failure.
+    // A folder that cannot be made is reported by the checks, before the
+    // template's opening reports their failure.
     if (!MakeOutputFolder(folder)) return std::nullopt;
     platform::FolderLock::Outcome outcome;
     platform::SystemError error;
@@ -237,7 +241,7 @@ std::optional<std::wstring> Splitter::EmptyOutputFolder() {
     if (!FFolderLock)
         return L"Impossibile riservare la cartella " + FOutputFolder +
                L" per questa esecuzione: controlla che sia una cartella vera e accessibile e riprova";
-    FFileUtils.DeleteFiles(folder.c_str());
+    FFileUtils.DeleteFiles(folder.c_str(), FProcessMessages);
     return std::nullopt;
 }
 
@@ -313,6 +317,7 @@ CheckResult Splitter::Check(const SplitterOptions& options) {
     FOptions = options;
     FErrors = &result.errors;
     FChecked = {};
+    if (FFolderProblem) Report(*std::exchange(FFolderProblem, std::nullopt));
     platform::SystemError error;
     platform::StampOf(platform::WideToPath(FOptions.sourcePath), FChecked.stamp, error);
     try {

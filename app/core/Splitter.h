@@ -112,8 +112,12 @@ public:
     // keeping the previous choice, a path without a folder or one whose
     // output paths the platform cannot name.
     SourceChoice ChooseSource(const std::wstring& path);
-    // Deletes the files of the output folder, or creates it.
+    // Deletes the files of the output folder, or creates it. A folder that
+    // cannot be made is reported by the next Check, first.
     std::optional<std::wstring> EmptyOutputFolder();
+    // Called after each file the emptying deletes (the window lets pending
+    // messages run).
+    void SetProcessMessages(std::function<void()> processMessages) { FProcessMessages = std::move(processMessages); }
     // Reads the whole source: count, totals, balance and the order of the
     // kinds. On success the source stands before its first data record.
     CheckResult Check(const SplitterOptions& options);
@@ -250,6 +254,9 @@ private:
     bool FSourceChecked = false;
     // Where the errors of the operation under way go.
     std::vector<std::wstring>* FErrors = nullptr;
+    // Why the output folder could not be made, until a Check reports it.
+    std::optional<std::wstring> FFolderProblem;
+    std::function<void()> FProcessMessages;
 
     // The checks' figures.
     bool FHasHeader = false;
