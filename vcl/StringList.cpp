@@ -15,7 +15,9 @@ int TStringList::Add(const std::wstring& text) {
         if (Duplicates == dupIgnore) return -1;
         if (Duplicates == dupError) throw EStringListError(L"Elenco di stringhe: duplicati non ammessi");
     }
-    const int index = static_cast<int>(FItems.insert(at, text) - FItems.begin());
+    // begin() only after the insertion, which may move the entries.
+    const auto inserted = FItems.insert(at, text);
+    const int index = static_cast<int>(inserted - FItems.begin());
     Notify(index);
     return index;
 }
