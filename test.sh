@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the sources' format, then builds and runs
-# every test: the debug build, the address/undefined sanitizer build, then
-# the Windows build (mingw-w64) with its tests under wine, as an ordinary
-# user in a prefix of its own.
+# Installs what is missing, checks the sources' format and that no #include
+# crosses the layers, then builds and runs every test: the debug build, the
+# address/undefined sanitizer build, then the Windows build (mingw-w64) with
+# its tests under wine, as an ordinary user in a prefix of its own.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -11,6 +11,9 @@ cd "$(dirname "$0")"
 
 echo "== format"
 ./scripts/check-format.sh
+
+echo "== includes"
+python3 scripts/check-includes.py
 
 for preset in debug asan; do
     echo "== $preset"

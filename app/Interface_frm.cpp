@@ -48,6 +48,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     Font->Height = -12;
     OnActivate = vcl::Bind(this, &TForm1::FormActivate);
     OnDestroy = vcl::Bind(this, &TForm1::FormDestroy);
+    FSplitter.SetProcessMessages([] { Application->ProcessMessages(); });
     CreateControls();
 }
 

@@ -63,8 +63,8 @@ void BM_PlainAmount(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainAmount);
 
-// FieldByName of the bundled layout's first, middle and last used aliases.
-void BM_FieldByName(benchmark::State& state, const char* alias) {
+// FindField of the bundled layout's first, middle and last used aliases.
+void BM_FindField(benchmark::State& state, const char* alias) {
     TempFolder folder;
     auto track = bench::OpenTrack(folder / "unused.csv");
     if (!track) {
@@ -74,13 +74,13 @@ void BM_FieldByName(benchmark::State& state, const char* alias) {
     track->ClearRecord();
     const OrnRecord& record = *track->ActiveRecord();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(record.FieldByName(alias));
+        benchmark::DoNotOptimize(record.FindField(alias));
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_FieldByName, MOV_NO, "MOV_NO");
-BENCHMARK_CAPTURE(BM_FieldByName, TIPO_ACCOUNT, "TIPO_ACCOUNT");
-BENCHMARK_CAPTURE(BM_FieldByName, IMPORTO_RIGA, "IMPORTO_RIGA");
+BENCHMARK_CAPTURE(BM_FindField, MOV_NO, "MOV_NO");
+BENCHMARK_CAPTURE(BM_FindField, TIPO_ACCOUNT, "TIPO_ACCOUNT");
+BENCHMARK_CAPTURE(BM_FindField, IMPORTO_RIGA, "IMPORTO_RIGA");
 
 // The Windows-1252 round trip the window makes for every copied value.
 void BM_WideRoundTrip(benchmark::State& state) {

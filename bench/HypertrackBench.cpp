@@ -102,8 +102,8 @@ void BM_CheckRow(benchmark::State& state) {
     for (auto _ : state) {
         bench::NextRow(*source);
         OrnRecord& record = *source->ActiveRecord();
-        const bool isEconomic = record.FieldByName("TIPO_ACCOUNT")->AsString() == "E";
-        (isEconomic ? economic : patrimonial) += record.FieldByName("IMPORTO_RIGA")->AsFloat();
+        const bool isEconomic = record.FindField("TIPO_ACCOUNT")->AsString() == "E";
+        (isEconomic ? economic : patrimonial) += record.FindField("IMPORTO_RIGA")->AsFloat();
     }
     benchmark::DoNotOptimize(economic);
     benchmark::DoNotOptimize(patrimonial);

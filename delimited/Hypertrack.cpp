@@ -92,7 +92,7 @@ bool OrnHyperTrack::BeginRecord() {
     }
     if (FEncoding == encUtf32LE || FEncoding == encUtf32BE) {
         if (stream.GetByte() == EOF) {
-            FEof = true;
+            EndOfStream();
         }
         return false;
     }
@@ -144,7 +144,7 @@ bool OrnHyperTrack::ReadLineBytes() {
     while (value.size < limit) {
         const std::string_view ahead = stream.Peek();
         if (ahead.empty()) {
-            FEof = true;
+            EndOfStream();
             return EndData(value);
         }
         const char* const first = ahead.data();

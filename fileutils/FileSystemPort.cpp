@@ -5,10 +5,15 @@ namespace {
 class NativeFileSystem final : public FileSystemPort {
 public:
     platform::PathKind KindOf(const std::string& path) override { return platform::KindOf(path); }
-    bool CreateFolder(const std::string& path) override { return platform::CreateFolder(path); }
-    bool RemoveFile(const std::string& path) override { return platform::DeleteFile(path); }
-    std::unique_ptr<platform::FindHandle> FindFirst(const std::wstring& pattern, platform::FindData& data) override {
-        return platform::FindFirst(pattern, data);
+    bool CreateFolder(const std::string& path, platform::SystemError& error) override {
+        return platform::CreateFolder(path, error);
+    }
+    bool RemoveFile(const std::string& path, platform::SystemError& error) override {
+        return platform::DeleteFile(path, error);
+    }
+    std::unique_ptr<platform::FindHandle> FindFirst(const std::wstring& pattern, platform::FindData& data,
+                                                    platform::SystemError& error) override {
+        return platform::FindFirst(pattern, data, error);
     }
 };
 

@@ -12,9 +12,10 @@ public:
     virtual ~FileSystemPort() = default;
 
     virtual platform::PathKind KindOf(const std::string& path) = 0;
-    virtual bool CreateFolder(const std::string& path) = 0;
-    virtual bool RemoveFile(const std::string& path) = 0;
-    virtual std::unique_ptr<platform::FindHandle> FindFirst(const std::wstring& pattern, platform::FindData& data) = 0;
+    virtual bool CreateFolder(const std::string& path, platform::SystemError& error) = 0;
+    virtual bool RemoveFile(const std::string& path, platform::SystemError& error) = 0;
+    virtual std::unique_ptr<platform::FindHandle> FindFirst(const std::wstring& pattern, platform::FindData& data,
+                                                            platform::SystemError& error) = 0;
 
     static FileSystemPort& Native();
 };

@@ -3,15 +3,12 @@
 #include <vector>
 
 #include "platform/Text.h"
-#include "records/Reporter.h"
 
 namespace {
 
 const char* Text(const std::optional<std::string>& part) { return part ? part->c_str() : nullptr; }
 
 std::string Copy(const char* text) { return text != nullptr ? text : ""; }
-
-void ShowError(const std::wstring& text, const wchar_t* caption) { OrnReporter::Current().ShowError(text, caption); }
 
 }  // namespace
 
@@ -35,6 +32,12 @@ OrnFileUtilities::~OrnFileUtilities() { SearchClose(-1); }
 // Counted as the platform counts: UTF-16 characters on Windows, where a
 // letter beyond ASCII takes two or three bytes here but one character.
 bool OrnFileUtilities::TooLong(const std::string& path) const { return platform::PathLength(path) > FMaxPathLength; }
+
+bool OrnFileUtilities::Fail(std::wstring text, std::optional<platform::SystemError> failure) {
+    FFailureText = std::move(text);
+    FFailure = std::move(failure);
+    return false;
+}
 
 const char* OrnFileUtilities::ErrorText(std::int32_t) const { return "Errore non definito"; }
 
@@ -214,17 +217,13 @@ int OrnFileUtilities::SplitSections(const char* path) {
 }
 
 bool OrnFileUtilities::JoinSections(std::string& out, int first, int last) {
+    FFailureText.clear();
+    FFailure.reset();
     if (!FSections) return false;
     const int count = static_cast<int>(FSections->size());
-    if (first > count) {
-        ShowError(L"Sez.Iniziale > Tot.Sezioni", L"Errore");
-        return false;
-    }
+    if (first > count) return Fail(L"Sez.Iniziale > Tot.Sezioni");
     if (last > count) last = count;
-    if (first > last) {
-        ShowError(L"Sez.Iniziale > Sezione finale", L"Errore");
-        return false;
-    }
+    if (first > last) return Fail(L"Sez.Iniziale > Sezione finale");
     if (first < 1) return false;
     std::wstring joined;
     for (int i = first; i <= last; ++i) {
@@ -237,11 +236,10 @@ bool OrnFileUtilities::JoinSections(std::string& out, int first, int last) {
 
 bool OrnFileUtilities::CreateFolderPath(const char* folder) {
     const std::string copy = Copy(folder);
-    const auto cannotCreate = [](const std::string& level) {
-        ShowError(L"Impossibile creare:\r\n" + platform::PathToWide(level), L"Errore!");
-        return false;
+    const auto cannotCreate = [this](const std::string& level, std::optional<platform::SystemError> failure) {
+        return Fail(L"Impossibile creare:\r\n" + platform::PathToWide(level), std::move(failure));
     };
-    if (TooLong(copy)) return cannotCreate(copy);
+    if (TooLong(copy)) return cannotCreate(copy, std::nullopt);
     const int firstLevel = FSyntax.FirstCreatableSection(copy);
     SetPath(copy.c_str());
     const int levels = static_cast<int>(FSections->size());
@@ -250,11 +248,13 @@ bool OrnFileUtilities::CreateFolderPath(const char* folder) {
         JoinSections(level, 1, i);
         if (i < firstLevel) continue;
         // A file in the place of a level leaves the folder uncreatable.
-        const platform::PathKind kind = FFileSystem->KindOf(level);
-        if (kind == platform::PathKind::Folder) continue;
-        if (kind == platform::PathKind::Missing && FFileSystem->CreateFolder(level)) continue;
-        return cannotCreate(level);
+        if (FFileSystem->KindOf(level) == platform::PathKind::Folder) continue;
+        // Where a file stands the system's refusal says so.
+        platform::SystemError error;
+        if (!FFileSystem->CreateFolder(level, error)) return cannotCreate(level, error);
     }
+    FFailureText.clear();
+    FFailure.reset();
     return true;
 }
 
@@ -281,7 +281,8 @@ int OrnFileUtilities::SearchFirst(const char* folder, std::string& name, std::st
     if (ComposePath(pattern, nullptr, extension.c_str(), name.c_str(), folder) == nullptr) {
         return -2;
     }
-    auto handle = FFileSystem->FindFirst(platform::PathToWide(pattern), FFindData);
+    platform::SystemError error;
+    auto handle = FFileSystem->FindFirst(platform::PathToWide(pattern), FFindData, error);
     if (!handle) return -2;
     const auto slot = static_cast<std::size_t>(level);
     FSearchHandles[slot] = std::move(handle);
@@ -346,9 +347,9 @@ int OrnFileUtilities::ListFilesW(std::vector<std::wstring>& list, const wchar_t*
     return ListFiles(list, narrow(folder).c_str(), namesOnly, narrow(extension).c_str(), narrow(name).c_str());
 }
 
-bool OrnFileUtilities::DeleteFiles(const char* folder) {
+bool OrnFileUtilities::DeleteFiles(const char* folder, const std::function<void()>& afterEach) {
     // The walk uses only its own copy, buffers and level: handlers that run
-    // inside ProcessMessages may call this object.
+    // inside afterEach may call this object.
     const std::string copy = Copy(folder);
     if (copy.empty() || !FSyntax.IsAbsolute(copy) || TooLong(copy)) return false;
     std::string name = "*";
@@ -358,12 +359,13 @@ bool OrnFileUtilities::DeleteFiles(const char* folder) {
     SearchGuard guard(*this, level);
     bool result = true;
     std::string path;
+    platform::SystemError error;
     do {
         if (ComposePath(path, nullptr, extension.c_str(), name.c_str(), copy.c_str()) == nullptr ||
-            !FFileSystem->RemoveFile(path)) {
+            !FFileSystem->RemoveFile(path, error)) {
             result = false;
         }
-        OrnReporter::Current().ProcessMessages();
+        if (afterEach) afterEach();
     } while (SearchNext(name, extension, level));
     return result;
 }

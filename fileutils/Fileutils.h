@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,12 +86,19 @@ public:
     // Sections, folders and existence.
     int SplitSections(const char* path);
     // Sections first to last (1-based, last cut down to the count) joined by
-    // separators. A first number below 1 answers false without a message.
+    // separators. A first number beyond the sections or the last answers
+    // false with FailureText "Sez.Iniziale > Tot.Sezioni" or "Sez.Iniziale >
+    // Sezione finale" (caption "Errore"); one below 1 answers false alone.
     bool JoinSections(std::string& out, int first, int last);
     // Creates every missing level; the current path becomes the folder. A
-    // level that cannot be created, or where a file stands, shows
-    // "Impossibile creare:" and answers false; earlier levels stay.
+    // level that cannot be created, or where a file stands, answers false
+    // with FailureText "Impossibile creare:\r\n<level>" (caption "Errore!")
+    // and, where the system refused, Failure; earlier levels stay.
     bool CreateFolderPath(const char* folder);
+    // Why the last JoinSections or CreateFolderPath failed; empty after one
+    // that succeeded.
+    const std::wstring& FailureText() const { return FFailureText; }
+    const std::optional<platform::SystemError>& Failure() const { return FFailure; }
     // Null stands for GetFullPath.
     bool PathExists(const char* path);
     // Null stands for GetFolder.
@@ -109,10 +117,11 @@ public:
                   const char* name);
     int ListFilesW(std::vector<std::wstring>& list, const wchar_t* folder, bool namesOnly, const wchar_t* extension,
                    const wchar_t* name);
-    // Deletes the files of the folder and lets pending messages run after
-    // each; false when one could not be deleted, or when the folder text is
-    // empty, relative or too long (then nothing is deleted).
-    bool DeleteFiles(const char* folder);
+    // Deletes the files of the folder and calls afterEach, if any, after
+    // each (the window lets pending messages run); false when one could not
+    // be deleted, or when the folder text is empty, relative or too long
+    // (then nothing is deleted).
+    bool DeleteFiles(const char* folder, const std::function<void()>& afterEach = {});
 
     std::int32_t FSearchTop = -1;
     std::optional<std::string> FDrive;
@@ -133,6 +142,7 @@ private:
     class SearchGuard;
 
     bool TooLong(const std::string& path) const;
+    bool Fail(std::wstring text, std::optional<platform::SystemError> failure = std::nullopt);
     void SplitInto(const std::string& path, PathSyntax::Parts& parts);
     void ReleaseParts();
     void DeliverFound(std::string& name, std::string& extension);
@@ -141,4 +151,6 @@ private:
     PathSyntax FSyntax;
     FileSystemPort* FFileSystem;
     std::size_t FMaxPathLength;
+    std::wstring FFailureText;
+    std::optional<platform::SystemError> FFailure;
 };

@@ -18,15 +18,18 @@ OutputFolder::Verdict OutputFolder::Inspect(const std::string& folder, const std
     const std::string entry = WithoutTrailingSeparator(folder);
     if (platform::EntryOf(entry) == platform::EntryKind::Link) return Verdict::Link;
 
+    // A folder that cannot be looked at is not refused here: making it or
+    // locking it says why.
     platform::FileId output;
-    if (!platform::IdOf(entry, output)) return Verdict::Usable;
+    platform::SystemError error;
+    if (!platform::IdOf(entry, output, error)) return Verdict::Usable;
     // Up from the source's folder by "..", which the system resolves on the
     // folders themselves, whatever links the path went through.
     std::string level = WithoutTrailingSeparator(sourceFolder);
     platform::FileId previous{};
     for (int depth = 0; depth < kMostLevels; ++depth) {
         platform::FileId here;
-        if (!platform::IdOf(level, here)) return Verdict::Usable;
+        if (!platform::IdOf(level, here, error)) return Verdict::Usable;
         if (here == output) return Verdict::Encloses;
         // The root is its own parent.
         if (depth > 0 && here == previous) return Verdict::Usable;

@@ -24,11 +24,7 @@ std::unique_ptr<OrnHyperTrack> Open(const std::string& layout, const std::string
     if (!track->LoadLayout(layout.c_str())) abort();
     track->SetFilePath(path.c_str());
     track->SetMode(omReadOnly);
-    try {
-        track->SetActive(true);
-    } catch (const std::wstring&) {
-        return nullptr;
-    }
+    if (!track->SetActive(true)) return nullptr;
     return track;
 }
 
@@ -77,7 +73,7 @@ void ComparePlainLines(const std::string& layout, const std::string& path) {
                 if (plain->Type(0)->FFields[column]->FValue != record.FFields[column]->FValue) abort();
             }
         }
-        CompareFloat(record.FieldByName("QUATTRO")->FValue);
+        CompareFloat(record.FindField("QUATTRO")->FValue);
         if (!read && whole->FEof) break;
     }
 }
@@ -92,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!track) return 0;
     track->CountColumns();
     for (int i = 0; i < 10000 && track->ReadRecord(-1); ++i) {
-        track->ActiveRecord()->FieldByName("QUATTRO")->AsFloat();
+        track->ActiveRecord()->FindField("QUATTRO")->AsFloat();
         track->BuildLine(0);
     }
     track->Rewind();

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/Text.h"
-#include "records/Reporter.h"
 
 namespace {
 
@@ -80,11 +79,12 @@ bool OrnRecord::DefineField(std::int32_t number, const char* description, const 
 }
 
 OrnField* OrnRecord::GetField(std::int32_t number) const {
-    if (number < 0 || number >= FFieldCount) {
-        OrnReporter::Current().ShowError(L"Tentativo di lettura del campo n." + std::to_wstring(number), L"Errore!");
-        return nullptr;
-    }
+    if (number < 0 || number >= FFieldCount) return nullptr;
     return FFields[static_cast<std::size_t>(number)].get();
+}
+
+std::wstring OrnRecord::FieldOutOfRangeText(std::int32_t number) {
+    return L"Tentativo di lettura del campo n." + std::to_wstring(number);
 }
 
 std::int32_t OrnRecord::IndexOfField(const char* alias) const {
@@ -102,13 +102,14 @@ std::int32_t OrnRecord::IndexOfField(const char* alias) const {
     return -1;
 }
 
-OrnField* OrnRecord::FieldByName(const char* alias) const {
+OrnField* OrnRecord::FindField(const char* alias) const {
     const std::int32_t index = IndexOfField(alias);
-    if (index < 0) {
-        throw std::wstring(L"Campo ") + platform::Cp1252ToWide(alias != nullptr ? alias : "") +
-            L" non previsto sul record " + platform::Cp1252ToWide(FRecName);
-    }
-    return FFields[static_cast<std::size_t>(index)].get();
+    return index < 0 ? nullptr : FFields[static_cast<std::size_t>(index)].get();
+}
+
+std::wstring OrnRecord::UnknownFieldText(const char* alias, std::string_view recordName) {
+    return L"Campo " + platform::Cp1252ToWide(alias != nullptr ? alias : "") + L" non previsto sul record " +
+           platform::Cp1252ToWide(recordName);
 }
 
 void OrnRecord::SetId(const char* text) {

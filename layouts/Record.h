@@ -36,14 +36,19 @@ public:
     bool DefineField(std::int32_t number, const char* description, const char* alias, std::int32_t length,
                      std::int32_t start);
 
-    // Null for an empty slot; outside the table shows an error box and
-    // returns null.
+    // Null for an empty slot or a number outside the table.
     OrnField* GetField(std::int32_t number) const;
+    // The text for a number outside the table: "Tentativo di lettura del
+    // campo n.<number>".
+    static std::wstring FieldOutOfRangeText(std::int32_t number);
     // The lowest numbered field with that alias (A-Z case ignored unless
     // FCaseSensitive), or -1.
     std::int32_t IndexOfField(const char* alias) const;
-    // Throws std::wstring "Campo <alias> non previsto sul record <name>".
-    OrnField* FieldByName(const char* alias) const;
+    // The lowest numbered field with that alias, or null.
+    OrnField* FindField(const char* alias) const;
+    // The text for an alias the record lacks: "Campo <alias> non previsto
+    // sul record <name>" (the error report ends it with a period).
+    static std::wstring UnknownFieldText(const char* alias, std::string_view recordName);
 
     // The first backslash-b becomes one blank.
     void SetId(const char* text);

@@ -580,13 +580,7 @@ bool OrnTrack::PostRecordFillId(std::int32_t number, char fill) {
     return OrnFile::WriteRecord(number);
 }
 
-OrnRecord* OrnTrack::ActiveRecord() const {
-    OrnRecord* record = ActiveOrNull();
-    if (record == nullptr) {
-        throw std::wstring(L"Nessun record attivo: operazione non valida");
-    }
-    return record;
-}
+OrnRecord* OrnTrack::ActiveRecord() const { return ActiveOrNull(); }
 
 bool OrnTrack::SelectType(std::int32_t type) {
     if (type < 0 || type >= FTypeCount) {

@@ -51,8 +51,10 @@ public:
     void PrepareType(std::int32_t number);
     void AddType();
 
-    // Throws std::wstring "Nessun record attivo: operazione non valida".
+    // The record of the active type; null when none is active.
     OrnRecord* ActiveRecord() const;
+    // The text for an operation that needs an active record and has none.
+    static const wchar_t* NoActiveRecordText() { return L"Nessun record attivo: operazione non valida"; }
     bool SelectType(std::int32_t type);
     void StoreFields();
 

@@ -2,16 +2,24 @@
 // The file-system services the record layer and the utilities stand on:
 // folder searches with Windows matching, attributes, folder creation,
 // deletion and the size of a closed file. Paths are UTF-8 bytes (see
-// Text.h); search patterns and found names are wide.
+// Text.h); search patterns and found names are wide. Every call that can
+// fail fills a SystemError when it answers false or null.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/SystemError.h"
+
 namespace platform {
 
 // Longest path the platform accepts, terminator not included.
 std::size_t MaxPathLength();
+
+// Longest name of one entry the file system of `folder` accepts, in the
+// units PathLength counts (bytes on POSIX, UTF-16 units on Windows); the
+// system's general limit when the folder is empty or cannot be asked.
+std::size_t MaxNameLength(const std::string& folder = {});
 
 // The directory separator of native paths.
 char NativeSeparator();
@@ -31,9 +39,10 @@ public:
 
 // Starts a search on a pattern whose last component may hold * and ?,
 // matched without regard to letter case; "*.*" and "*" match every name.
-// The entries "." and ".." come as folders. Null when nothing matches or
-// the folder cannot be read; otherwise `data` holds the first entry.
-std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& data);
+// The entries "." and ".." come as folders. Null when nothing matches (the
+// error's code clear) or the folder cannot be read (the error says why);
+// otherwise `data` holds the first entry.
+std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& data, SystemError& error);
 
 enum class PathKind { Missing, File, Folder };
 PathKind KindOf(const std::string& path);
@@ -67,7 +76,7 @@ struct FileId {
     bool operator==(const FileId&) const = default;
 };
 // False when the path cannot be looked at.
-bool IdOf(const std::string& path, FileId& id);
+bool IdOf(const std::string& path, FileId& id, SystemError& error);
 
 // Size and modification time, links followed, to notice a changed file.
 struct FileStamp {
@@ -76,18 +85,24 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 // False when the path cannot be looked at.
-bool StampOf(const std::string& path, FileStamp& stamp);
+bool StampOf(const std::string& path, FileStamp& stamp, SystemError& error);
 
 // Puts the file `from` in the place of `to` in one step, so that `to` names
 // either its earlier file or the whole new one, never a part; the change is
-// on the disk when this returns true.
-bool ReplaceFile(const std::string& from, const std::string& to);
+// on the disk when this returns true. A failed rename names `to`; a failed
+// flush of the folder after it (Operation::Sync) names the folder, and the
+// new name then stands but may not survive a crash.
+bool ReplaceFile(const std::string& from, const std::string& to, SystemError& error);
 
-bool CreateFolder(const std::string& path);
+// Makes one folder and puts its entry on the disk (on POSIX its parent
+// folder is flushed: a failure there is a Sync of the parent, the new
+// folder standing).
+bool CreateFolder(const std::string& path, SystemError& error);
 
 // Deletes one file. A read-only file (no write permission bit) is refused,
-// whoever runs the program, as on Windows.
-bool DeleteFile(const std::string& path);
+// whoever runs the program, as on Windows (EACCES, as Windows's access
+// denied); a folder is refused with EISDIR.
+bool DeleteFile(const std::string& path, SystemError& error);
 
 bool IsReadOnly(const std::string& path);
 

@@ -59,29 +59,57 @@ EntryKind KindOfError(int error) {
     }
 }
 
-// The folder holding a path, for syncing the entry a rename made.
-std::string FolderOf(const std::string& path) {
+// The folder holding a path, for syncing the entry a rename or mkdir made.
+std::string FolderOf(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+SystemError Failure(Operation operation, const std::string& path) { return {operation, path, LastError()}; }
+
+// Puts a folder's entries on the disk. Some file systems cannot sync a
+// folder (EINVAL): the entry is then as durable as they make it.
+bool SyncFolder(const std::string& folder, SystemError& error) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = Failure(Operation::Sync, folder);
+        return false;
+    }
+    const bool synced = fsync(fd) == 0 || errno == EINVAL;
+    if (!synced) error = Failure(Operation::Sync, folder);
+    close(fd);
+    return synced;
 }
 
 }  // namespace
 
 std::size_t MaxPathLength() { return PATH_MAX - 1; }
 
+std::size_t MaxNameLength(const std::string& folder) {
+    if (folder.empty()) return NAME_MAX;
+    const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
 char NativeSeparator() { return '/'; }
 
-std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& data) {
+std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& data, SystemError& error) {
     const std::size_t slash = pattern.rfind(L'/');
     std::wstring folder = slash == std::wstring::npos ? L"." : pattern.substr(0, slash);
     if (folder.empty()) folder = L"/";
     std::wstring last = slash == std::wstring::npos ? pattern : pattern.substr(slash + 1);
+    const std::string folderPath = WideToPath(folder);
+    // The folder searched is what a failure names.
+    error = {Operation::List, folderPath, {}};
     if (last.empty()) return nullptr;
 
-    const std::string folderPath = WideToPath(folder);
     DIR* dir = opendir(folderPath.c_str());
-    if (dir == nullptr) return nullptr;
+    if (dir == nullptr) {
+        error = Failure(Operation::List, folderPath);
+        return nullptr;
+    }
     auto handle = std::make_unique<PosixFindHandle>(dir, folderPath, std::move(last));
     if (!handle->Next(data)) return nullptr;
     return handle;
@@ -110,47 +138,65 @@ EntryKind TargetOf(const std::string& path) {
     return KindOfMode(st.st_mode);
 }
 
-bool IdOf(const std::string& path, FileId& id) {
+bool IdOf(const std::string& path, FileId& id, SystemError& error) {
     struct stat st {};
-    if (path.empty() || stat(path.c_str(), &st) != 0) return false;
+    if (stat(path.c_str(), &st) != 0) {
+        error = Failure(Operation::Stat, path);
+        return false;
+    }
     id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     return true;
 }
 
-bool StampOf(const std::string& path, FileStamp& stamp) {
+bool StampOf(const std::string& path, FileStamp& stamp, SystemError& error) {
     struct stat st {};
-    if (path.empty() || stat(path.c_str(), &st) != 0) return false;
+    if (stat(path.c_str(), &st) != 0) {
+        error = Failure(Operation::Stat, path);
+        return false;
+    }
     stamp = {static_cast<std::int64_t>(st.st_size),
              static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
     return true;
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to) {
-    if (rename(from.c_str(), to.c_str()) != 0) return false;
-    // The new name reaches the disk with its folder; some file systems
-    // cannot sync a folder, and the file's own bytes are synced already.
-    const int folder = open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
+bool ReplaceFile(const std::string& from, const std::string& to, SystemError& error) {
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        error = Failure(Operation::Rename, to);
+        return false;
     }
-    return true;
+    // The new name reaches the disk with its folder; the file's own bytes
+    // are synced already.
+    return SyncFolder(FolderOf(to), error);
 }
 
-std::FILE* CreateNewFile(const std::string& path) {
+std::FILE* CreateNewFile(const std::string& path, std::error_code& code) {
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        code = LastError();
+        return nullptr;
+    }
     std::FILE* file = fdopen(fd, "wb+");
     if (file == nullptr) {
+        code = LastError();
         close(fd);
         unlink(path.c_str());
     }
     return file;
 }
 
-bool SyncFile(std::FILE* file) { return std::fflush(file) == 0 && fsync(fileno(file)) == 0; }
+bool SyncFile(std::FILE* file, std::error_code& code) {
+    if (std::fflush(file) == 0 && fsync(fileno(file)) == 0) return true;
+    code = LastError();
+    return false;
+}
 
-bool CreateFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
+bool CreateFolder(const std::string& path, SystemError& error) {
+    if (mkdir(path.c_str(), 0777) != 0) {
+        error = Failure(Operation::CreateFolder, path);
+        return false;
+    }
+    return SyncFolder(FolderOf(path), error);
+}
 
 bool IsReadOnly(const std::string& path) {
     struct stat st {};
@@ -158,11 +204,23 @@ bool IsReadOnly(const std::string& path) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool DeleteFile(const std::string& path) {
+bool DeleteFile(const std::string& path, SystemError& error) {
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-    if (!S_ISLNK(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
-    return unlink(path.c_str()) == 0;
+    if (lstat(path.c_str(), &st) != 0) {
+        error = Failure(Operation::Delete, path);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error = {Operation::Delete, path, {EISDIR, std::system_category()}};
+        return false;
+    }
+    if (!S_ISLNK(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        error = {Operation::Delete, path, {EACCES, std::system_category()}};
+        return false;
+    }
+    if (unlink(path.c_str()) == 0) return true;
+    error = Failure(Operation::Delete, path);
+    return false;
 }
 
 std::int32_t FileSize32(const std::string& path) {
@@ -180,5 +238,7 @@ std::wstring ExecutableFolder() {
     path.erase(path.rfind('/') + 1);
     return PathToWide(path);
 }
+
+void ClearLastError() { errno = 0; }
 
 }  // namespace platform

@@ -103,6 +103,8 @@ EntryKind KindOfPath(const std::string& path, DWORD flags) {
     return KindOfHandle(handle.get());
 }
 
+SystemError Failure(Operation operation, const std::string& path) { return {operation, path, LastError()}; }
+
 std::int64_t Join(DWORD high, DWORD low) {
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
 }
@@ -111,15 +113,25 @@ std::int64_t Join(DWORD high, DWORD low) {
 
 std::size_t MaxPathLength() { return MAX_PATH - 1; }
 
+// NTFS, FAT32 and exFAT alike hold names of 255 UTF-16 units.
+std::size_t MaxNameLength(const std::string&) { return 255; }
+
 char NativeSeparator() { return '\\'; }
 
-std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& data) {
+std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& data, SystemError& error) {
     const std::size_t separator = pattern.find_last_of(L"\\/:");
+    // The folder searched is what a failure names.
+    error = {Operation::List, WideToPath(separator == std::wstring::npos ? L"." : pattern.substr(0, separator)), {}};
     std::wstring last = separator == std::wstring::npos ? pattern : pattern.substr(separator + 1);
     if (last.empty()) return nullptr;
     WIN32_FIND_DATAW found;
     const HANDLE handle = FindFirstFileW(pattern.c_str(), &found);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    if (handle == INVALID_HANDLE_VALUE) {
+        // No name matching in a folder that exists is no failure.
+        const DWORD code = GetLastError();
+        if (code != ERROR_FILE_NOT_FOUND && code != ERROR_NO_MORE_FILES) error.code = LastError();
+        return nullptr;
+    }
     auto search = std::make_unique<Win32FindHandle>(handle, std::move(last));
     if (!search->Take(found, data) && !search->Next(data)) return nullptr;
     return search;
@@ -136,57 +148,77 @@ EntryKind EntryOf(const std::string& path) { return KindOfPath(path, FILE_FLAG_O
 
 EntryKind TargetOf(const std::string& path) { return KindOfPath(path, 0); }
 
-bool IdOf(const std::string& path, FileId& id) {
-    if (path.empty()) return false;
+bool IdOf(const std::string& path, FileId& id, SystemError& error) {
     const OwnedHandle handle(OpenForQuery(path, 0));
     BY_HANDLE_FILE_INFORMATION info;
-    if (!handle.valid() || !GetFileInformationByHandle(handle.get(), &info)) return false;
+    if (!handle.valid() || !GetFileInformationByHandle(handle.get(), &info)) {
+        error = Failure(Operation::Stat, path);
+        return false;
+    }
     id = {info.dwVolumeSerialNumber, static_cast<std::uint64_t>(Join(info.nFileIndexHigh, info.nFileIndexLow))};
     return true;
 }
 
-bool StampOf(const std::string& path, FileStamp& stamp) {
-    if (path.empty()) return false;
+bool StampOf(const std::string& path, FileStamp& stamp, SystemError& error) {
     const OwnedHandle handle(OpenForQuery(path, 0));
     BY_HANDLE_FILE_INFORMATION info;
-    if (!handle.valid() || !GetFileInformationByHandle(handle.get(), &info)) return false;
+    if (!handle.valid() || !GetFileInformationByHandle(handle.get(), &info)) {
+        error = Failure(Operation::Stat, path);
+        return false;
+    }
     stamp = {Join(info.nFileSizeHigh, info.nFileSizeLow),
              Join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)};
     return true;
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to) {
-    return MoveFileExW(PathToWide(from).c_str(), PathToWide(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+// MOVEFILE_WRITE_THROUGH returns once the move is on the disk: its failure
+// is the rename's.
+bool ReplaceFile(const std::string& from, const std::string& to, SystemError& error) {
+    if (MoveFileExW(PathToWide(from).c_str(), PathToWide(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+        return true;
+    error = Failure(Operation::Rename, to);
+    return false;
 }
 
-std::FILE* CreateNewFile(const std::string& path) {
+std::FILE* CreateNewFile(const std::string& path, std::error_code& code) {
     // Shared for deletion so that the finished file can be renamed while open.
     const HANDLE handle = CreateFileW(PathToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    if (handle == INVALID_HANDLE_VALUE) {
+        code = LastError();
+        return nullptr;
+    }
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
     if (fd < 0) {
+        code = {ERROR_TOO_MANY_OPEN_FILES, std::system_category()};
         CloseHandle(handle);
         DeleteFileW(PathToWide(path).c_str());
         return nullptr;
     }
     std::FILE* file = _fdopen(fd, "wb+");
     if (file == nullptr) {
+        code = {ERROR_TOO_MANY_OPEN_FILES, std::system_category()};
         _close(fd);
         DeleteFileW(PathToWide(path).c_str());
     }
     return file;
 }
 
-bool SyncFile(std::FILE* file) {
-    if (std::fflush(file) != 0) return false;
+bool SyncFile(std::FILE* file, std::error_code& code) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
+    if (std::fflush(file) == 0 && handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0) return true;
+    code = LastError();
+    return false;
 }
 
-bool CreateFolder(const std::string& path) { return CreateDirectoryW(PathToWide(path).c_str(), nullptr) != 0; }
+// NTFS journals the new entry; a folder cannot be flushed on its own.
+bool CreateFolder(const std::string& path, SystemError& error) {
+    if (CreateDirectoryW(PathToWide(path).c_str(), nullptr) != 0) return true;
+    error = Failure(Operation::CreateFolder, path);
+    return false;
+}
 
 bool IsReadOnly(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(PathToWide(path).c_str());
@@ -194,7 +226,11 @@ bool IsReadOnly(const std::string& path) {
 }
 
 // Windows itself refuses to delete a read-only file or a folder this way.
-bool DeleteFile(const std::string& path) { return DeleteFileW(PathToWide(path).c_str()) != 0; }
+bool DeleteFile(const std::string& path, SystemError& error) {
+    if (DeleteFileW(PathToWide(path).c_str()) != 0) return true;
+    error = Failure(Operation::Delete, path);
+    return false;
+}
 
 std::int32_t FileSize32(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -212,5 +248,7 @@ std::wstring ExecutableFolder() {
     path.erase(separator + 1);
     return path;
 }
+
+void ClearLastError() { SetLastError(0); }
 
 }  // namespace platform

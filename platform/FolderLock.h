@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/SystemError.h"
+
 namespace platform {
 
 class FolderLock {
@@ -15,8 +17,10 @@ public:
 
     // Takes the lock of the folder without waiting: null with Busy when
     // another holder has it, Failed when the folder cannot be opened (it is
-    // missing, not a folder, or a link, which is never followed).
-    static std::unique_ptr<FolderLock> Take(const std::string& folder, Outcome& outcome);
+    // missing, not a folder, or a link, which is never followed). The error
+    // says why when null: Busy is EWOULDBLOCK on POSIX, ERROR_LOCK_VIOLATION
+    // on Windows, whose mutex has no code of its own for it.
+    static std::unique_ptr<FolderLock> Take(const std::string& folder, Outcome& outcome, SystemError& error);
 
     virtual ~FolderLock() = default;
     FolderLock(const FolderLock&) = delete;

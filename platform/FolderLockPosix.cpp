@@ -25,13 +25,17 @@ std::string WithoutTrailingSlashes(std::string path) {
 
 }  // namespace
 
-std::unique_ptr<FolderLock> FolderLock::Take(const std::string& folder, Outcome& outcome) {
+std::unique_ptr<FolderLock> FolderLock::Take(const std::string& folder, Outcome& outcome, SystemError& error) {
     outcome = Outcome::Failed;
     const int fd = open(WithoutTrailingSlashes(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        error = {Operation::Lock, folder, LastError()};
+        return nullptr;
+    }
     // flock belongs to the open folder, so a second open in the same
     // process is refused too, as a second window would be.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = {Operation::Lock, folder, LastError()};
         if (errno == EWOULDBLOCK) outcome = Outcome::Busy;
         close(fd);
         return nullptr;

@@ -37,17 +37,26 @@ private:
 
 // The folder's volume and index, read through the folder itself, never a
 // reparse point it may be.
-bool FolderIdentity(const std::string& folder, std::wstring& name) {
+// A file or a link in the folder's place is refused as a path that is not
+// a folder (ERROR_DIRECTORY).
+bool FolderIdentity(const std::string& folder, std::wstring& name, std::error_code& code) {
     const HANDLE handle = CreateFileW(PathToWide(folder).c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
+    if (handle == INVALID_HANDLE_VALUE) {
+        code = LastError();
+        return false;
+    }
     BY_HANDLE_FILE_INFORMATION info;
     const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    if (!known) code = LastError();
     CloseHandle(handle);
-    if (!known || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    if (!known) return false;
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        code = {ERROR_DIRECTORY, std::system_category()};
         return false;
+    }
     name = L"Global\\ziroruze-folder-" + std::to_wstring(info.dwVolumeSerialNumber) + L"-" +
            std::to_wstring(info.nFileIndexHigh) + L"-" + std::to_wstring(info.nFileIndexLow);
     return true;
@@ -55,20 +64,30 @@ bool FolderIdentity(const std::string& folder, std::wstring& name) {
 
 }  // namespace
 
-std::unique_ptr<FolderLock> FolderLock::Take(const std::string& folder, Outcome& outcome) {
+std::unique_ptr<FolderLock> FolderLock::Take(const std::string& folder, Outcome& outcome, SystemError& error) {
     outcome = Outcome::Failed;
+    error = {Operation::Lock, folder, {}};
     std::wstring name;
-    if (!FolderIdentity(folder, name)) return nullptr;
+    if (!FolderIdentity(folder, name, error.code)) return nullptr;
     const std::lock_guard lock(heldGuard);
     if (held.count(name) != 0) {
         outcome = Outcome::Busy;
+        error.code = {ERROR_LOCK_VIOLATION, std::system_category()};
         return nullptr;
     }
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-    if (mutex == nullptr) return nullptr;
+    if (mutex == nullptr) {
+        error.code = LastError();
+        return nullptr;
+    }
     const DWORD waited = WaitForSingleObject(mutex, 0);
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-        if (waited == WAIT_TIMEOUT) outcome = Outcome::Busy;
+        if (waited == WAIT_TIMEOUT) {
+            outcome = Outcome::Busy;
+            error.code = {ERROR_LOCK_VIOLATION, std::system_category()};
+        } else {
+            error.code = LastError();
+        }
         CloseHandle(mutex);
         return nullptr;
     }

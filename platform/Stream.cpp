@@ -2,10 +2,15 @@
 
 #include <sys/types.h>
 
+#if !defined(_WIN32)
+#include <signal.h>
+#endif
+
 #include "platform/Text.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -47,6 +52,45 @@ bool FileSeek(std::FILE* file, std::int64_t offset, int origin) {
 // The largest file size any stream may write while a FullDisk lives; -1
 // without one. Atomic, as the streams' workers write too.
 std::atomic<std::int64_t> fullDiskLimit{-1};
+
+// What the system says when a write passes the limit.
+std::error_code FullDiskCode() {
+#if defined(_WIN32)
+    return {112 /* ERROR_DISK_FULL */, std::system_category()};
+#else
+    return {EFBIG, std::system_category()};
+#endif
+}
+
+// The code a C library call that failed left: the system's own, else the
+// runtime's errno (msvcrt reports some failures that way), else an I/O error.
+std::error_code CallError() {
+    if (const std::error_code code = LastError()) return code;
+    if (errno != 0) return {errno, std::generic_category()};
+    return std::make_error_code(std::errc::io_error);
+}
+
+// Before every C library call whose failure is kept: no stale code is taken
+// for its own.
+void ClearErrors() {
+    ClearLastError();
+    errno = 0;
+}
+
+Operation OpenOperation(const char* mode) {
+    if (std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr) return Operation::Create;
+    return std::strchr(mode, '+') != nullptr ? Operation::Write : Operation::Open;
+}
+
+// A write past a file-size limit (RLIMIT_FSIZE) then fails with EFBIG and is
+// reported as a full disk is, instead of the signal ending the process. Done
+// at every open, where every program's files are written, so that no program
+// can forget it and none can undo it for a stream opened later.
+void IgnoreFileSizeSignal() {
+#if !defined(_WIN32)
+    signal(SIGXFSZ, SIG_IGN);
+#endif
+}
 
 }  // namespace
 
@@ -104,23 +148,43 @@ private:
     std::thread thread_;
 };
 
-std::unique_ptr<Stream> Stream::Open(const std::string& path, const char* mode) { return Adopt(FileOpen(path, mode)); }
-
-std::unique_ptr<Stream> Stream::CreateNew(const std::string& path) { return Adopt(CreateNewFile(path)); }
-
-std::unique_ptr<Stream> Stream::Adopt(std::FILE* file) {
+std::unique_ptr<Stream> Stream::Open(const std::string& path, const char* mode, SystemError& error) {
+    IgnoreFileSizeSignal();
+    ClearErrors();
+    std::FILE* file = FileOpen(path, mode);
     if (file == nullptr) {
+        error = {OpenOperation(mode), path, CallError()};
         return nullptr;
     }
+    return Adopt(file, path);
+}
+
+std::unique_ptr<Stream> Stream::CreateNew(const std::string& path, SystemError& error) {
+    IgnoreFileSizeSignal();
+    std::error_code code;
+    std::FILE* file = CreateNewFile(path, code);
+    if (file == nullptr) {
+        error = {Operation::Create, path, code};
+        return nullptr;
+    }
+    return Adopt(file, path);
+}
+
+std::unique_ptr<Stream> Stream::Adopt(std::FILE* file, std::string path) {
     // The stream buffers; the FILE passes every call straight to the system.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    auto stream = std::unique_ptr<Stream>(new Stream(file, std::make_unique_for_overwrite<char[]>(kBufferSize)));
+    auto stream =
+        std::unique_ptr<Stream>(new Stream(file, std::move(path), std::make_unique_for_overwrite<char[]>(kBufferSize)));
     stream->base_ = FileTell(file);
     return stream;
 }
 
-Stream::Stream(std::FILE* file, std::unique_ptr<char[]> buffer)
-    : file_(file), buffer_(std::move(buffer)), next_(buffer_.get()), end_(buffer_.get()) {}
+Stream::Stream(std::FILE* file, std::string path, std::unique_ptr<char[]> buffer)
+    : file_(file), path_(std::move(path)), buffer_(std::move(buffer)), next_(buffer_.get()), end_(buffer_.get()) {}
+
+void Stream::Keep(Operation operation, std::error_code code) {
+    if (!failure_) failure_ = SystemError{operation, path_, code};
+}
 
 Stream::~Stream() { Close(); }
 
@@ -130,7 +194,9 @@ bool Stream::Close() {
     }
     const bool flushed = Flush();
     worker_.reset();
+    ClearErrors();
     const bool closed = std::fclose(file_) == 0;
+    if (!closed) Keep(Operation::Write, CallError());
     file_ = nullptr;
     failed_ = false;
     return flushed && closed;
@@ -141,7 +207,10 @@ bool Stream::Sync() {
         return false;
     }
     const bool flushed = Flush();
-    return SyncFile(file_) && flushed;
+    std::error_code code;
+    if (SyncFile(file_, code)) return flushed;
+    Keep(Operation::Sync, code);
+    return false;
 }
 
 int Stream::Underflow() {
@@ -152,7 +221,7 @@ int Stream::Underflow() {
 }
 
 bool Stream::Fill() {
-    if (atEnd_ || file_ == nullptr) {
+    if (atEnd_ || readFailed_ || file_ == nullptr) {
         return false;
     }
     if (mode_ == Mode::Writing && !Settle()) {
@@ -164,20 +233,27 @@ bool Stream::Fill() {
     }
     mode_ = Mode::Reading;
     std::size_t got = 0;
+    std::error_code code;
     if (job_ == Job::ReadAhead) {
         worker_->Wait();
         job_ = Job::None;
         std::swap(buffer_, spare_);
         got = jobSize_;
+        code = jobCode_;
     } else {
-        got = std::fread(buffer_.get(), 1, kBufferSize, file_);
+        got = ReadIn(buffer_.get(), code);
     }
     next_ = buffer_.get();
     end_ = next_ + got;
+    if (code) {
+        // The bytes read before the failure are the caller's; nothing after.
+        Keep(Operation::Read, code);
+        readFailed_ = true;
+        return got != 0;
+    }
     if (got == 0) {
         // Nothing read and no error is the end, whatever the runtime's flag says.
-        atEnd_ = std::ferror(file_) == 0;
-        std::clearerr(file_);
+        atEnd_ = true;
         return false;
     }
     // Reading on through a file: the next buffer is read while this one is
@@ -210,16 +286,18 @@ bool Stream::Flush() {
     }
     const std::size_t size = std::exchange(pending_, 0);
     // A failed flush drops what it could not write, as the C library does.
-    const std::size_t written = WriteOut(buffer_.get(), size);
+    std::error_code code;
+    const std::size_t written = WriteOut(buffer_.get(), size, code);
     if (written == size) {
         base_ += static_cast<std::int64_t>(written);
         return !failed_;
     }
-    Failed();
+    Failed(code);
     return false;
 }
 
-void Stream::Failed() {
+void Stream::Failed(std::error_code code) {
+    Keep(Operation::Write, code);
     failed_ = true;
     std::clearerr(file_);
     base_ = FileTell(file_);
@@ -258,9 +336,10 @@ bool Stream::Write(const void* data, std::size_t size) {
         if (!Finish()) {
             return false;
         }
-        const std::size_t written = WriteOut(static_cast<const char*>(data), size);
+        std::error_code code;
+        const std::size_t written = WriteOut(static_cast<const char*>(data), size, code);
         if (written != size) {
-            Failed();
+            Failed(code);
             return false;
         }
         base_ += static_cast<std::int64_t>(written);
@@ -305,18 +384,42 @@ bool Stream::StartWorker() {
     return true;
 }
 
-void Stream::ReadAhead() { jobSize_ = std::fread(spare_.get(), 1, kBufferSize, file_); }
+// The codes are the worker's own, taken on its thread.
+void Stream::ReadAhead() {
+    jobCode_.clear();
+    jobSize_ = ReadIn(spare_.get(), jobCode_);
+}
 
-void Stream::WriteBehind() { jobWritten_ = WriteOut(spare_.get(), jobSize_) == jobSize_; }
+void Stream::WriteBehind() {
+    jobCode_.clear();
+    jobWritten_ = WriteOut(spare_.get(), jobSize_, jobCode_) == jobSize_;
+}
 
-std::size_t Stream::WriteOut(const char* data, std::size_t size) {
-    const std::int64_t limit = fullDiskLimit;
-    if (limit < 0) {
-        return std::fwrite(data, 1, size, file_);
+std::size_t Stream::ReadIn(char* buffer, std::error_code& code) {
+    ClearErrors();
+    const std::size_t got = std::fread(buffer, 1, kBufferSize, file_);
+    if (std::ferror(file_) != 0) {
+        code = CallError();
+        std::clearerr(file_);
     }
-    const std::int64_t at = FileTell(file_);
-    const auto room = static_cast<std::size_t>(std::max<std::int64_t>(0, limit - std::max<std::int64_t>(at, 0)));
-    return std::fwrite(data, 1, std::min(size, room), file_);
+    return got;
+}
+
+std::size_t Stream::WriteOut(const char* data, std::size_t size, std::error_code& code) {
+    const std::int64_t limit = fullDiskLimit;
+    std::size_t room = size;
+    if (limit >= 0) {
+        const std::int64_t at = std::max<std::int64_t>(FileTell(file_), 0);
+        room = static_cast<std::size_t>(std::clamp<std::int64_t>(limit - at, 0, static_cast<std::int64_t>(size)));
+    }
+    ClearErrors();
+    const std::size_t written = std::fwrite(data, 1, room, file_);
+    if (written != room) {
+        code = CallError();
+    } else if (written != size) {
+        code = FullDiskCode();
+    }
+    return written;
 }
 
 bool Stream::Finish() {
@@ -338,7 +441,7 @@ bool Stream::Finish() {
     // What follows a failed write is dropped with it, as a failed flush
     // drops what it could not write.
     pending_ = 0;
-    Failed();
+    Failed(jobCode_);
     return false;
 }
 
@@ -377,6 +480,7 @@ bool Stream::Seek(std::int64_t offset, int origin) {
         if (FileSeek(file_, 0, SEEK_CUR)) {
             next_ = buffer_.get() + (offset - base_);
             atEnd_ = false;
+            readFailed_ = false;
             return true;
         }
     }
@@ -392,6 +496,7 @@ bool Stream::Seek(std::int64_t offset, int origin) {
     }
     base_ = origin == SEEK_SET ? offset : FileTell(file_);
     atEnd_ = false;
+    readFailed_ = false;
     return true;
 }
 

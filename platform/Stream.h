@@ -9,12 +9,18 @@
 // fails there is reported by the next call that writes, positions, measures
 // or closes. A failed write is kept, and every later write, measure, sync
 // and close reports it, until a positioning reports it or the close.
+// A read that fails ends the reading as the end of the file does, until the
+// next positioning, but AtEnd stays false. The first failure of a read, a
+// write or a sync is kept with the system's code (Failure).
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/SystemError.h"
 
 namespace platform {
 
@@ -25,11 +31,13 @@ public:
     // them with a spare buffer, stay well inside the memory budget.
     static constexpr std::size_t kBufferSize = 512 * 1024;
 
-    // stdio mode text ("rb", "rb+", "wb+"); null when the file cannot be opened.
-    static std::unique_ptr<Stream> Open(const std::string& path, const char* mode);
+    // stdio mode text ("rb", "rb+", "wb+"); null when the file cannot be
+    // opened, the error saying why: an Open for "r", a Write for "r+", a
+    // Create for "w" and "a".
+    static std::unique_ptr<Stream> Open(const std::string& path, const char* mode, SystemError& error);
     // A new file for reading and writing; null when the path names anything
     // already (a link is never followed) or the file cannot be created.
-    static std::unique_ptr<Stream> CreateNew(const std::string& path);
+    static std::unique_ptr<Stream> CreateNew(const std::string& path, SystemError& error);
 
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
@@ -57,8 +65,10 @@ public:
 
     std::size_t Read(void* data, std::size_t size);
     bool Write(const void* data, std::size_t size);
-    // Whether a read met the end of the file.
+    // Whether a read met the end of the file; false after a failed read.
     bool AtEnd() const { return atEnd_; }
+    // The first read, write or sync that failed, kept until the stream goes.
+    const std::optional<SystemError>& Failure() const { return failure_; }
 
     // -1 when the position is unknown.
     std::int64_t Tell() const;
@@ -91,10 +101,9 @@ public:
 private:
     enum class Mode : std::uint8_t { Idle, Reading, Writing };
 
-    Stream(std::FILE* file, std::unique_ptr<char[]> buffer);
-    // Takes an open FILE and buffers for it; null with the FILE closed
-    // when it is null.
-    static std::unique_ptr<Stream> Adopt(std::FILE* file);
+    Stream(std::FILE* file, std::string path, std::unique_ptr<char[]> buffer);
+    // Takes an open FILE and buffers for it.
+    static std::unique_ptr<Stream> Adopt(std::FILE* file, std::string path);
 
     int Underflow();
     // Reads ahead into the empty buffer; false at the end or on an error.
@@ -105,7 +114,12 @@ private:
     // False when buffered bytes could not be written, now or before.
     bool Flush();
     // Notes a write that failed; the stream goes on from where the file is.
-    void Failed();
+    void Failed(std::error_code code);
+    // Keeps the first failure.
+    void Keep(Operation operation, std::error_code code);
+    // The reading of `got` bytes into the buffer by fread has ended: a
+    // failure is kept and ends the reading.
+    void NoteRead(std::size_t got, std::error_code code);
     // Hands the full buffer to the worker to write and takes the other one.
     bool PassOn();
     // Whether the worker is there, made on first use.
@@ -113,8 +127,12 @@ private:
     // The worker's jobs, on the spare buffer.
     void ReadAhead();
     void WriteBehind();
-    // Every write to the file; the count of bytes written.
-    std::size_t WriteOut(const char* data, std::size_t size);
+    // Every read into a buffer from the file; the count of bytes read, and
+    // the system's code when the read failed.
+    std::size_t ReadIn(char* buffer, std::error_code& code);
+    // Every write to the file; the count of bytes written, and the
+    // system's code when short.
+    std::size_t WriteOut(const char* data, std::size_t size, std::error_code& code);
     // Waits for the worker's job, if any, and drops a buffer read ahead;
     // false when a write failed.
     bool Finish();
@@ -123,6 +141,7 @@ private:
     enum class Job : std::uint8_t { None, ReadAhead, WriteBehind };
 
     std::FILE* file_;
+    std::string path_;
     std::unique_ptr<char[]> buffer_;
     // The buffer the worker reads into or writes from, while job_ runs.
     std::unique_ptr<char[]> spare_;
@@ -130,6 +149,8 @@ private:
     Job job_ = Job::None;
     std::size_t jobSize_ = 0;
     bool jobWritten_ = true;
+    // Why the worker's job fell short; clear when it did not.
+    std::error_code jobCode_;
     // Reading: [next_, end_) are the bytes read ahead. Otherwise both stand
     // at the buffer's start, so that GetByte always goes to Underflow.
     char* next_;
@@ -140,8 +161,11 @@ private:
     std::int64_t base_ = 0;
     Mode mode_ = Mode::Idle;
     bool atEnd_ = false;
+    // A read failed; reading answers nothing until a positioning.
+    bool readFailed_ = false;
     // A write failed and no positioning or close has reported it yet.
     bool failed_ = false;
+    std::optional<SystemError> failure_;
 };
 
 }  // namespace platform

@@ -87,17 +87,21 @@ void OrnFile::SetFilePathW(const wchar_t* path) {
 
 void OrnFile::SetMode(std::int32_t mode) { FMode = mode >= omUpdate && mode <= omAppend ? mode : omOpenOrCreate; }
 
-void OrnFile::SetActive(bool active) {
+bool OrnFile::SetActive(bool active) {
+    FOpenFailureText.clear();
     if (!active) {
         Close();
-        return;
+        return true;
     }
     if (FilePath()[0] == '\0') {
-        throw std::wstring(L"Nome del file \r\n non valido");
+        FOpenFailureText = L"Nome del file \r\n non valido";
+        return false;
     }
     if (!Open(nullptr, FMode)) {
-        throw L"Apertura di " + platform::PathToWide(FilePath()) + L"\r\n non riuscita";
+        FOpenFailureText = L"Apertura di " + platform::PathToWide(FilePath()) + L"\r\n non riuscita";
+        return false;
     }
+    return true;
 }
 
 // --- opening and closing -----------------------------------------------------
@@ -109,6 +113,7 @@ bool OrnFile::Open(const char* path, std::int32_t mode) {
     if (FOptions.Has(feNoFile) || FilePath()[0] == '\0') return false;
 
     if (FStream) Close();
+    FFailure.reset();
     // Existence is taken after Close, which deletes a file it leaves empty.
     const std::string filePath = FilePath();
     const platform::PathKind kind = platform::KindOf(filePath);
@@ -117,20 +122,26 @@ bool OrnFile::Open(const char* path, std::int32_t mode) {
     FEof = false;
     if (path != nullptr) SetMode(mode);
 
+    // A missing file is opened all the same, for update or reading: the
+    // system then says why it cannot be.
     const char* streamMode = nullptr;
     switch (FMode) {
-    case omUpdate: streamMode = existed ? "rb+" : nullptr; break;
+    case omUpdate: streamMode = "rb+"; break;
     case omCreate: streamMode = "wb+"; break;
-    case omReadOnly: streamMode = existed ? "rb" : nullptr; break;
+    case omReadOnly: streamMode = "rb"; break;
     default: streamMode = existed ? "rb+" : "wb+"; break;
     }
+    platform::SystemError error;
     if (FMode == omCreate && FExclusive) {
-        FStream = platform::Stream::CreateNew(filePath);
-    } else if (streamMode != nullptr && kind != platform::PathKind::Folder) {
+        FStream = platform::Stream::CreateNew(filePath, error);
+    } else if (kind == platform::PathKind::Folder) {
         // A folder is never opened as a file (POSIX would let "rb" open it).
-        FStream = platform::Stream::Open(filePath, streamMode);
+        error = {platform::Operation::Open, filePath, std::make_error_code(std::errc::is_a_directory)};
+    } else {
+        FStream = platform::Stream::Open(filePath, streamMode, error);
     }
     if (!FStream) {
+        FFailure = std::move(error);
         FActive = false;
         return false;
     }
@@ -203,7 +214,8 @@ void OrnFile::Close() {
     const bool readOnly = FMode == omReadOnly;
     const std::int64_t size = readOnly ? -1 : FileSize64();
     // Data still in the buffer is written here; losing it is an I/O error.
-    if (!FStream->Close()) FOptions.Set(feIOError);
+    if (!FStream->Close()) IOError();
+    if (!FFailure) FFailure = FStream->Failure();
     FStream.reset();
     FWritten = false;
     if (size == 0) EraseFile();
@@ -216,7 +228,8 @@ bool OrnFile::EraseFile() {
     if (FStream) Close();
     // Close deletes a file it leaves empty: that counts as erased.
     if (platform::KindOf(path) == platform::PathKind::Missing) return existed;
-    return platform::KindOf(path) == platform::PathKind::File && platform::DeleteFile(path);
+    platform::SystemError error;
+    return platform::KindOf(path) == platform::PathKind::File && platform::DeleteFile(path, error);
 }
 
 // --- sizes and counts --------------------------------------------------------
@@ -373,7 +386,7 @@ bool OrnFile::ReadRecord(std::int32_t number) {
     if (FStream->AtEnd() || (got > 0 && record[0] == kEofByte)) {
         FEof = true;
     } else {
-        FOptions.Set(feIOError);
+        IOError();
     }
     return false;
 }
@@ -396,7 +409,7 @@ std::int32_t OrnFile::ReadLine(std::int32_t maxLength, bool filter) {
     platform::Stream& stream = *FStream;
     // UTF-32 is not read; the byte taken keeps loops that wait for FEof finite.
     if (FEncoding == encUtf32LE || FEncoding == encUtf32BE) {
-        if (stream.GetByte() == EOF) FEof = true;
+        if (stream.GetByte() == EOF) EndOfStream();
         return -1;
     }
     // Both UTF-16 byte orders are taken byte by byte like 8-bit text: the
@@ -406,7 +419,7 @@ std::int32_t OrnFile::ReadLine(std::int32_t maxLength, bool filter) {
     while (i < limit) {
         const int byte = stream.GetByte();
         if (byte == EOF || byte == kEofByte) {
-            if (byte == EOF) FEof = true;
+            if (byte == EOF) EndOfStream();
             if (i == 0) return -1;
             record[i] = '\0';
             return i;
@@ -428,15 +441,25 @@ std::int32_t OrnFile::ReadLine(std::int32_t maxLength, bool filter) {
 
 // --- writing -----------------------------------------------------------------
 
+void OrnFile::EndOfStream() {
+    FEof = true;
+    if (!FStream->AtEnd()) IOError();
+}
+
+void OrnFile::IOError() {
+    FOptions.Set(feIOError);
+    if (!FFailure && FStream) FFailure = FStream->Failure();
+}
+
 void OrnFile::SyncWrites() {
     FWritten = false;
-    if (!FStream->Seek(0, SEEK_CUR)) FOptions.Set(feIOError);
+    if (!FStream->Seek(0, SEEK_CUR)) IOError();
 }
 
 bool OrnFile::Write(const void* data, std::size_t size) {
     FWritten = true;
     if (FStream->Write(data, size)) return true;
-    FOptions.Set(feIOError);
+    IOError();
     return false;
 }
 

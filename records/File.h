@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/Stream.h"
+#include "platform/SystemError.h"
 #include "records/Fastobject.h"
 
 // Error codes of OrnFile (bit 2^code of FOptions.FFlags).
@@ -64,9 +66,16 @@ public:
     void SetFilePath(const char* path);
     void SetFilePathW(const wchar_t* path);
     void SetMode(std::int32_t mode);
-    // True opens the stored path in the stored mode and throws a std::wstring
-    // when that is impossible; false closes.
-    void SetActive(bool active);
+    // True opens the stored path in the stored mode: false when that is
+    // impossible, with OpenFailureText and Failure saying why. False closes.
+    bool SetActive(bool active);
+    // The text of the last SetActive(true) that failed ("Nome del file \r\n
+    // non valido", "Apertura di <path>\r\n non riuscita"); empty after one
+    // that succeeded.
+    const std::wstring& OpenFailureText() const { return FOpenFailureText; }
+    // The first system failure since the file was last opened: the open
+    // itself, or a read, write or sync of its stream. Kept after the close.
+    const std::optional<platform::SystemError>& Failure() const { return FFailure; }
     std::int32_t FileSize();
     std::int32_t GetPosition(int unit);
     bool AppendText(const char* text, std::int32_t length, bool clearFirst);
@@ -114,6 +123,12 @@ protected:
     void CheckWrites() {
         if (FWritten) SyncWrites();
     }
+    // The stream answered no byte: the end of the file, or a read that
+    // failed, which is an I/O error with the stream's failure kept. Either
+    // way the reading is over (FEof).
+    void EndOfStream();
+    // Sets feIOError and keeps the stream's failure.
+    void IOError();
 
 private:
     bool StreamSeek(std::int64_t offset, int origin) {
@@ -125,4 +140,6 @@ private:
 
     // Bytes written since the last check.
     bool FWritten = false;
+    std::wstring FOpenFailureText;
+    std::optional<platform::SystemError> FFailure;
 };

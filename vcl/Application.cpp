@@ -18,21 +18,13 @@ TApplication& TheApplication() {
 TApplication* Application = &TheApplication();
 
 TApplication::TApplication() : TComponent(nullptr), FBackend(&DefaultBackend()) {
-    OrnReporter::Install(&FReporter);
     SetEventBoundary([this](const std::function<void()>& handler) { HandleEvent(handler); });
 }
 
 TApplication::~TApplication() {
     DestroyForms();
     SetEventBoundary(nullptr);
-    OrnReporter::Install(nullptr);
 }
-
-void TApplication::Reporter::ShowError(const std::wstring& text, const std::wstring& caption) {
-    FApplication.MessageBox(text, caption, MB_OK | MB_ICONERROR);
-}
-
-void TApplication::Reporter::ProcessMessages() { FApplication.ProcessMessages(); }
 
 void TApplication::FormCreated(TForm* form) {
     if (MainForm == nullptr) MainForm = form;

@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "records/Reporter.h"
 #include "vcl/Backend.h"
 #include "vcl/Component.h"
 #include "vcl/Exception.h"
@@ -66,22 +65,10 @@ public:
     void Reset();
 
 private:
-    // The lower layers' boxes and event pumping, through this application.
-    class Reporter : public OrnReporter {
-    public:
-        explicit Reporter(TApplication& application) : FApplication(application) {}
-        void ShowError(const std::wstring& text, const std::wstring& caption) override;
-        void ProcessMessages() override;
-
-    private:
-        TApplication& FApplication;
-    };
-
     void FormCreated(TForm* form);
 
     vcl::Backend* FBackend;
     bool FTerminated = false;
-    Reporter FReporter{*this};
 };
 
 extern TApplication* Application;

@@ -10,3 +10,9 @@ public:
 
     std::wstring Message;
 };
+
+// A string list refused an operation (a duplicate where none is allowed).
+class EStringListError : public Exception {
+public:
+    using Exception::Exception;
+};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vcl/Exception.h"
+
 int TStringList::Add(const std::wstring& text) {
     if (!FSorted) {
         FItems.push_back(text);
@@ -11,9 +13,11 @@ int TStringList::Add(const std::wstring& text) {
     const auto at = std::lower_bound(FItems.begin(), FItems.end(), text);
     if (at != FItems.end() && *at == text) {
         if (Duplicates == dupIgnore) return -1;
-        if (Duplicates == dupError) throw std::wstring(L"Elenco di stringhe: duplicati non ammessi");
+        if (Duplicates == dupError) throw EStringListError(L"Elenco di stringhe: duplicati non ammessi");
     }
-    const int index = static_cast<int>(FItems.insert(at, text) - FItems.begin());
+    // begin() only after the insertion, which may move the entries.
+    const auto inserted = FItems.insert(at, text);
+    const int index = static_cast<int>(inserted - FItems.begin());
     Notify(index);
     return index;
 }

@@ -13,7 +13,7 @@ enum TDuplicates { dupIgnore, dupAccept, dupError };
 class TStringList : public TObject {
 public:
     // Index of the entry; -1 when a duplicate was ignored. dupError throws
-    // std::wstring.
+    // EStringListError.
     int Add(const std::wstring& text);
     void Clear();
     // Replaces the whole content with another list's.

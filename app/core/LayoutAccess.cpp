@@ -23,8 +23,9 @@ const wchar_t* Reason(EntryKind kind, EntryKind wanted) {
 
 bool Listable(const std::string& folder) {
     platform::FindData entry;
+    platform::SystemError error;
     // "." matches in every folder that can be read.
-    return platform::FindFirst(platform::PathToWide(folder) + L"*", entry) != nullptr;
+    return platform::FindFirst(platform::PathToWide(folder) + L"*", entry, error) != nullptr;
 }
 
 std::string WithSeparator(std::string folder) {
@@ -47,7 +48,8 @@ std::optional<std::wstring> LayoutAccess::FolderProblem(const std::wstring& fold
 std::optional<std::wstring> LayoutAccess::FileProblem(const std::wstring& path) {
     const std::string file = platform::WideToPath(path);
     const EntryKind kind = platform::TargetOf(file);
-    if (kind == EntryKind::File && platform::Stream::Open(file, "rb") != nullptr) return std::nullopt;
+    platform::SystemError error;
+    if (kind == EntryKind::File && platform::Stream::Open(file, "rb", error) != nullptr) return std::nullopt;
     return L"Impossibile leggere il file tracciato record " + path + L" (" + Reason(kind, EntryKind::File) +
            L"): controlla il file e i suoi permessi";
 }

@@ -180,8 +180,8 @@ bool MovementWriter::PlainRowsFit() {
 
 MovementWriter::RowFields& MovementWriter::RowFieldsOf(const OrnRecord& record) {
     if (FRowFields.record != &record) {
-        FRowFields = {&record, record.FieldByName("MOV_NO"), record.FieldByName("MOV_PRG"),
-                      record.FieldByName("IMPORTO_RIGA")};
+        FRowFields = {&record, record.FindField("MOV_NO"), record.FindField("MOV_PRG"),
+                      record.FindField("IMPORTO_RIGA")};
     }
     return FRowFields;
 }
@@ -206,9 +206,9 @@ bool MovementWriter::CopyRow(OrnHyperTrack& destination, OrnHyperTrack& source, 
     SetNumber(fields.movPrg, FMovPrg);
 
     if (transit) {
-        to.FieldByName("CONTO")->SetValue(FTransitAccount);
-        to.FieldByName("TIPO_ACCOUNT")->SetValue(std::string_view("P"));
-        to.FieldByName("CENTRO_COSTO")->SetValue(std::string_view());
+        to.FindField("CONTO")->SetValue(FTransitAccount);
+        to.FindField("TIPO_ACCOUNT")->SetValue(std::string_view("P"));
+        to.FindField("CENTRO_COSTO")->SetValue(std::string_view());
         std::array<char, kAmountDigits> buffer;
         fields.amount->SetValue(TransitAmount(FBlockTotal, buffer));
     } else {

@@ -16,12 +16,19 @@ bool OutputFile::Create(TrackOpener& opener, std::vector<std::wstring>& errors) 
 
 bool OutputFile::Close() {
     const bool synced = FTrack->FStream && FTrack->FStream->Sync();
+    // The stream's own failure, or the track's that kept it.
+    if (FTrack->FStream && FTrack->FStream->Failure()) FFailure = FTrack->FStream->Failure();
+    if (!FFailure && FTrack->Failure()) FFailure = FTrack->Failure();
     FTrack->SetActive(false);
     return synced && !FTrack->FOptions.Has(feIOError);
 }
 
 bool OutputFile::Commit() {
-    if (!platform::ReplaceFile(platform::WideToPath(FTemporary), platform::WideToPath(FFinal))) return false;
+    platform::SystemError error;
+    if (!platform::ReplaceFile(platform::WideToPath(FTemporary), platform::WideToPath(FFinal), error)) {
+        FFailure = error;
+        return false;
+    }
     FTrack.reset();
     return true;
 }

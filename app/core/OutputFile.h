@@ -5,10 +5,12 @@
 // unless committed.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "delimited/Hypertrack.h"
+#include "platform/SystemError.h"
 
 class TrackOpener;
 
@@ -29,6 +31,8 @@ public:
     bool Close();
     // The closed file takes the final name.
     bool Commit();
+    // Why the last Close or Commit failed, when the system said.
+    const std::optional<platform::SystemError>& Failure() const { return FFailure; }
     // Removes the temporary file, if any.
     void Discard();
 
@@ -36,4 +40,5 @@ private:
     std::wstring FTemporary;
     std::wstring FFinal;
     std::unique_ptr<OrnHyperTrack> FTrack;
+    std::optional<platform::SystemError> FFailure;
 };

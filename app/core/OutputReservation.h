@@ -3,6 +3,7 @@
 // against another run of the program, emptied of its files. The lock goes
 // with the reservation, however the workflow ends.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,11 +18,11 @@ public:
     // own folder or one above it; none when it may. Touches nothing.
     static std::optional<std::wstring> Problem(const std::wstring& folder);
 
-    // Makes the folder when missing, locks it and deletes its files; the
-    // problem when another run holds it or it cannot be locked. A folder
-    // that cannot be made is left to the opening of the template, which
-    // reports it.
-    std::optional<std::wstring> Take(const std::wstring& folder, OrnFileUtilities& utilities);
+    // Makes the folder when missing, locks it and deletes its files, calling
+    // afterEach after each; the problem when it cannot be made or locked,
+    // or another run holds it.
+    std::optional<std::wstring> Take(const std::wstring& folder, OrnFileUtilities& utilities,
+                                     const std::function<void()>& afterEach);
     // Lets the folder go.
     void Release() { FLock.reset(); }
 

@@ -14,8 +14,8 @@ bool IsBlank(std::string_view value) { return value.find_first_not_of(' ') == st
 
 void SourceCheck::Start(const OrnRecord& record, std::int64_t firstLine) {
     *this = {};
-    FKind = record.FieldByName("TIPO_ACCOUNT");
-    FAmount = record.FieldByName("IMPORTO_RIGA");
+    FKind = record.FindField("TIPO_ACCOUNT");
+    FAmount = record.FindField("IMPORTO_RIGA");
     FKindColumn = static_cast<std::size_t>(record.IndexOfField("TIPO_ACCOUNT"));
     FAmountColumn = static_cast<std::size_t>(record.IndexOfField("IMPORTO_RIGA"));
     FRows.Start(record);

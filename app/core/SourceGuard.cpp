@@ -6,10 +6,12 @@ void SourceGuard::Note(const std::wstring& source) {
     FSource = source;
     FStamp = {};
     FFigures = {};
-    platform::StampOf(platform::WideToPath(source), FStamp);
+    platform::SystemError error;
+    platform::StampOf(platform::WideToPath(source), FStamp, error);
 }
 
 bool SourceGuard::Unchanged() const {
     platform::FileStamp now;
-    return platform::StampOf(platform::WideToPath(FSource), now) && now == FStamp;
+    platform::SystemError error;
+    return platform::StampOf(platform::WideToPath(FSource), now, error) && now == FStamp;
 }

@@ -32,7 +32,7 @@ std::string_view SourceRows::Kind(std::size_t column) {
     if (FPlain) return FPlainLine.Value(column);
     const OrnRecord* record = FTrack->ActiveRecord();
     if (record != FKindRecord) {
-        FKindField = record->FieldByName("TIPO_ACCOUNT");
+        FKindField = record->FindField("TIPO_ACCOUNT");
         FKindRecord = record;
     }
     return FKindField->FValue;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/core/Causes.h"
 #include "app/core/MovementWriter.h"
 #include "app/core/RowCheck.h"
 #include "app/core/SourceFile.h"
@@ -14,6 +15,11 @@
 double RoundToCents(double value) { return std::floor(value * 100.0 + 0.5) / 100.0; }
 
 namespace {
+
+// A file that could not be written, and why when the system said.
+std::wstring CannotWrite(const std::wstring& path, const std::optional<platform::SystemError>& failure) {
+    return failure ? texts::WithCause(texts::CannotWrite(path), Causes::Of(*failure)) : texts::CannotWrite(path);
+}
 
 // The aliases the run reaches in every layout it writes through.
 constexpr const char* kRunAliases[] = {"MOV_NO", "MOV_PRG", "CONTO", "TIPO_ACCOUNT", "CENTRO_COSTO", "IMPORTO_RIGA"};
@@ -82,7 +88,7 @@ std::optional<std::wstring> Splitter::EmptyOutputFolder() {
     ReleaseTracks();
     FReservation.Release();
     if (!FPlace) return std::nullopt;
-    return FReservation.Take(FPlace->folder, FFileUtils);
+    return FReservation.Take(FPlace->folder, FFileUtils, FProcessMessages);
 }
 
 void Splitter::Report(const std::wstring& text) {
@@ -162,8 +168,13 @@ bool Splitter::ReadFirstDataRow(CheckResult& result) {
         Report(texts::kUnreadable);
         return false;
     }
-    const OrnRecord& record = *FSourceTrack->ActiveRecord();
-    if (record.FieldByName("MOV_NO")->AsInteger() == 0) {
+    // The run would stop at the first alias the layout lacks, with its
+    // output half written: it stops here, before anything is written.
+    if (auto problem = RunAliasesProblem(*FSourceTrack)) {
+        Report(*problem);
+        return false;
+    }
+    if (FSourceTrack->ActiveRecord()->FindField("MOV_NO")->AsInteger() == 0) {
         FHasHeader = true;
         result.hasHeader = true;
         if (!FRows.ReadIntoFields()) {
@@ -171,15 +182,16 @@ bool Splitter::ReadFirstDataRow(CheckResult& result) {
             return false;
         }
     }
-    RequireRunAliases(record);
     return true;
 }
 
-void Splitter::RequireRunAliases(const OrnRecord& record) {
-    // The run would stop at the first alias the layout lacks, with its
-    // output half written: it stops here, with the same message, before
-    // anything is written.
-    for (const char* alias : kRunAliases) record.FieldByName(alias);
+std::optional<std::wstring> Splitter::RunAliasesProblem(const OrnTrack& track) {
+    // The rows the run builds take the layout's one record type.
+    const OrnRecord* record = track.ActiveRecord();
+    if (record == nullptr || track.FTypeCount != 1) return texts::NoActiveRecord();
+    for (const char* alias : kRunAliases)
+        if (record->FindField(alias) == nullptr) return texts::MissingField(alias, record->FRecName);
+    return std::nullopt;
 }
 
 void Splitter::StartCounting() {
@@ -285,14 +297,16 @@ std::optional<std::wstring> Splitter::OutputProblem(RunResult& result) {
     if (FTemplateTrack->FOptions.Has(feRecOverflow))
         return texts::RowTooLong(RowCheck::RowName(1, FCheck.FirstLine()), FTemplateTrack->FRecordLength);
     if (FTemplateTrack->FileSize() <= 0 || FTemplateTrack->FOptions.Has(feIOError))
-        return texts::CannotWrite(platform::PathToWide(FTemplateTrack->FilePath()));
+        return CannotWrite(platform::PathToWide(FTemplateTrack->FilePath()), FTemplateTrack->Failure());
     // The rename would replace a read-only earlier result, which the user
     // meant to keep, and cannot replace a folder.
     const std::string finalPath = platform::WideToPath(result.outputPath);
     const platform::EntryKind earlier = platform::EntryOf(finalPath);
-    if ((earlier == platform::EntryKind::File && platform::IsReadOnly(finalPath)) ||
-        (earlier != platform::EntryKind::File && earlier != platform::EntryKind::Link &&
-         earlier != platform::EntryKind::Missing)) {
+    if (earlier == platform::EntryKind::File && platform::IsReadOnly(finalPath))
+        return texts::WithCause(texts::CannotWrite(result.outputPath),
+                                Causes::Of(platform::Cause::ReadOnly, result.outputPath));
+    if (earlier != platform::EntryKind::File && earlier != platform::EntryKind::Link &&
+        earlier != platform::EntryKind::Missing) {
         result.errors.push_back(texts::NotOpened(result.outputPath));
         return texts::CannotWrite(result.outputPath);
     }
@@ -309,6 +323,11 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
         int firstRow = 1;
         if (!fromCurrentRow) {
             firstRow = FRows.ReadIntoFields() ? 1 : 0;
+            // A layout chosen after the checks may lack what the run needs.
+            if (auto problem = firstRow != 0 ? RunAliasesProblem(*FSourceTrack) : std::nullopt) {
+                result.failure = std::move(problem);
+                return;
+            }
             // The run counts the rows it reads as the checks did, from its first.
             FCheck = {};
             if (firstRow != 0) {
@@ -341,7 +360,7 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
         }
         // Buffered rows are written and put on the disk before the file
         // closes: only a whole output takes the final name.
-        if (!FOutput->Close()) result.failure = texts::CannotWrite(result.outputPath);
+        if (!FOutput->Close()) result.failure = CannotWrite(result.outputPath, FOutput->Failure());
     } catch (...) {
         result.thrown = std::current_exception();
     }
@@ -363,7 +382,7 @@ void Splitter::CommitOutput(RunResult& result) {
         result.failure = texts::SourceChanged(FOptions.sourcePath);
         return;
     }
-    if (!FOutput->Commit()) result.failure = texts::CannotWrite(result.outputPath);
+    if (!FOutput->Commit()) result.failure = CannotWrite(result.outputPath, FOutput->Failure());
 }
 
 void Splitter::EndRun(RunResult& result) {

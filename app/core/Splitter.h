@@ -123,6 +123,9 @@ public:
     SourceChoice ChooseSource(const std::wstring& path);
     // Deletes the files of the output folder, or creates it.
     std::optional<std::wstring> EmptyOutputFolder();
+    // Called after each file the emptying deletes (the window lets pending
+    // messages run).
+    void SetProcessMessages(std::function<void()> processMessages) { FProcessMessages = std::move(processMessages); }
     // Reads the whole source: count, totals, balance and the order of the
     // kinds. On success the source stands before its first data record.
     CheckResult Check(const SplitterOptions& options);
@@ -156,9 +159,9 @@ private:
                        bool exclusive = false);
     // Takes options for the operation under way.
     void TakeOptions(const SplitterOptions& options);
-    // Throws, as FieldByName does, for the first alias the run would reach
-    // that record lacks.
-    static void RequireRunAliases(const OrnRecord& record);
+    // Why the run cannot go through track's layout: no active record, or
+    // the first alias the run would reach that the record lacks.
+    static std::optional<std::wstring> RunAliasesProblem(const OrnTrack& track);
     // Keeps an error message for the answer being built.
     void Report(const std::wstring& text);
 
@@ -209,6 +212,7 @@ private:
     bool FHasHeader = false;
     // Where the errors of the operation under way go.
     std::vector<std::wstring>* FErrors = nullptr;
+    std::function<void()> FProcessMessages;
 
     // A run written during the checks, held until Run reports it.
     struct HeldRun {

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "layouts/Record.h"
+#include "layouts/Track.h"
+#include "platform/Text.h"
+
 namespace texts {
 
 std::wstring WithCause(const std::wstring& first, const std::wstring& cause) { return first + L"\r\n" + cause; }
@@ -11,6 +15,19 @@ std::wstring NoLayouts(const std::wstring& folder) {
     return WithCause(L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'",
                      L"Nella cartella " + folder +
                          L" non c'è alcun file .trk: copia lì il tracciato record dei tuoi file e riprova");
+}
+
+std::wstring MissingField(const char* alias, const std::string& recordName) {
+    const std::wstring field = platform::Cp1252ToWide(alias);
+    return WithCause(OrnRecord::UnknownFieldText(alias, recordName) + L".",
+                     L"Il tracciato record scelto non ha il campo " + field +
+                         L", che il programma usa: aggiungilo al tracciato o scegli un altro tracciato");
+}
+
+std::wstring NoActiveRecord() {
+    return WithCause(std::wstring(OrnTrack::NoActiveRecordText()) + L".",
+                     L"Il tracciato record scelto descrive più tipi di record e il programma ne usa uno solo: "
+                     L"scegli un tracciato con un solo tipo di record");
 }
 
 std::wstring PathUnusable(const std::wstring& source) { return L"Percorso del file non utilizzabile: " + source; }

@@ -28,6 +28,8 @@ inline const wchar_t* const kNothingChosen = L"Devi prima scegliere il file da s
 std::wstring WithCause(const std::wstring& first, const std::wstring& cause);
 
 std::wstring NoLayouts(const std::wstring& folder);
+std::wstring MissingField(const char* alias, const std::string& recordName);
+std::wstring NoActiveRecord();
 std::wstring PathUnusable(const std::wstring& source);
 std::wstring CannotWrite(const std::wstring& path);
 std::wstring NotOpened(const std::wstring& path);

@@ -1,5 +1,6 @@
 #include "app/core/TrackOpener.h"
 
+#include "app/core/Causes.h"
 #include "app/core/LayoutAccess.h"
 #include "app/core/Texts.h"
 #include "fileutils/Fileutils.h"
@@ -49,13 +50,11 @@ std::unique_ptr<OrnHyperTrack> TrackOpener::Open(const std::wstring& path, std::
     track->SetFilePathW(path.c_str());
     track->SetMode(mode);
     track->FExclusive = exclusive;
-    try {
-        track->SetActive(true);
-    } catch (const std::wstring& text) {
-        errors.push_back(text);
-        return nullptr;
-    }
-    return track;
+    if (track->SetActive(true)) return track;
+    const std::optional<platform::SystemError>& failure = track->Failure();
+    errors.push_back(failure ? texts::WithCause(track->OpenFailureText(), Causes::Of(*failure))
+                             : track->OpenFailureText());
+    return nullptr;
 }
 
 void TrackOpener::KeepAmountAndAccountWhole(OrnHyperTrack& track) {

@@ -164,10 +164,11 @@ TEST_F(WindowSafety, ATransitAccountARowCannotCarryIsRefusedUntilCorrected) {
 TEST_F(WindowSafety, TheFolderIsHeldFromTheChoiceToTheEndOfTheRun) {
     platform::FolderLock::Outcome outcome;
     Choose(source);
-    EXPECT_FALSE(platform::FolderLock::Take(OutputFolder().string(), outcome));
+    platform::SystemError error;
+    EXPECT_FALSE(platform::FolderLock::Take(OutputFolder().string(), outcome, error));
     EXPECT_EQ(outcome, platform::FolderLock::Outcome::Busy);
     form().spbExecute->Click();
-    EXPECT_TRUE(platform::FolderLock::Take(OutputFolder().string(), outcome));
+    EXPECT_TRUE(platform::FolderLock::Take(OutputFolder().string(), outcome, error));
     EXPECT_EQ(outcome, platform::FolderLock::Outcome::Taken);
 }
 
@@ -176,7 +177,8 @@ TEST_F(WindowSafety, AFolderInUseIsRefusedAndKept) {
     fs::create_directory(OutputFolder());
     std::ofstream(OutputPath(), std::ios::binary) << "risultato precedente\n";
     platform::FolderLock::Outcome outcome;
-    const auto held = platform::FolderLock::Take(OutputFolder().string(), outcome);
+    platform::SystemError error;
+    const auto held = platform::FolderLock::Take(OutputFolder().string(), outcome, error);
     ASSERT_TRUE(held);
     Choose(source);
     EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"La cartella " + platform::PathToWide(OutputFolder().string()) +

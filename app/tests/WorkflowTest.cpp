@@ -218,7 +218,7 @@ TEST_P(Balance, ComparesTheAbsoluteTotals) {
         // Present and standing before the first data record.
         ASSERT_NE(form().FSplitter.TemplateTrack(), nullptr);
         ASSERT_TRUE(form().FSplitter.SourceTrack()->ReadRecord(-1));
-        EXPECT_EQ(form().FSplitter.SourceTrack()->ActiveRecord()->FieldByName("TIPO_ACCOUNT")->FValue, "E");
+        EXPECT_EQ(form().FSplitter.SourceTrack()->ActiveRecord()->FindField("TIPO_ACCOUNT")->FValue, "E");
     } else {
         EXPECT_EQ(Boxes(), std::vector<std::wstring>{kUnbalanced});
         EXPECT_EQ(ui.messageBoxes[0].caption, L"Errore!");
@@ -476,7 +476,9 @@ TEST_F(Workflow, FailedWriteInterruptsTheRunAndRemovesItsFiles) {
         const FileSizeLimit limit(8192);
         form().spbExecute->Click();
     }
-    EXPECT_EQ(Boxes(), std::vector<std::wstring>{CannotWrite(OutputPath(source))});
+    // The file being written when the disk filled up is the temporary one.
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{CannotWrite(OutputPath(source)) + L"\r\n" +
+                                                 DiskFull((OutputFolder() / "movimenti_BL.tmp").string())});
     const std::vector<std::wstring> log = Log();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[1], Econ(1));
@@ -535,7 +537,8 @@ TEST_F(Workflow, TemplateThatCannotBeWrittenStopsTheRun) {
         const FileSizeLimit limit(8);
         ChooseAndRun(source);
     }
-    EXPECT_EQ(Boxes(), std::vector<std::wstring>{CannotWrite((OutputFolder() / "temp.csv").string())});
+    const std::string templatePath = (OutputFolder() / "temp.csv").string();
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{CannotWrite(templatePath) + L"\r\n" + DiskFull(templatePath)});
     EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kInterrupted}));
     EXPECT_FALSE(fs::exists(OutputPath(source)));
     ExpectAfterARun();
@@ -552,16 +555,14 @@ TEST_F(Workflow, LayoutWithoutAnAliasOfTheRunIsRefusedByTheChecks) {
     const std::string source = Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
     Choose(source);
     ASSERT_EQ(ui.messageBoxes.size(), 1u);
-    EXPECT_EQ(ui.messageBoxes[0].text, L"Campo CONTO non previsto sul record MOVIMENTO.");
-    EXPECT_EQ(ui.messageBoxes[0].caption, L"Ziroruze");
+    EXPECT_EQ(ui.messageBoxes[0].text, kWithoutConto);
+    EXPECT_EQ(ui.messageBoxes[0].caption, L"Errore!");
     EXPECT_EQ(Log(), std::vector<std::wstring>{});
     EXPECT_FALSE(form().spbExecute->Enabled);
     EXPECT_FALSE(fs::exists(OutputPath(source)));
 }
 
-TEST_F(Workflow, TextThrownDuringTheRunLeavesNoOutputBehind) {
-    // A layout chosen after the checks is not checked again: its first
-    // transit row reaches for CONTO.
+TEST_F(Workflow, ALayoutChosenAfterTheChecksThatLacksAnAliasStopsTheRunBeforeItWrites) {
     auto fields = kMovimentiFields;
     fields[3].first = "CONTO_CLIENTE";
     program.Write("Senza.trk", LayoutText(512, fields));
@@ -573,9 +574,9 @@ TEST_F(Workflow, TextThrownDuringTheRunLeavesNoOutputBehind) {
     form().cboTrack->CloseUp();
     form().spbExecute->Click();
     ASSERT_EQ(ui.messageBoxes.size(), 1u);
-    EXPECT_EQ(ui.messageBoxes[0].text, L"Campo CONTO non previsto sul record MOVIMENTO.");
-    EXPECT_EQ(ui.messageBoxes[0].caption, L"Ziroruze");
-    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), kInterrupted}));
+    EXPECT_EQ(ui.messageBoxes[0].text, kWithoutConto);
+    EXPECT_EQ(ui.messageBoxes[0].caption, L"Errore!");
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kInterrupted}));
     EXPECT_FALSE(fs::exists(OutputPath(source)));
     ExpectAfterARun();
 }

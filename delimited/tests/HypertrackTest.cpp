@@ -964,7 +964,7 @@ TEST(Delimited, MovementsRoundTripThroughBundledLayout) {
         ++count;
     }
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(source->ActiveRecord()->FieldByName("IMPORTO_RIGA")->FValue, "");
+    EXPECT_EQ(source->ActiveRecord()->FindField("IMPORTO_RIGA")->FValue, "");
     output->SetActive(false);
     EXPECT_EQ(TempFolder::Read(path), rows);
 }

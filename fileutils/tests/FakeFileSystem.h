@@ -17,18 +17,22 @@ public:
         const auto at = entries.find(path);
         return at == entries.end() ? platform::PathKind::Missing : at->second;
     }
-    bool CreateFolder(const std::string& path) override {
+    bool CreateFolder(const std::string& path, platform::SystemError& error) override {
         created.push_back(path);
-        if (refuseCreate.count(path) != 0) return false;
+        if (refuseCreate.count(path) != 0) {
+            error = {platform::Operation::CreateFolder, path, std::make_error_code(std::errc::permission_denied)};
+            return false;
+        }
         entries[path] = platform::PathKind::Folder;
         return true;
     }
-    bool RemoveFile(const std::string& path) override {
+    bool RemoveFile(const std::string& path, platform::SystemError&) override {
         removed.push_back(path);
         return true;
     }
     // Every pattern is answered with `listing`, in its order.
-    std::unique_ptr<platform::FindHandle> FindFirst(const std::wstring& pattern, platform::FindData& data) override {
+    std::unique_ptr<platform::FindHandle> FindFirst(const std::wstring& pattern, platform::FindData& data,
+                                                    platform::SystemError&) override {
         patterns.push_back(pattern);
         if (listing.empty()) return nullptr;
         data = listing.front();

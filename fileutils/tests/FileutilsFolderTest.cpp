@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "fileutils/Fileutils.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "tests/support/TempFolder.h"
-#include "vcl/Application.h"
-#include "vcl/HeadlessBackend.h"
 
 namespace {
 
@@ -20,18 +19,20 @@ namespace fs = std::filesystem;
 class FolderTest : public testing::Test {
 protected:
     TempFolder dir;
-    vcl::ScopedHeadlessBackend ui;
     OrnFileUtilities utils;
     const std::string sep{platform::NativeSeparator()};
 
     // A folder path inside the temporary folder, with its trailing separator.
     std::string Folder(const std::string& relative) const { return dir / relative + sep; }
 
-    void ExpectOneCannotCreate(const std::string& level) {
-        ASSERT_EQ(ui.backend.messageBoxes.size(), 1u);
-        EXPECT_EQ(ui.backend.messageBoxes[0].text, L"Impossibile creare:\r\n" + platform::PathToWide(level));
-        EXPECT_EQ(ui.backend.messageBoxes[0].caption, L"Errore!");
-        EXPECT_EQ(ui.backend.messageBoxes[0].flags, MB_OK | MB_ICONERROR);
+    // The text, and the system's refusal where there was one.
+    void ExpectCannotCreate(const std::string& level, std::optional<platform::Cause> cause) {
+        EXPECT_EQ(utils.FailureText(), L"Impossibile creare:\r\n" + platform::PathToWide(level));
+        ASSERT_EQ(utils.Failure().has_value(), cause.has_value());
+        if (!cause) return;
+        EXPECT_EQ(utils.Failure()->operation, platform::Operation::CreateFolder);
+        EXPECT_EQ(utils.Failure()->path, level);
+        EXPECT_EQ(platform::CauseOf(*utils.Failure()), *cause);
     }
 };
 
@@ -95,13 +96,14 @@ TEST_F(FolderTest, CreateFolderPathCreatesEveryMissingLevel) {
     EXPECT_TRUE(utils.CreateFolderPath(target.c_str()));
     EXPECT_TRUE(fs::is_directory(dir / "a"));
     EXPECT_TRUE(fs::is_directory(target));
-    EXPECT_TRUE(ui.backend.messageBoxes.empty());
+    EXPECT_TRUE(utils.FailureText().empty());
     EXPECT_EQ(std::string(utils.GetFolder()), target);
     EXPECT_EQ(utils.FName.value_or("<null>"), "");
     EXPECT_EQ(utils.FExt.value_or("<null>"), "");
 
     EXPECT_TRUE(utils.CreateFolderPath(target.c_str()));
-    EXPECT_TRUE(ui.backend.messageBoxes.empty());
+    EXPECT_TRUE(utils.FailureText().empty());
+    EXPECT_FALSE(utils.Failure());
 }
 
 // A file in the place of a level: the folder cannot exist there, so this is a
@@ -109,11 +111,10 @@ TEST_F(FolderTest, CreateFolderPathCreatesEveryMissingLevel) {
 TEST_F(FolderTest, CreateFolderPathFailsWhereAFileStands) {
     const std::string blocker = dir.Write("blocker", "x");
     EXPECT_FALSE(utils.CreateFolderPath(Folder("blocker" + sep + "sub").c_str()));
-    ExpectOneCannotCreate(blocker);
+    ExpectCannotCreate(blocker, platform::Cause::FileInTheWay);
 
-    ui.backend.messageBoxes.clear();
     EXPECT_FALSE(utils.CreateFolderPath(Folder("blocker").c_str()));
-    ExpectOneCannotCreate(blocker);
+    ExpectCannotCreate(blocker, platform::Cause::FileInTheWay);
     EXPECT_TRUE(fs::is_regular_file(blocker));
 }
 
@@ -128,14 +129,18 @@ TEST_F(FolderTest, CreateFolderPathKeepsTheLevelsMadeBeforeTheFailingOne) {
 #endif
     EXPECT_FALSE(utils.CreateFolderPath((failing + sep + "below" + sep).c_str()));
     EXPECT_TRUE(fs::is_directory(dir / "made"));
-    ExpectOneCannotCreate(failing);
+#if defined(_WIN32)
+    ExpectCannotCreate(failing, platform::Cause::Other);
+#else
+    ExpectCannotCreate(failing, platform::Cause::PathTooLong);
+#endif
 }
 
 TEST_F(FolderTest, CreateFolderPathRefusesATooLongFolder) {
     const std::string tooLong = Folder("x") + std::string(platform::MaxPathLength() + 1 - Folder("x").size(), 'y');
     EXPECT_FALSE(utils.CreateFolderPath(tooLong.c_str()));
     EXPECT_FALSE(fs::exists(dir / "x"));
-    ExpectOneCannotCreate(tooLong);
+    ExpectCannotCreate(tooLong, std::nullopt);
 }
 
 }  // namespace

@@ -13,8 +13,6 @@
 #include "fileutils/tests/FakeFileSystem.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
-#include "vcl/Application.h"
-#include "vcl/HeadlessBackend.h"
 
 namespace {
 
@@ -47,7 +45,6 @@ class PathTest : public testing::TestWithParam<Dialect> {
 protected:
     const Dialect& d = GetParam();
     FakeFileSystem fake;
-    vcl::ScopedHeadlessBackend ui;
     OrnFileUtilities utils{GetParam().syntax, fake};
 
     void ExpectParts(const std::string& drive, const std::string& folder, const std::string& name,
@@ -208,23 +205,19 @@ TEST_P(PathTest, JoinSectionsAndItsMessages) {
     const std::string sep(1, d.syntax.Separator());
 
     EXPECT_FALSE(utils.JoinSections(out, 4, 9));
+    EXPECT_EQ(utils.FailureText(), L"Sez.Iniziale > Tot.Sezioni");
     EXPECT_FALSE(utils.JoinSections(out, 3, 2));
+    EXPECT_EQ(utils.FailureText(), L"Sez.Iniziale > Sezione finale");
     EXPECT_FALSE(utils.JoinSections(out, 0, 2));
+    EXPECT_EQ(utils.FailureText(), L"");
+    EXPECT_FALSE(utils.Failure());
     EXPECT_EQ(out, "untouched");
-    const auto& boxes = ui.backend.messageBoxes;
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, L"Sez.Iniziale > Tot.Sezioni");
-    EXPECT_EQ(boxes[1].text, L"Sez.Iniziale > Sezione finale");
-    for (const auto& box : boxes) {
-        EXPECT_EQ(box.caption, L"Errore");
-        EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
-    }
 
     EXPECT_TRUE(utils.JoinSections(out, 2, 9));
     EXPECT_EQ(out, "Dati" + sep + "m.csv");
     EXPECT_TRUE(utils.JoinSections(out, 1, 2));
     EXPECT_EQ(out, d.Windows() ? "D:\\Dati" : "/home/Dati");
-    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(utils.FailureText().empty());
 }
 
 TEST_P(PathTest, SectionsLoseTrailingBlanks) {
@@ -323,7 +316,6 @@ INSTANTIATE_TEST_SUITE_P(BothSyntaxes, PathTest,
 class WindowsPathTest : public testing::Test {
 protected:
     FakeFileSystem fake;
-    vcl::ScopedHeadlessBackend ui;
     OrnFileUtilities utils{PathSyntax::Windows(), fake};
 };
 
@@ -345,7 +337,7 @@ TEST_F(WindowsPathTest, CreateFolderPathOnANetworkPathSkipsServerAndShare) {
     const std::vector<std::string> levels{"\\\\srv\\share\\a", "\\\\srv\\share\\a\\b"};
     EXPECT_EQ(fake.kindQueries, levels);
     EXPECT_EQ(fake.created, levels);
-    EXPECT_TRUE(ui.backend.messageBoxes.empty());
+    EXPECT_TRUE(utils.FailureText().empty());
     EXPECT_EQ(Text(utils.GetFolder()), "\\\\srv\\share\\a\\b\\");
     EXPECT_EQ(Part(utils.FName), "");
     EXPECT_EQ(Part(utils.FExt), "");
@@ -355,7 +347,7 @@ TEST_F(WindowsPathTest, CreateFolderPathOnANetworkPathSkipsServerAndShare) {
     EXPECT_TRUE(utils.CreateFolderPath("\\\\srv\\share\\a\\b\\"));
     EXPECT_EQ(fake.kindQueries, levels);
     EXPECT_TRUE(fake.created.empty());
-    EXPECT_TRUE(ui.backend.messageBoxes.empty());
+    EXPECT_TRUE(utils.FailureText().empty());
 }
 
 TEST_F(WindowsPathTest, CreateFolderPathTestsTheDriveLikeAnyLevel) {
@@ -367,10 +359,10 @@ TEST_F(WindowsPathTest, CreateFolderPathTestsTheDriveLikeAnyLevel) {
     fake.refuseCreate.insert("Q:");
     EXPECT_FALSE(utils.CreateFolderPath("Q:\\Dati\\"));
     EXPECT_EQ(fake.created.back(), "Q:");
-    ASSERT_EQ(ui.backend.messageBoxes.size(), 1u);
-    EXPECT_EQ(ui.backend.messageBoxes[0].text, L"Impossibile creare:\r\nQ:");
-    EXPECT_EQ(ui.backend.messageBoxes[0].caption, L"Errore!");
-    EXPECT_EQ(ui.backend.messageBoxes[0].flags, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(utils.FailureText(), L"Impossibile creare:\r\nQ:");
+    ASSERT_TRUE(utils.Failure());
+    EXPECT_EQ(utils.Failure()->path, "Q:");
+    EXPECT_EQ(utils.Failure()->code, std::errc::permission_denied);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@
 #include "platform/FolderLock.h"
 #include "platform/Text.h"
 #include "tests/support/TempFolder.h"
-#include "vcl/HeadlessBackend.h"
 
 namespace {
 
@@ -36,7 +36,6 @@ std::vector<std::string> Entries(const fs::path& folder) {
 class SearchTest : public testing::Test {
 protected:
     TempFolder dir;
-    vcl::ScopedHeadlessBackend ui;
     OrnFileUtilities utils;
     const std::string sep{platform::NativeSeparator()};
 
@@ -189,7 +188,8 @@ TEST_F(SearchTest, DeleteFilesTakesEveryKindOfFileName) {
 TEST_F(SearchTest, DeleteFilesKeepsTheFolderLockAndRemovesLinksAsLinks) {
     const std::string folder = MakeFolder("out");
     platform::FolderLock::Outcome outcome;
-    const auto lock = platform::FolderLock::Take(folder, outcome);
+    platform::SystemError error;
+    const auto lock = platform::FolderLock::Take(folder, outcome, error);
     ASSERT_TRUE(lock);
     dir.Write("out/movimenti_BL.CSV", "x");
 #if !defined(_WIN32)
@@ -198,7 +198,7 @@ TEST_F(SearchTest, DeleteFilesKeepsTheFolderLockAndRemovesLinksAsLinks) {
 #endif
     EXPECT_TRUE(utils.DeleteFiles(folder.c_str()));
     EXPECT_TRUE(Entries(dir.path() / "out").empty());
-    EXPECT_FALSE(platform::FolderLock::Take(folder, outcome));
+    EXPECT_FALSE(platform::FolderLock::Take(folder, outcome, error));
     EXPECT_EQ(outcome, platform::FolderLock::Outcome::Busy);
 #if !defined(_WIN32)
     EXPECT_EQ(TempFolder::Read(target), "user data");
@@ -252,7 +252,7 @@ TEST_F(SearchTest, HandlersRunDuringDeletionDoNotDisturbTheWalk) {
     // until the next call closes it.
     int handled = 0;
     std::vector<std::wstring> seen;
-    ui.backend.onProcessMessages = [&] {
+    const auto handler = [&] {
         ++handled;
         utils.SetPath((other + "x.csv").c_str());
         utils.ListFiles(seen, other.c_str(), true, "trk", "*");
@@ -264,7 +264,7 @@ TEST_F(SearchTest, HandlersRunDuringDeletionDoNotDisturbTheWalk) {
         std::string name = "*", extension = "*";
         ASSERT_EQ(utils.SearchFirst(other.c_str(), name, extension), 1);
     };
-    EXPECT_TRUE(utils.DeleteFiles(target.c_str()));
+    EXPECT_TRUE(utils.DeleteFiles(target.c_str(), handler));
     EXPECT_EQ(handled, 6);
     EXPECT_TRUE(Entries(target).empty());
     EXPECT_EQ(Entries(other), (std::vector<std::string>{"keep.trk", "keep2.trk"}));
@@ -291,10 +291,8 @@ TEST_F(SearchTest, ListingAndDeletionLeaveTheSearchStackAsTheyFoundIt) {
     EXPECT_EQ(utils.ListFiles(names, second.c_str(), true, "trk", "*"), 2);
     EXPECT_EQ(utils.FSearchTop, 0);
 
-    ui.backend.onProcessMessages = [] { throw std::wstring(L"gestore"); };
-    EXPECT_THROW(utils.DeleteFiles(second.c_str()), std::wstring);
+    EXPECT_THROW(utils.DeleteFiles(second.c_str(), [] { throw std::runtime_error("handler"); }), std::runtime_error);
     EXPECT_EQ(utils.FSearchTop, 0);
-    ui.backend.onProcessMessages = nullptr;
     EXPECT_TRUE(utils.DeleteFiles(second.c_str()));
     EXPECT_EQ(utils.FSearchTop, 0);
 

@@ -102,10 +102,10 @@ TEST(LayoutLoader, BundledMovementsLayoutLoadsWithEveryAlias) {
         lineLength += type.FFields[static_cast<std::size_t>(i)]->FLength + 1;
     }
     EXPECT_LT(lineLength, track->FRecordLength);
-    EXPECT_GE(type.FieldByName("CONTO")->FLength, 9);
-    EXPECT_GE(type.FieldByName("IMPORTO_RIGA")->FLength, static_cast<std::int32_t>(sizeof "-1234567,89" - 1));
-    EXPECT_GE(type.FieldByName("DESCRIZIONE")->FLength, 60);
-    EXPECT_EQ(type.FieldByName("IMPORTO_RIGA")->FType->FCode, ftFloat);
+    EXPECT_GE(type.FindField("CONTO")->FLength, 9);
+    EXPECT_GE(type.FindField("IMPORTO_RIGA")->FLength, static_cast<std::int32_t>(sizeof "-1234567,89" - 1));
+    EXPECT_GE(type.FindField("DESCRIZIONE")->FLength, 60);
+    EXPECT_EQ(type.FindField("IMPORTO_RIGA")->FType->FCode, ftFloat);
     // CR LF line ends, printable ASCII only.
     const std::string bytes = TempFolder::Read(kLayouts + "/bundled/Movimenti.trk");
     for (std::size_t at = 0; at < bytes.size(); ++at) {

@@ -3,8 +3,6 @@
 #include <string>
 
 #include "layouts/Record.h"
-#include "vcl/Application.h"
-#include "vcl/HeadlessBackend.h"
 
 namespace {
 
@@ -111,8 +109,7 @@ TEST(RecordTest, DefineFieldOutsideTableFailsAndSetsBitZero) {
     }
 }
 
-TEST(RecordTest, GetFieldInsideTableShowsNothing) {
-    vcl::ScopedHeadlessBackend ui;
+TEST(RecordTest, GetFieldInsideTable) {
     OrnRecord record;
     record.SetFieldCount(5);
     record.DefineField(2, "D", "A", 1, 1);
@@ -120,23 +117,16 @@ TEST(RecordTest, GetFieldInsideTableShowsNothing) {
     EXPECT_NE(record.GetField(2), nullptr);
     EXPECT_EQ(record.GetField(0), nullptr);  // never defined
     EXPECT_EQ(record.GetField(4), nullptr);
-    EXPECT_TRUE(ui.backend.messageBoxes.empty());
 }
 
-TEST(RecordTest, GetFieldOutsideTableShowsErrorBox) {
-    vcl::ScopedHeadlessBackend ui;
+// Outside the table: null, the text kept for the caller.
+TEST(RecordTest, GetFieldOutsideTableAnswersNull) {
     auto record = MakeRecord(5);
     EXPECT_EQ(record->GetField(-1), nullptr);
     EXPECT_EQ(record->GetField(5), nullptr);
     EXPECT_EQ(record->GetField(INT32_MIN), nullptr);
-    ASSERT_EQ(ui.backend.messageBoxes.size(), 3u);
-    EXPECT_EQ(ui.backend.messageBoxes[0].text, L"Tentativo di lettura del campo n.-1");
-    EXPECT_EQ(ui.backend.messageBoxes[1].text, L"Tentativo di lettura del campo n.5");
-    EXPECT_EQ(ui.backend.messageBoxes[2].text, L"Tentativo di lettura del campo n.-2147483648");
-    for (const auto& box : ui.backend.messageBoxes) {
-        EXPECT_EQ(box.caption, L"Errore!");
-        EXPECT_EQ(box.flags, MB_OK | MB_ICONERROR);
-    }
+    EXPECT_EQ(OrnRecord::FieldOutOfRangeText(-1), L"Tentativo di lettura del campo n.-1");
+    EXPECT_EQ(OrnRecord::FieldOutOfRangeText(INT32_MIN), L"Tentativo di lettura del campo n.-2147483648");
 }
 
 TEST(RecordTest, IndexOfFieldIgnoresCaseOfAsciiLetters) {
@@ -193,22 +183,16 @@ TEST(RecordTest, EmptyAliasIsFoundOnlyByEmptyText) {
     EXPECT_EQ(record.IndexOfField(""), 1);
 }
 
-TEST(RecordTest, FieldByNameFindsOrThrowsTheMessage) {
+TEST(RecordTest, FindFieldAnswersTheFieldOrNullBesideTheText) {
     auto record = MakeRecord(3);
-    EXPECT_EQ(record->FieldByName("f1"), record->FFields[1].get());
-    try {
-        record->FieldByName("IMPORTO_RIGA");
-        FAIL() << "no throw";
-    } catch (const std::wstring& message) {
-        EXPECT_EQ(message, L"Campo IMPORTO_RIGA non previsto sul record MOVIMENTI");
-    }
+    EXPECT_EQ(record->FindField("f1"), record->FFields[1].get());
+    EXPECT_EQ(record->FindField("IMPORTO_RIGA"), nullptr);
+    EXPECT_EQ(OrnRecord::UnknownFieldText("IMPORTO_RIGA", record->FRecName),
+              L"Campo IMPORTO_RIGA non previsto sul record MOVIMENTI");
     record->FRecName = "Movimenti \xE8";
-    try {
-        record->FieldByName("CITT\xC0");
-        FAIL() << "no throw";
-    } catch (const std::wstring& message) {
-        EXPECT_EQ(message, L"Campo CITT\u00C0 non previsto sul record Movimenti \u00E8");
-    }
+    EXPECT_EQ(record->FindField("CITT\xC0"), nullptr);
+    EXPECT_EQ(OrnRecord::UnknownFieldText("CITT\xC0", record->FRecName),
+              L"Campo CITT\u00C0 non previsto sul record Movimenti \u00E8");
     EXPECT_EQ(record->FFieldCount, 3);
     EXPECT_EQ(record->FOptions.FFlags, 0u);
 }

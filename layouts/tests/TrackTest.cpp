@@ -28,7 +28,7 @@ std::string Repeat(const std::string& piece, int times) {
     return out;
 }
 
-const OrnField& Field(const OrnTrack& track, const char* alias) { return *track.ActiveRecord()->FieldByName(alias); }
+const OrnField& Field(const OrnTrack& track, const char* alias) { return *track.ActiveRecord()->FindField(alias); }
 
 // One type, records of 20 characters: A at 1..5, B at 6..20.
 const char* const kFixed20 =
@@ -244,12 +244,8 @@ TEST(TrackRead, IdentifierChoosesTheType) {
     EXPECT_TRUE(track->FOptions.Has(feRecordUndeclared));
     EXPECT_EQ(track->FActiveType, -1);
     EXPECT_STREQ(track->ErrorText(feRecordUndeclared), "Il record letto non \xE8 stato dichiarato");
-    try {
-        track->ActiveRecord();
-        FAIL() << "ActiveRecord did not throw";
-    } catch (const std::wstring& text) {
-        EXPECT_EQ(text, L"Nessun record attivo: operazione non valida");
-    }
+    EXPECT_EQ(track->ActiveRecord(), nullptr);
+    EXPECT_STREQ(OrnTrack::NoActiveRecordText(), L"Nessun record attivo: operazione non valida");
 }
 
 TEST(TrackRead, SingleTypeTakesEveryRecordWhateverItsIdentifier) {
@@ -267,11 +263,11 @@ TEST(TrackRead, SingleTypeTakesEveryRecordWhateverItsIdentifier) {
 
 TEST(TrackRead, FreshTrackHasNoActiveRecord) {
     auto track = std::make_unique<OrnTrack>();
-    EXPECT_THROW(track->ActiveRecord(), std::wstring);
+    EXPECT_EQ(track->ActiveRecord(), nullptr);
     // Clearing a track without types leaves none active either.
     track->ClearRecord();
     EXPECT_EQ(track->FActiveType, -1);
-    EXPECT_THROW(track->ActiveRecord(), std::wstring);
+    EXPECT_EQ(track->ActiveRecord(), nullptr);
 }
 
 // Type 0 with identifier 01, type 1 with identifier 02 at 5..6; type 1 has
@@ -293,11 +289,11 @@ TEST(TrackWrite, NewRecordStampsIdentifierAndConstantFields) {
     EXPECT_EQ(std::string(track->Record()), "    02      ");
     EXPECT_EQ(Field(*track, "K").FValue, "P");
     EXPECT_EQ(Field(*track, "V").FValue, "");
-    track->ActiveRecord()->FieldByName("V")->SetValue("77");
+    track->ActiveRecord()->FindField("V")->SetValue("77");
     ASSERT_TRUE(track->PostRecord(-1));
 
     ASSERT_TRUE(track->NewRecord(0));
-    track->ActiveRecord()->FieldByName("U")->SetValue("zz");
+    track->ActiveRecord()->FindField("U")->SetValue("zz");
     ASSERT_TRUE(track->PostRecord(-1));
     track->Close();
     EXPECT_EQ(TempFolder::Read(path), "P   02 77   \r\nzz  01      \r\n");
@@ -360,17 +356,17 @@ TEST(TrackWrite, StoreFieldsLeftAlignsAndKeepsTheBufferElsewhere) {
     ASSERT_TRUE(track->Open(path.c_str(), omCreate));
     track->ClearRecord();
     OrnRecord& record = *track->ActiveRecord();
-    record.FieldByName("C")->FValue = "ABCDEFGHIJKL";
-    record.FieldByName("I")->FValue = "XYZ";
+    record.FindField("C")->FValue = "ABCDEFGHIJKL";
+    record.FindField("I")->FValue = "XYZ";
     record.FFields[3]->FValue = "ignored";
     ASSERT_TRUE(track->PostRecord(-1));
     EXPECT_FALSE(track->FOptions.Has(feRecOverflow));
 
-    record.FieldByName("C")->FValue = "ab";
-    record.FieldByName("I")->FValue = " \t ";
+    record.FindField("C")->FValue = "ab";
+    record.FindField("I")->FValue = " \t ";
     ASSERT_TRUE(track->PostRecord(-1));
 
-    record.FieldByName("O")->FValue = "12345";
+    record.FindField("O")->FValue = "12345";
     EXPECT_TRUE(track->PostRecord(-1));
     EXPECT_TRUE(track->FOptions.Has(feRecOverflow));
     track->Close();
@@ -385,19 +381,19 @@ TEST(TrackWrite, ClearRecordWithOneTypeEmptiesItsValues) {
     auto track = LoadTrack(folder, kStore);
     track->ClearRecord();
     OrnRecord& record = *track->ActiveRecord();
-    record.FieldByName("C")->FValue = "c";
-    record.FieldByName("I")->FValue = "i";
+    record.FindField("C")->FValue = "c";
+    record.FindField("I")->FValue = "i";
     track->AppendText("junk", 0, false);
 
     track->ClearRecordFrom(1);
-    EXPECT_EQ(record.FieldByName("C")->FValue, "c");
-    EXPECT_EQ(record.FieldByName("I")->FValue, "");
+    EXPECT_EQ(record.FindField("C")->FValue, "c");
+    EXPECT_EQ(record.FindField("I")->FValue, "");
     EXPECT_EQ(std::string(track->Record()), std::string(20, ' '));
     EXPECT_EQ(track->FWritePos, 0);
 
     track->ClearRecord();
     EXPECT_EQ(track->FActiveType, 0);
-    EXPECT_EQ(record.FieldByName("C")->FValue, "");
+    EXPECT_EQ(record.FindField("C")->FValue, "");
 }
 
 TEST(TrackWrite, ClearRecordWithSeveralTypesLeavesNoneActive) {
@@ -406,7 +402,7 @@ TEST(TrackWrite, ClearRecordWithSeveralTypesLeavesNoneActive) {
     ASSERT_TRUE(track->NewRecord(1));
     track->ClearRecord();
     EXPECT_EQ(track->FActiveType, -1);
-    EXPECT_EQ(track->FTypes[1]->FieldByName("K")->FValue, "P");
+    EXPECT_EQ(track->FTypes[1]->FindField("K")->FValue, "P");
     EXPECT_EQ(std::string(track->Record()), std::string(12, ' '));
 }
 
@@ -424,7 +420,7 @@ TEST(TrackGuards, ShortIdentifierIsPaddedWithBlanks) {
     ASSERT_TRUE(track->Open(path.c_str(), omCreate));
     ASSERT_TRUE(track->NewRecord(0));
     EXPECT_EQ(std::string(track->Record()), "1       ");
-    track->ActiveRecord()->FieldByName("A")->SetValue("valore");
+    track->ActiveRecord()->FindField("A")->SetValue("valore");
     ASSERT_TRUE(track->PostRecord(-1));
     track->Close();
     ASSERT_EQ(TempFolder::Read(path), "1 valore\r\n");

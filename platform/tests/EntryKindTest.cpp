@@ -91,45 +91,48 @@ TEST(EntryKind, AFolderThatDeniesSearchGivesNoPermission) {
 
 TEST(FileId, SameForOneEntryByAnyPathAndDifferentForAnother) {
     TempFolder dir;
+    platform::SystemError error;
     fs::create_directories(dir.path() / "a" / "b");
     platform::FileId a, viaParent, b;
-    ASSERT_TRUE(platform::IdOf(dir / "a", a));
-    ASSERT_TRUE(platform::IdOf((dir.path() / "a" / "b" / "..").string(), viaParent));
-    ASSERT_TRUE(platform::IdOf((dir.path() / "a" / "b").string(), b));
+    ASSERT_TRUE(platform::IdOf(dir / "a", a, error));
+    ASSERT_TRUE(platform::IdOf((dir.path() / "a" / "b" / "..").string(), viaParent, error));
+    ASSERT_TRUE(platform::IdOf((dir.path() / "a" / "b").string(), b, error));
     EXPECT_EQ(a, viaParent);
     EXPECT_FALSE(a == b);
-    EXPECT_FALSE(platform::IdOf(dir / "missing", a));
+    EXPECT_FALSE(platform::IdOf(dir / "missing", a, error));
 }
 
 TEST(FileStamp, ChangesWithTheSizeAndTheModificationTime) {
     TempFolder dir;
+    platform::SystemError error;
     const std::string file = dir.Write("f.csv", "abc");
     platform::FileStamp before, grown, touched;
-    ASSERT_TRUE(platform::StampOf(file, before));
+    ASSERT_TRUE(platform::StampOf(file, before, error));
     EXPECT_EQ(before.size, 3);
     dir.Write("f.csv", "abcd");
-    ASSERT_TRUE(platform::StampOf(file, grown));
+    ASSERT_TRUE(platform::StampOf(file, grown, error));
     EXPECT_EQ(grown.size, 4);
     // The same size, another time: a value changed in place.
     fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
-    ASSERT_TRUE(platform::StampOf(file, touched));
+    ASSERT_TRUE(platform::StampOf(file, touched, error));
     EXPECT_EQ(touched.size, 4);
     EXPECT_NE(touched.modified, grown.modified);
-    EXPECT_FALSE(platform::StampOf(dir / "missing", before));
+    EXPECT_FALSE(platform::StampOf(dir / "missing", before, error));
 }
 
 TEST(ReplaceFile, PutsTheNewFileInPlaceOfTheOldOne) {
     TempFolder dir;
+    platform::SystemError error;
     const std::string oldFile = dir.Write("out.csv", "earlier result");
     const std::string newFile = dir.Write("out.csv.new", "new");
-    ASSERT_TRUE(platform::ReplaceFile(newFile, oldFile));
+    ASSERT_TRUE(platform::ReplaceFile(newFile, oldFile, error));
     EXPECT_EQ(TempFolder::Read(oldFile), "new");
     EXPECT_EQ(platform::EntryOf(newFile), EntryKind::Missing);
     // Also where nothing stood before.
     const std::string another = dir.Write("x.new", "x");
-    ASSERT_TRUE(platform::ReplaceFile(another, dir / "x.csv"));
+    ASSERT_TRUE(platform::ReplaceFile(another, dir / "x.csv", error));
     EXPECT_EQ(TempFolder::Read(dir / "x.csv"), "x");
-    EXPECT_FALSE(platform::ReplaceFile(dir / "missing", dir / "y.csv"));
+    EXPECT_FALSE(platform::ReplaceFile(dir / "missing", dir / "y.csv", error));
     EXPECT_EQ(platform::EntryOf(dir / "y.csv"), EntryKind::Missing);
 }
 

@@ -13,7 +13,9 @@ namespace {
 std::vector<std::wstring> Find(const std::string& folder, const std::wstring& last, bool filesOnly = true) {
     std::vector<std::wstring> names;
     platform::FindData data;
-    auto handle = platform::FindFirst(platform::PathToWide(folder) + L"/" + last, data);
+    platform::SystemError error;
+    auto handle = platform::FindFirst(platform::PathToWide(folder) + L"/" + last, data, error);
+    EXPECT_FALSE(error.code) << error.code.message();
     if (!handle) return names;
     do {
         if (!filesOnly || !data.isDirectory) names.push_back(data.fileName);
@@ -50,7 +52,8 @@ TEST(FindFirst, DeliversFoldersAndTheDotEntriesAsFolders) {
     TempFolder dir;
     std::filesystem::create_directory(dir.path() / "sub");
     platform::FindData data;
-    auto handle = platform::FindFirst(platform::PathToWide(dir.path().string()) + L"/*", data);
+    platform::SystemError error;
+    auto handle = platform::FindFirst(platform::PathToWide(dir.path().string()) + L"/*", data, error);
     ASSERT_TRUE(handle);
     std::vector<std::wstring> folders;
     do {
@@ -60,9 +63,12 @@ TEST(FindFirst, DeliversFoldersAndTheDotEntriesAsFolders) {
     EXPECT_EQ(folders, (std::vector<std::wstring>{L".", L"..", L"sub"}));
 }
 
-TEST(FindFirst, MissingFolderGivesNoHandle) {
+TEST(FindFirst, MissingFolderGivesNoHandleAndSaysWhy) {
     platform::FindData data;
-    EXPECT_FALSE(platform::FindFirst(L"/no/such/folder/*", data));
+    platform::SystemError error;
+    EXPECT_FALSE(platform::FindFirst(L"/no/such/folder/*", data, error));
+    EXPECT_EQ(error.operation, platform::Operation::List);
+    EXPECT_EQ(platform::CauseOf(error), platform::Cause::NotFound);
 }
 
 TEST(FileSystem, KindsCreationAndSizes) {
@@ -76,9 +82,10 @@ TEST(FileSystem, KindsCreationAndSizes) {
     EXPECT_EQ(platform::FileSize32(file), 1234);
     EXPECT_EQ(platform::FileSize32(dir / "missing"), -1);
 
-    EXPECT_TRUE(platform::CreateFolder(dir / "new"));
+    platform::SystemError error;
+    EXPECT_TRUE(platform::CreateFolder(dir / "new", error));
     EXPECT_EQ(platform::KindOf(dir / "new"), platform::PathKind::Folder);
-    EXPECT_FALSE(platform::CreateFolder(dir / "new"));
+    EXPECT_FALSE(platform::CreateFolder(dir / "new", error));
 }
 
 TEST(FileSystem, SizeBeyondThirtyOneBitsIsUnknown) {
@@ -96,12 +103,13 @@ TEST(DeleteFile, RefusesReadOnlyFilesAndFoldersEvenForRoot) {
                                                std::filesystem::perms::others_read);
     std::filesystem::create_directory(dir.path() / "sub");
 
+    platform::SystemError error;
     EXPECT_TRUE(platform::IsReadOnly(readOnly));
     EXPECT_FALSE(platform::IsReadOnly(writable));
-    EXPECT_TRUE(platform::DeleteFile(writable));
-    EXPECT_FALSE(platform::DeleteFile(readOnly));
-    EXPECT_FALSE(platform::DeleteFile(dir / "sub"));
-    EXPECT_FALSE(platform::DeleteFile(dir / "missing"));
+    EXPECT_TRUE(platform::DeleteFile(writable, error));
+    EXPECT_FALSE(platform::DeleteFile(readOnly, error));
+    EXPECT_FALSE(platform::DeleteFile(dir / "sub", error));
+    EXPECT_FALSE(platform::DeleteFile(dir / "missing", error));
     EXPECT_EQ(platform::KindOf(writable), platform::PathKind::Missing);
     EXPECT_EQ(platform::KindOf(readOnly), platform::PathKind::File);
 }

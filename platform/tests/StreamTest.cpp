@@ -4,11 +4,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
+
+#if !defined(_WIN32)
+#include <signal.h>
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -41,13 +47,14 @@ std::string Pattern(std::mt19937& random, std::size_t count) {
 // origin and length queries, with sizes around the buffer's, on a file
 // opened for update; every result and the final file match the model.
 TEST(Stream, MixedOperationsMatchAPlainByteModel) {
+    platform::SystemError error;
     TempFolder dir;
     std::mt19937 random(20251);
     Model model;
     constexpr std::size_t kBuffer = platform::Stream::kBufferSize;
     model.bytes = Pattern(random, 4 * kBuffer);
     const std::string path = dir.Write("dati.bin", model.bytes);
-    auto stream = platform::Stream::Open(path, "rb+");
+    auto stream = platform::Stream::Open(path, "rb+", error);
     ASSERT_TRUE(stream);
 
     const std::size_t sizes[] = {1, 7, 4096, kBuffer - 1, kBuffer, kBuffer + 1, kBuffer * 3 / 2};
@@ -126,10 +133,11 @@ TEST(Stream, MixedOperationsMatchAPlainByteModel) {
 
 // Positions just inside, at and just past the end of the bytes read ahead.
 TEST(Stream, SeeksAroundTheReadAheadLandOnTheRightByte) {
+    platform::SystemError error;
     TempFolder dir;
     std::mt19937 random(7);
     const std::string bytes = Pattern(random, platform::Stream::kBufferSize * 5 / 2);
-    auto stream = platform::Stream::Open(dir.Write("dati.bin", bytes), "rb");
+    auto stream = platform::Stream::Open(dir.Write("dati.bin", bytes), "rb", error);
     ASSERT_TRUE(stream);
     ASSERT_EQ(stream->GetByte(), static_cast<unsigned char>(bytes[0]));
     const std::int64_t ahead = static_cast<std::int64_t>(stream->Peek().size()) + 1;
@@ -141,10 +149,11 @@ TEST(Stream, SeeksAroundTheReadAheadLandOnTheRightByte) {
 }
 
 TEST(Stream, TheEndIsStickyUntilTheNextPositioning) {
+    platform::SystemError error;
     TempFolder dir;
     const std::string path = dir.Write("dati.txt", "ab");
-    auto reader = platform::Stream::Open(path, "rb");
-    auto writer = platform::Stream::Open(path, "rb+");
+    auto reader = platform::Stream::Open(path, "rb", error);
+    auto writer = platform::Stream::Open(path, "rb+", error);
     ASSERT_TRUE(reader && writer);
 
     EXPECT_EQ(reader->GetByte(), 'a');
@@ -165,8 +174,9 @@ TEST(Stream, TheEndIsStickyUntilTheNextPositioning) {
 }
 
 TEST(Stream, ARefusedPositioningKeepsThePosition) {
+    platform::SystemError error;
     TempFolder dir;
-    auto stream = platform::Stream::Open(dir.Write("dati.txt", "abcdef"), "rb");
+    auto stream = platform::Stream::Open(dir.Write("dati.txt", "abcdef"), "rb", error);
     ASSERT_TRUE(stream);
     ASSERT_EQ(stream->GetByte(), 'a');
     EXPECT_FALSE(stream->Seek(-5, SEEK_CUR));
@@ -178,6 +188,16 @@ TEST(Stream, ARefusedPositioningKeepsThePosition) {
 // Buffered bytes that cannot be written fail the next positioning or the
 // close, never silently; a write larger than the buffer fails at once. The
 // system's file-size limit and the simulated full disk must fail alike.
+// A write cut by a file-size limit or a full disk is kept as one, with the
+// system's code: EFBIG under RLIMIT_FSIZE, the process going on.
+void ExpectFullDisk(const std::optional<platform::SystemError>& failure, const std::string& path) {
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->operation, platform::Operation::Write);
+    EXPECT_EQ(failure->path, path);
+    EXPECT_EQ(failure->code.category(), std::system_category());
+    EXPECT_EQ(platform::CauseOf(*failure), platform::Cause::DiskFull) << failure->code.message();
+}
+
 template <class Limit>
 class StreamWriteFailure : public ::testing::Test {};
 using Limits = ::testing::Types<FileSizeLimit, platform::Stream::FullDisk>;
@@ -186,18 +206,20 @@ TYPED_TEST_SUITE(StreamWriteFailure, Limits);
 TYPED_TEST(StreamWriteFailure, WritesThatCannotReachTheFileAreReported) {
     using Limit = TypeParam;
     TempFolder dir;
+    platform::SystemError error;
     const std::string small(1000, 'x');
     const std::string large(platform::Stream::kBufferSize + 1, 'y');
     {
-        auto stream = platform::Stream::Open(dir / "uno.txt", "wb+");
+        auto stream = platform::Stream::Open(dir / "uno.txt", "wb+", error);
         Limit limit(500);
         ASSERT_TRUE(stream->Write(small.data(), small.size()));
         EXPECT_FALSE(stream->Seek(0, SEEK_CUR));
         EXPECT_TRUE(stream->Seek(0, SEEK_SET));  // the failed bytes were dropped
         EXPECT_FALSE(stream->Write(large.data(), large.size()));
+        ExpectFullDisk(stream->Failure(), dir / "uno.txt");
     }
     {
-        auto stream = platform::Stream::Open(dir / "due.txt", "wb+");
+        auto stream = platform::Stream::Open(dir / "due.txt", "wb+", error);
         Limit limit(500);
         ASSERT_TRUE(stream->Write(small.data(), small.size()));
         EXPECT_FALSE(stream->Close());
@@ -209,7 +231,7 @@ TYPED_TEST(StreamWriteFailure, WritesThatCannotReachTheFileAreReported) {
     std::string written;
     bool failed = false;
     {
-        auto stream = platform::Stream::Open(dir / "tre.txt", "wb+");
+        auto stream = platform::Stream::Open(dir / "tre.txt", "wb+", error);
         {
             Limit limit(200 * 1024);
             std::mt19937 random(5);
@@ -221,6 +243,7 @@ TYPED_TEST(StreamWriteFailure, WritesThatCannotReachTheFileAreReported) {
             }
         }
         failed = !stream->Close() || failed;
+        ExpectFullDisk(stream->Failure(), dir / "tre.txt");
     }
     EXPECT_TRUE(failed);
     EXPECT_EQ(TempFolder::Read(dir / "tre.txt").substr(0, 200 * 1024), written.substr(0, 200 * 1024));
@@ -229,9 +252,10 @@ TYPED_TEST(StreamWriteFailure, WritesThatCannotReachTheFileAreReported) {
 // A buffer written behind the caller reaches the file, the last one does
 // not fit: the length asked then, and the close, report the cut file.
 TEST(Stream, ALengthAfterAFailedFlushReportsItAndSoDoesTheClose) {
+    platform::SystemError error;
     TempFolder dir;
     const std::string line(1024, 'z');
-    auto stream = platform::Stream::Open(dir / "cut.txt", "wb+");
+    auto stream = platform::Stream::Open(dir / "cut.txt", "wb+", error);
     ASSERT_TRUE(stream);
     {
         FileSizeLimit limit(600 * 1024);
@@ -250,8 +274,9 @@ TEST(Stream, ALengthAfterAFailedFlushReportsItAndSoDoesTheClose) {
 namespace {
 
 TEST(StreamCreateNew, WritesANewFileAndSyncsIt) {
+    platform::SystemError error;
     TempFolder dir;
-    auto stream = platform::Stream::CreateNew(dir / "new.csv");
+    auto stream = platform::Stream::CreateNew(dir / "new.csv", error);
     ASSERT_TRUE(stream);
     ASSERT_TRUE(stream->Write("abc", 3));
     EXPECT_TRUE(stream->Sync());
@@ -263,18 +288,19 @@ TEST(StreamCreateNew, WritesANewFileAndSyncsIt) {
 
 // Nothing that stands at the path is opened, emptied or written through.
 TEST(StreamCreateNew, RefusesAnExistingFileAFolderAndAnyLink) {
+    platform::SystemError error;
     TempFolder dir;
     const std::string existing = dir.Write("out.csv", "earlier");
     std::filesystem::create_directory(dir.path() / "folder");
-    EXPECT_FALSE(platform::Stream::CreateNew(existing));
-    EXPECT_FALSE(platform::Stream::CreateNew(dir / "folder"));
+    EXPECT_FALSE(platform::Stream::CreateNew(existing, error));
+    EXPECT_FALSE(platform::Stream::CreateNew(dir / "folder", error));
     EXPECT_EQ(TempFolder::Read(existing), "earlier");
 #if !defined(_WIN32)
     const std::string target = dir.Write("target.txt", "user data");
     std::filesystem::create_symlink(target, dir.path() / "link.csv");
     std::filesystem::create_symlink(dir / "nothing", dir.path() / "dangling.csv");
-    EXPECT_FALSE(platform::Stream::CreateNew(dir / "link.csv"));
-    EXPECT_FALSE(platform::Stream::CreateNew(dir / "dangling.csv"));
+    EXPECT_FALSE(platform::Stream::CreateNew(dir / "link.csv", error));
+    EXPECT_FALSE(platform::Stream::CreateNew(dir / "dangling.csv", error));
     EXPECT_EQ(TempFolder::Read(target), "user data");
     EXPECT_FALSE(std::filesystem::exists(dir / "nothing"));
 #endif
@@ -285,11 +311,59 @@ TEST(StreamCreateNew, SyncReportsAWriteThatCouldNotBeMade) {
     GTEST_SKIP() << "the file-size limit is POSIX only";
 #else
     TempFolder dir;
-    auto stream = platform::Stream::CreateNew(dir / "full.csv");
+    platform::SystemError error;
+    auto stream = platform::Stream::CreateNew(dir / "full.csv", error);
     ASSERT_TRUE(stream);
     const FileSizeLimit limit(16);
     ASSERT_TRUE(stream->Write(std::string(64, 'x').data(), 64));
     EXPECT_FALSE(stream->Sync());
+#endif
+}
+
+// A read the system refuses is a read error with its code, never the end
+// of the data: here a folder, which POSIX lets "rb" open and read() refuses.
+TEST(StreamFailure, AFailedReadIsKeptAndIsNotTheEnd) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows does not open a folder as a file";
+#else
+    TempFolder dir;
+    platform::SystemError error;
+    auto stream = platform::Stream::Open(dir.path().string(), "rb", error);
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->GetByte(), EOF);
+    EXPECT_TRUE(stream->Peek().empty());
+    char byte;
+    EXPECT_EQ(stream->Read(&byte, 1), 0u);
+    EXPECT_FALSE(stream->AtEnd());
+    ASSERT_TRUE(stream->Failure());
+    EXPECT_EQ(stream->Failure()->operation, platform::Operation::Read);
+    EXPECT_EQ(stream->Failure()->path, dir.path().string());
+    EXPECT_EQ(stream->Failure()->code, std::errc::is_a_directory);
+#endif
+}
+
+// A file-size limit ends no process that writes through a stream: with
+// SIGXFSZ at its default, the write past the limit fails with EFBIG.
+TEST(StreamFailure, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "the file-size limit is POSIX only";
+#else
+    TempFolder dir;
+    platform::SystemError error;
+    signal(SIGXFSZ, SIG_DFL);
+    auto stream = platform::Stream::CreateNew(dir / "limited.csv", error);
+    ASSERT_TRUE(stream);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const bool written = stream->Write(std::string(64, 'x').data(), 64) && stream->Sync();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(written);
+    ASSERT_TRUE(stream->Failure());
+    EXPECT_EQ(stream->Failure()->code, std::errc::file_too_large);
+    EXPECT_EQ(platform::CauseOf(*stream->Failure()), platform::Cause::DiskFull);
 #endif
 }
 

@@ -288,27 +288,23 @@ TEST(OrnFile, AppendingALineOverwritesTheEndOfFileByte) {
     EXPECT_EQ(TempFolder::Read(path), "abc\r\ndef\r\nghi\r\njkl\r\n");
 }
 
-TEST(OrnFile, SetActiveOpensOrThrowsTheItalianText) {
+TEST(OrnFile, SetActiveOpensOrAnswersTheItalianTextAndTheSystemsFailure) {
     TempFolder dir;
     OrnFile file(true);
-    try {
-        file.SetActive(true);
-        FAIL() << "no throw without a path";
-    } catch (const std::wstring& text) {
-        EXPECT_EQ(text, L"Nome del file \r\n non valido");
-    }
+    EXPECT_FALSE(file.SetActive(true));
+    EXPECT_EQ(file.OpenFailureText(), L"Nome del file \r\n non valido");
 
     const std::string missing = dir / "perch\xC3\xA9.csv";
     file.SetFilePath(missing.c_str());
     file.SetMode(omUpdate);
     ASSERT_TRUE(file.SetRecordLength(8));
-    try {
-        file.SetActive(true);
-        FAIL() << "no throw for a missing file in update mode";
-    } catch (const std::wstring& text) {
-        EXPECT_EQ(text, L"Apertura di " + platform::PathToWide(dir.path().string()) +
-                            std::wstring(1, platform::NativeSeparator()) + L"perch\u00E9.csv\r\n non riuscita");
-    }
+    EXPECT_FALSE(file.SetActive(true));
+    EXPECT_EQ(file.OpenFailureText(), L"Apertura di " + platform::PathToWide(dir.path().string()) +
+                                          std::wstring(1, platform::NativeSeparator()) +
+                                          L"perch\u00E9.csv\r\n non riuscita");
+    ASSERT_TRUE(file.Failure());
+    EXPECT_EQ(file.Failure()->path, missing);
+    EXPECT_EQ(platform::CauseOf(*file.Failure()), platform::Cause::NotFound);
     // Left closed with path, mode and buffer kept.
     EXPECT_FALSE(file.FActive);
     EXPECT_EQ(std::string(file.FilePath()), missing);
@@ -317,10 +313,57 @@ TEST(OrnFile, SetActiveOpensOrThrowsTheItalianText) {
     EXPECT_FALSE(Exists(missing));
 
     file.SetMode(omOpenOrCreate);
-    file.SetActive(true);
+    EXPECT_TRUE(file.SetActive(true));
     EXPECT_TRUE(file.FActive);
+    EXPECT_TRUE(file.OpenFailureText().empty());
+    EXPECT_FALSE(file.Failure());
     file.SetActive(false);
     EXPECT_FALSE(file.FActive);
+
+    // A folder is never opened as a file.
+    file.SetFilePath(dir.path().string().c_str());
+    file.SetMode(omReadOnly);
+    EXPECT_FALSE(file.SetActive(true));
+    ASSERT_TRUE(file.Failure());
+    EXPECT_EQ(file.Failure()->code, std::errc::is_a_directory);
+}
+
+// A read the system refuses is an I/O error with its failure kept, never
+// the end of the data: records and lines alike. POSIX lets a folder be
+// opened as a stream and refuses its reading; OrnFile itself never opens
+// one, so the stream is put in by hand.
+TEST(OrnFile, AFailedReadIsAnIOErrorWithItsCause) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows does not open a folder as a file";
+#else
+    TempFolder dir;
+    for (const bool lines : {false, true}) {
+        SCOPED_TRACE(lines ? "ReadLine" : "ReadRecord");
+        OrnFile file(true);
+        ASSERT_TRUE(file.SetRecordLength(8));
+        file.SetFilePath(dir.path().string().c_str());
+        platform::SystemError error;
+        file.FStream = platform::Stream::Open(dir.path().string(), "rb", error);
+        ASSERT_TRUE(file.FStream);
+        file.FActive = true;
+        if (lines) {
+            EXPECT_EQ(file.ReadLine(0, false), -1);
+        } else {
+            EXPECT_FALSE(file.ReadRecord(-1));
+        }
+        EXPECT_TRUE(file.FOptions.Has(feIOError));
+        ASSERT_TRUE(file.Failure());
+        EXPECT_EQ(file.Failure()->operation, platform::Operation::Read);
+        EXPECT_EQ(file.Failure()->code, std::errc::is_a_directory);
+    }
+    // The real end is no error.
+    auto file = OpenFile(dir.Write("one.txt", "abc\r\n"), omReadOnly, 8);
+    EXPECT_EQ(file->ReadLine(0, false), 3);
+    EXPECT_EQ(file->ReadLine(0, false), -1);
+    EXPECT_TRUE(file->FEof);
+    EXPECT_FALSE(file->FOptions.Has(feIOError));
+    EXPECT_FALSE(file->Failure());
+#endif
 }
 
 TEST(OrnFile, SetActiveInAppendModeStandsAtTheEnd) {
@@ -790,6 +833,9 @@ TEST(OrnFile, AFailedWriteStopsLineWritingUntilRewind) {
         EXPECT_FALSE(file->WriteLine(false));
         EXPECT_TRUE(file->FOptions.Has(feIOError));
         EXPECT_EQ(std::string(file->ErrorText(feIOError)), "File I/O error ");
+        ASSERT_TRUE(file->Failure());
+        EXPECT_EQ(file->Failure()->operation, platform::Operation::Write);
+        EXPECT_EQ(platform::CauseOf(*file->Failure()), platform::Cause::DiskFull);
         EXPECT_FALSE(file->WriteLine(false));
     }
     EXPECT_FALSE(file->WriteLine(false));
@@ -807,6 +853,8 @@ TEST(OrnFile, ClosingReportsBufferedDataThatCouldNotBeWritten) {
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(file->WriteLine(false));  // all still buffered
     file->SetActive(false);
     EXPECT_TRUE(file->FOptions.Has(feIOError));
+    ASSERT_TRUE(file->Failure());
+    EXPECT_EQ(platform::CauseOf(*file->Failure()), platform::Cause::DiskFull);
     EXPECT_TRUE(Exists(path));
 }
 

@@ -332,12 +332,13 @@ TEST(BatchTest, FilesOfAnEarlierRunAreDeletedAndSubfoldersKept) {
     EXPECT_EQ(TempFolder::Read(run->OutputPath()), Expected("five_rows.CSV"));
 }
 
-// A row that cannot be written stops the run, names the output file and
-// leaves no output that looks complete.
-void ExpectWriteInterrupted(const BatchRun& run) {
+// A row that cannot be written stops the run, names the output file and,
+// when the system refused the write, why; it leaves no output that looks
+// complete.
+void ExpectWriteInterrupted(const BatchRun& run, const std::string& cause = "") {
     EXPECT_EQ(run.Result().exitStatus, 1);
-    EXPECT_EQ(run.Result().err,
-              Native("Errore!: Impossibile scrivere il file " + run.OutputPath() + ": esecuzione interrotta\n"));
+    EXPECT_EQ(run.Result().err, Native("Errore!: Impossibile scrivere il file " + run.OutputPath() +
+                                       ": esecuzione interrotta\n" + cause));
     const std::string& out = run.Result().out;
     EXPECT_EQ(out.rfind(Lines({kPassed, kEcon1}), 0), 0u);
     EXPECT_TRUE(out.ends_with(Native("\n" + kInterrupted + "\n")));
@@ -354,7 +355,9 @@ TEST(BatchTest, WriteBeyondTheFileSizeLimitInterruptsTheRun) {
     ASSERT_GT(Expected("worked_example.CSV").size(), 2 * limit);
     run->Run({}, ProcessOptions{limit});
     SCOPED_TRACE(run->Context());
-    ExpectWriteInterrupted(*run);
+    std::string temporary = run->OutputPath();
+    temporary.replace(temporary.size() - 3, 3, "tmp");
+    ExpectWriteInterrupted(*run, "Il disco che contiene " + temporary + " è pieno: libera spazio e riprova\n");
 }
 
 // The data rows fit the 40 characters of the layout, the transit row with

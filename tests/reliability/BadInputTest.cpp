@@ -50,7 +50,9 @@ std::string TooLong(int row, int line, const std::string& field, int length, int
                         std::to_string(fieldLength) + " nel tracciato record: allungare il campo nel tracciato");
 }
 std::string MissingAlias(const std::string& alias) {
-    return "Ziroruze: Campo " + alias + " non previsto sul record MOVIMENTO.";
+    return "Errore!: Campo " + alias +
+           " non previsto sul record MOVIMENTO.\nIl tracciato record scelto non ha il campo " + alias +
+           ", che il programma usa: aggiungilo al tracciato o scegli un altro tracciato";
 }
 
 const std::string kHeader = "MOV_NO;MOV_PRG;DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;DESCRIZIONE";
@@ -256,7 +258,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BadInputTest, ::testing::Values(
              {MissingAlias("CENTRO_COSTO")}, "", ""},
     BadInput{"WithoutMovNo", kGood, Edit("ALIAS=MOV_NO", "ALIAS=NUMERO"), 1, {}, {MissingAlias("MOV_NO")}, "", ""},
     BadInput{"TwoRecordTypes", kGood, Edit("TYPES=1", "TYPES=2", kSecondType), 1, {},
-             {"Ziroruze: Nessun record attivo: operazione non valida."}, "", ""},
+             {"Errore!: Nessun record attivo: operazione non valida.\nIl tracciato record scelto descrive più tipi di "
+              "record e il programma ne usa uno solo: scegli un tracciato con un solo tipo di record"},
+             "", ""},
     BadInput{"EndsInsideTheFieldLines", kGood, CutBefore("6) 0057"), 1, {}, kLayoutRefused, "", ""},
     BadInput{"EndsBeforeItsSection", kGood, CutBefore("[REC_01]"), 1, {}, kLayoutRefused, "", ""},
     BadInput{"FieldLineOfThreeWordsWithAlias", kGood,

@@ -37,13 +37,10 @@ using e2e::kInterrupted;
 using e2e::kPassed;
 using namespace reliability;
 
-// The folder cannot be created: the utilities' box, then the template's open
-// and the checks' own box.
-std::string CannotCreateOutputFolder(const BadRun& run) {
-    return run.Expand(
-        "Errore!: Impossibile creare:\n{dati}/MovimentiDatev\n"
-        "Errore!: Apertura di {dati}/MovimentiDatev/temp.csv\n non riuscita\n"
-        "Errore!: Apertura del file temporaneo fallita\n");
+// The folder cannot be created: the utilities' box with its cause, and
+// nothing more.
+std::string CannotCreateOutputFolder(const BadRun& run, const std::string& cause) {
+    return run.Expand("Errore!: Impossibile creare:\n{dati}/MovimentiDatev\n" + cause + "\n");
 }
 
 void MakeReadOnly(const fs::path& path) {
@@ -89,7 +86,9 @@ TEST(Environment, FileInPlaceOfTheOutputFolderStopsBeforeTheChecks) {
     SCOPED_TRACE(run.Context());
     EXPECT_EQ(run.Result().exitStatus, 1);
     EXPECT_EQ(run.Result().out, "");
-    EXPECT_EQ(run.Result().err, CannotCreateOutputFolder(run));
+    EXPECT_EQ(run.Result().err,
+              CannotCreateOutputFolder(
+                  run, "Al posto della cartella {dati}/MovimentiDatev esiste un file con questo nome: rinominalo"));
     EXPECT_TRUE(Kept(run.SourceBefore(), run.SourceNow())) << "the source";
     EXPECT_TRUE(Kept(before, FileState::Of(run.OutputFolder().string()))) << "the file MovimentiDatev";
 }
@@ -102,7 +101,8 @@ TEST(Environment, AFolderHeldByAnotherProcessIsRefusedUntilLetGo) {
     fs::create_directory(run.OutputFolder());
     std::ofstream(run.OutputFolder() / "bilancio.txt", std::ios::binary) << "dati dell'utente\n";
     platform::FolderLock::Outcome outcome{};
-    auto holder = platform::FolderLock::Take(run.OutputFolder().string(), outcome);
+    platform::SystemError error;
+    auto holder = platform::FolderLock::Take(run.OutputFolder().string(), outcome, error);
     ASSERT_EQ(outcome, platform::FolderLock::Outcome::Taken);
 
     run.Run();
@@ -136,7 +136,10 @@ TEST(Environment, ReadOnlyFolderStopsBeforeTheChecks) {
     SCOPED_TRACE(run.Context());
     EXPECT_EQ(run.Result().exitStatus, 1);
     EXPECT_EQ(run.Result().out, "");
-    EXPECT_EQ(run.Result().err, CannotCreateOutputFolder(run));
+    EXPECT_EQ(run.Result().err,
+              CannotCreateOutputFolder(run,
+                                       "Non hai il permesso di creare la cartella {dati}/MovimentiDatev: chiedi "
+                                       "l'accesso a chi gestisce la cartella o scegli un'altra cartella"));
     EXPECT_TRUE(Kept(run.SourceBefore(), run.SourceNow()));
     EXPECT_FALSE(fs::exists(run.OutputFolder()));
 }
@@ -161,8 +164,8 @@ TEST(Environment, ReadOnlyFileInTheOutputFolderIsKept) {
     EXPECT_EQ(TempFolder::Read(run.OutputPath()), kGoodOutput);
 }
 
-// The earlier output itself read-only: the run cannot open it and stops;
-// the file stays as the earlier run left it.
+// The earlier output itself read-only: the run stops, saying why, and the
+// file stays as the earlier run left it.
 TEST(Environment, ReadOnlyEarlierOutputIsNotOverwritten) {
     if (const auto reason = CannotRunUnprivileged()) GTEST_SKIP() << *reason;
     BadRun run(kGood, BundledLayout());
@@ -175,9 +178,9 @@ TEST(Environment, ReadOnlyEarlierOutputIsNotOverwritten) {
     EXPECT_EQ(run.Result().exitStatus, 1);
     EXPECT_EQ(run.Result().out, e2e::Lines({kPassed, kInterrupted}));
     EXPECT_EQ(run.Result().err,
-              run.Expand("Errore!: Apertura di {dati}/MovimentiDatev/movimenti_BL.CSV\n non riuscita\n"
-                         "Errore!: Impossibile scrivere il file {dati}/MovimentiDatev/movimenti_BL.CSV: "
-                         "esecuzione interrotta\n"));
+              run.Expand("Errore!: Impossibile scrivere il file {dati}/MovimentiDatev/movimenti_BL.CSV: "
+                         "esecuzione interrotta\nIl file {dati}/MovimentiDatev/movimenti_BL.CSV è di sola lettura: "
+                         "togli l'attributo o scegli un'altra cartella\n"));
     EXPECT_TRUE(Kept(run.SourceBefore(), run.SourceNow())) << "the source";
     EXPECT_TRUE(Kept(before, FileState::Of(run.OutputPath()))) << "the earlier output";
     EXPECT_EQ(run.OutputFiles(), std::vector<std::string>{"movimenti_BL.CSV"});
@@ -191,6 +194,7 @@ struct DiskFull {
     const char* name;
     std::uint64_t limit;
     const char* unwritten;  // the file named in the message
+    const char* full;       // the file being written when the disk filled up
     std::string logHead;    // how the log begins; it ends with the run interrupted
 };
 
@@ -208,7 +212,8 @@ TEST_P(DiskFullTest, StopsTheRunAndRemovesItsFiles) {
     EXPECT_EQ(run.Result().signal, 0);
     EXPECT_EQ(run.Result().exitStatus, 1);
     EXPECT_EQ(run.Result().err, run.Expand(std::string("Errore!: Impossibile scrivere il file {dati}/MovimentiDatev/") +
-                                           c.unwritten + ": esecuzione interrotta\n"));
+                                           c.unwritten + ": esecuzione interrotta\nIl disco che contiene " +
+                                           "{dati}/MovimentiDatev/" + c.full + " è pieno: libera spazio e riprova\n"));
     // Where a failed write shows depends on the stream's buffer: the log
     // is pinned up to the first movement only.
     const std::string& out = run.Result().out;
@@ -221,10 +226,11 @@ TEST_P(DiskFullTest, StopsTheRunAndRemovesItsFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Environment, DiskFullTest,
-    ::testing::Values(DiskFull{"OutputCutShort", 4096, "movimenti_BL.CSV", e2e::Lines({kPassed, kEcon1})},
+    ::testing::Values(DiskFull{"OutputCutShort", 4096, "movimenti_BL.CSV", "movimenti_BL.tmp",
+                               e2e::Lines({kPassed, kEcon1})},
                       // Not even the template row fits: the checks pass on the source alone,
                       // and the run stops before its first movement.
-                      DiskFull{"NoRoomForTheTemplate", 0, "temp.csv", e2e::Lines({kPassed, kInterrupted})}),
+                      DiskFull{"NoRoomForTheTemplate", 0, "temp.csv", "temp.csv", e2e::Lines({kPassed, kInterrupted})}),
     [](const ::testing::TestParamInfo<DiskFull>& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------

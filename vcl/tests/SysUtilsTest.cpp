@@ -57,6 +57,26 @@ TEST(ExtractFilePath, KeepsTheFolderWithItsSeparator) {
     }
 }
 
+// A sorted list's duplicate rule: ignored, accepted, or refused with the
+// run-time library's exception, as VCL's EStringListError is one.
+TEST(StringList, DuplicatesFollowTheRule) {
+    TStringList list;
+    list.SetSorted(true);
+    EXPECT_EQ(list.Add(L"b"), 0);
+    EXPECT_EQ(list.Add(L"b"), -1);
+    list.Duplicates = dupAccept;
+    EXPECT_EQ(list.Add(L"b"), 0);
+    EXPECT_EQ(list.Count(), 2);
+    list.Duplicates = dupError;
+    try {
+        list.Add(L"b");
+        FAIL() << "no exception";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message, L"Elenco di stringhe: duplicati non ammessi");
+    }
+    EXPECT_EQ(list.Count(), 2);
+}
+
 TEST(StringList, ReportsEachChange) {
     TStringList list;
     int changes = 0;

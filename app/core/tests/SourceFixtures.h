@@ -31,6 +31,15 @@ inline std::wstring WrongKind(int row, const std::wstring& kind) {
            L" del file) ha TIPO_ACCOUNT \"" + kind +
            L"\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)";
 }
+// The cause of a write that the disk had no room for.
+inline std::wstring DiskFull(const std::string& path) {
+    return L"Il disco che contiene " + platform::PathToWide(path) + L" è pieno: libera spazio e riprova";
+}
+
+inline const wchar_t* const kWithoutConto =
+    L"Campo CONTO non previsto sul record MOVIMENTO.\r\nIl tracciato record scelto non ha il campo CONTO, che il "
+    L"programma usa: aggiungilo al tracciato o scegli un altro tracciato";
+
 inline std::wstring CannotWrite(const std::string& path) {
     return L"Impossibile scrivere il file " + platform::PathToWide(path) + L": esecuzione interrotta";
 }

@@ -174,12 +174,12 @@ TEST_F(SplitterTest, LayoutWithoutAnAliasOfTheRunIsRefusedByTheChecks) {
     options.layoutName = L"Senza";
     const CheckResult check = Check(data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}})));
     EXPECT_FALSE(check.Passed());
-    EXPECT_EQ(ThrownText(check.thrown), L"Campo CONTO non previsto sul record MOVIMENTO");
+    EXPECT_EQ(check.errors, std::vector<std::wstring>{kWithoutConto});
     EXPECT_FALSE(splitter.CanRun());
     EXPECT_FALSE(fs::exists(OutputPath("movimenti")));
 }
 
-TEST_F(SplitterTest, WhatALayerThrowsStopsTheRunAndIsAnswered) {
+TEST_F(SplitterTest, ALayoutChosenAfterTheChecksThatLacksAnAliasStopsTheRunBeforeItWrites) {
     auto fields = kMovimentiFields;
     fields[3].first = "CONTO_CLIENTE";
     program.Write("Senza.trk", LayoutText(512, fields));
@@ -189,8 +189,8 @@ TEST_F(SplitterTest, WhatALayerThrowsStopsTheRunAndIsAnswered) {
     ASSERT_TRUE(splitter.Reload(options).empty());
     const RunResult run = splitter.Run(options);
     EXPECT_FALSE(run.Finished());
-    EXPECT_EQ(ThrownText(run.thrown), L"Campo CONTO non previsto sul record MOVIMENTO");
-    EXPECT_EQ(LogLines(run), std::vector<std::wstring>{Econ(1)});
+    EXPECT_EQ(run.failure, kWithoutConto);
+    EXPECT_EQ(LogLines(run), std::vector<std::wstring>{});
     EXPECT_FALSE(fs::exists(OutputPath("movimenti")));
     ExpectReleased();
 }

@@ -1,0 +1,63 @@
+#include "app/core/Causes.h"
+
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+
+namespace {
+
+using platform::Cause;
+using platform::Operation;
+
+// What the program was doing to the path, as the sentence on permission says it.
+const wchar_t* Doing(Operation operation) {
+    switch (operation) {
+    case Operation::Open:
+    case Operation::Read:
+    case Operation::Stat:
+    case Operation::Size:
+    case Operation::Seek:
+    case Operation::List: return L"leggere";
+    case Operation::CreateFolder: return L"creare la cartella";
+    case Operation::Delete: return L"cancellare";
+    case Operation::Create:
+    case Operation::Write:
+    case Operation::Sync:
+    case Operation::Rename:
+    case Operation::Lock: break;
+    }
+    return L"scrivere";
+}
+
+std::wstring Sentence(Cause cause, const std::wstring& path, Operation operation) {
+    switch (cause) {
+    case Cause::ReadOnly:
+        return L"Il file " + path + L" è di sola lettura: togli l'attributo o scegli un'altra cartella";
+    case Cause::InUse: return L"Il file " + path + L" è aperto in un altro programma: chiudilo e riprova";
+    case Cause::NoPermission:
+        return std::wstring(L"Non hai il permesso di ") + Doing(operation) + L" " + path +
+               L": chiedi l'accesso a chi gestisce la cartella o scegli un'altra cartella";
+    case Cause::DiskFull: return L"Il disco che contiene " + path + L" è pieno: libera spazio e riprova";
+    case Cause::PathTooLong:
+        return L"Il percorso " + path + L" supera il limite di " + std::to_wstring(platform::MaxPathLength()) +
+               L" caratteri: sposta il file in una cartella con un percorso più corto";
+    case Cause::FileInTheWay:
+        return L"Al posto della cartella " + path + L" esiste un file con questo nome: rinominalo";
+    case Cause::NotFound: return L"Il percorso " + path + L" non esiste: controlla che il file o la cartella ci siano";
+    case Cause::Other: break;
+    }
+    return L"Errore inatteso del sistema su " + path;
+}
+
+}  // namespace
+
+std::wstring Causes::Of(const platform::SystemError& error) {
+    const std::wstring path = platform::PathToWide(error.path);
+    const Cause cause = platform::CauseOf(error);
+    if (cause != Cause::Other) return Sentence(cause, path, error.operation);
+    return Sentence(cause, path, error.operation) + L": " + platform::PathToWide(platform::SystemText(error.code)) +
+           L" (codice " + std::to_wstring(error.code.value()) + L")";
+}
+
+std::wstring Causes::Of(platform::Cause cause, const std::wstring& path) {
+    return Sentence(cause, path, platform::Operation::Write);
+}
