@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/Text.h"
 #include "vcl/Application.h"
 #include "vcl/SysUtils.h"
 
@@ -193,8 +194,8 @@ bool TForm1::CheckSourceFile() {
         return false;
     }
     lbeRowCount->Text = Format(L"%i", result.rows);
-    lbeTotaleP->Text = Format(L"%.2f", RoundToCents(result.totalP));
-    lbeTotaleE->Text = Format(L"%.2f", RoundToCents(result.totalE));
+    lbeTotaleP->Text = platform::Cp1252ToWide(result.totalP.ToText());
+    lbeTotaleE->Text = platform::Cp1252ToWide(result.totalE.ToText());
     if (!result.Passed()) {
         ShowErrors(result.errors);
         spbExecute->Enabled = false;

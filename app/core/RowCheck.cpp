@@ -21,8 +21,8 @@ void RowCheck::Start(const OrnRecord& record) {
     FRecord = &record;
 }
 
-bool RowCheck::Add(const Row& row, double& amount) {
-    amount = 0.0;
+bool RowCheck::Add(const Row& row, Decimal& amount) {
+    amount = {};
     if (row.empty) {
         if (FEmpty++ == 0) {
             FEmptyLine = row.line;
@@ -45,7 +45,7 @@ void RowCheck::Keep(std::optional<std::wstring> fault) {
     }
 }
 
-std::optional<std::wstring> RowCheck::FaultOf(const Row& row, int number, double& amount) const {
+std::optional<std::wstring> RowCheck::FaultOf(const Row& row, int number, Decimal& amount) const {
     if (row.unclosedQuote) {
         return RowName(number, row.line) +
                L" ha virgolette non chiuse: il valore che comincia con le virgolette deve finire "
@@ -66,13 +66,13 @@ std::optional<std::wstring> RowCheck::FaultOf(const Row& row, int number, double
     }
     switch (PlainAmount::Read(row.amount, amount)) {
     case PlainAmount::Verdict::NotPlain:
-        amount = 0.0;
+        amount = {};
         return RowName(number, row.line) + L" ha IMPORTO_RIGA " + Quoted(row.amount) +
                L", che non è un importo: scrivere le cifre con la virgola decimale, ad esempio "
                L"1.234,56 o "
                L"-12,50, senza altri segni";
     case PlainAmount::Verdict::TooLarge:
-        amount = 0.0;
+        amount = {};
         return RowName(number, row.line) + L" ha IMPORTO_RIGA " + Quoted(row.amount) +
                L", oltre il limite di 9.999.999.999.999,99: dividere l'importo su più righe";
     default: return std::nullopt;

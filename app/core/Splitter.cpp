@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cwchar>
 #include <span>
@@ -15,8 +14,6 @@
 #include "fileutils/OutputFolder.h"
 #include "layouts/Amount.h"
 #include "platform/Text.h"
-
-double RoundToCents(double value) { return std::floor(value * 100.0 + 0.5) / 100.0; }
 
 namespace {
 
@@ -44,9 +41,9 @@ bool IsBlank(std::string_view value) { return value.find_first_not_of(' ') == st
 
 // The amount of a row, 0 for one that is not a plain amount (the checks
 // refuse such a row).
-double AmountOf(std::string_view text) {
-    double value = 0.0;
-    return PlainAmount::Read(text, value) == PlainAmount::Verdict::Amount ? value : 0.0;
+Decimal AmountOf(std::string_view text) {
+    Decimal value;
+    return PlainAmount::Read(text, value) == PlainAmount::Verdict::Amount ? value : Decimal();
 }
 
 const wchar_t* const kUnreadable = L"Qualcosa è andato storto leggendo il file";
@@ -86,18 +83,11 @@ char* PutNumber(char* at, int number, std::int32_t length) {
     return std::copy(digits.begin(), digits.end(), at);
 }
 
-// Room for any double written with two decimals.
-constexpr std::size_t kAmountDigits = 330;
-
 // The transit amount: the movement's total negated, rounded to cents, with
 // a decimal comma ("-300,25").
-std::string_view TransitAmount(double total, std::array<char, kAmountDigits>& buffer) {
-    const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), RoundToCents(-total), std::chars_format::fixed, 2);
-    if (error != std::errc()) return {};
-    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    const std::size_t point = text.find('.');
-    if (point != std::string_view::npos) buffer[point] = ',';
+std::string TransitAmount(Decimal total) {
+    std::string text = (-total).ToText();
+    text[text.size() - 3] = ',';
     return text;
 }
 
@@ -354,8 +344,8 @@ bool Splitter::OpenCheckedTracks() {
 
 bool Splitter::ReadFirstDataRow(CheckResult& result) {
     FRowCount = 0;
-    FTotaleE = 0.0;
-    FTotaleP = 0.0;
+    FTotaleE = {};
+    FTotaleP = {};
     FHasHeader = false;
     BeginProgress();
     FSourceLine = FSourceTrack->FLineEnds + 1;
@@ -435,7 +425,7 @@ void Splitter::Refuse(CheckResult& result) {
         refusal = kUnreadable;
     } else if (FCheck.rows.Fault()) {
         refusal = *FCheck.rows.Fault();
-    } else if (std::fabs(std::fabs(FTotaleP) - std::fabs(FTotaleE)) > 0.01) {
+    } else if ((FTotaleP.Abs() - FTotaleE.Abs()).Abs() > Decimal::OfCents(1)) {
         refusal = L"Il file sottomesso al programma non è bilanciato";
     } else if (FCheck.wrongRow != 0) {
         refusal = RowCheck::RowName(FCheck.wrongRow, FCheck.wrongLine) + L" ha TIPO_ACCOUNT \"" + result.wrongKind +
@@ -599,8 +589,8 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
 
 void Splitter::StartRecount() {
     FRowCount = 0;
-    FTotaleE = 0.0;
-    FTotaleP = 0.0;
+    FTotaleE = {};
+    FTotaleP = {};
     FCheck = {};
     if (FSourceRow == 0) return;
     // A reload may have replaced the source's track since the checks.
@@ -615,7 +605,7 @@ void Splitter::StartRecount() {
 
 void Splitter::EndRecount() {
     while (FCheck.counting && ReadSourceRow()) ShowProgress();
-    // Summed in the same order from the same values: equal to the bit.
+    // Exact sums of the same values.
     if (FRowCount != FChecked.rows || FTotaleE != FChecked.totalE || FTotaleP != FChecked.totalP)
         throw RunInterrupted{SourceChanged(FOptions.sourcePath)};
 }
@@ -769,7 +759,7 @@ Splitter::RowFields& Splitter::RowFieldsOf(const OrnRecord& record) {
 
 bool Splitter::WriteMovement() {
     const int limit = FOptions.rowLimit;
-    FBlockTotal = 0.0;
+    FBlockTotal = {};
     FMovPrg = 1;
     bool continues = false;
     do {
@@ -815,8 +805,7 @@ bool Splitter::CopyRow(OrnHyperTrack& destination, OrnHyperTrack& source, bool t
         to.FieldByName("CONTO")->SetValue(FOptions.transitAccount);
         to.FieldByName("TIPO_ACCOUNT")->SetValue(std::string_view("P"));
         to.FieldByName("CENTRO_COSTO")->SetValue(std::string_view());
-        std::array<char, kAmountDigits> buffer;
-        fields.amount->SetValue(TransitAmount(FBlockTotal, buffer));
+        fields.amount->SetValue(TransitAmount(FBlockTotal));
     } else {
         // Read by the checks' rules; the row keeps its value as copied.
         FBlockTotal += AmountOf(fields.amount->FValue);

@@ -13,11 +13,9 @@
 #include "app/core/RowCheck.h"
 #include "delimited/Hypertrack.h"
 #include "fileutils/Fileutils.h"
+#include "layouts/Decimal.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderLock.h"
-
-// Amounts are shown and written rounded to cents, halves going up.
-double RoundToCents(double value);
 
 // What a click hands to the workflow: the controls as they stand.
 struct SplitterOptions {
@@ -63,8 +61,8 @@ struct CheckResult {
     // Error messages, in the order they arose.
     std::vector<std::wstring> errors;
     int rows = 0;
-    double totalE = 0.0;
-    double totalP = 0.0;
+    Decimal totalE;
+    Decimal totalP;
     bool hasHeader = false;
     // The first data row out of order (numbered from 1) and its kind, or 0.
     int wrongRow = 0;
@@ -242,8 +240,8 @@ private:
     struct CheckedSource {
         platform::FileStamp stamp;
         int rows = 0;
-        double totalE = 0.0;
-        double totalP = 0.0;
+        Decimal totalE;
+        Decimal totalP;
     };
     CheckedSource FChecked;
     // A source passed the checks and has not been run since.
@@ -254,14 +252,14 @@ private:
     // The checks' figures.
     bool FHasHeader = false;
     int FRowCount = 0;
-    double FTotaleE = 0.0;
-    double FTotaleP = 0.0;
+    Decimal FTotaleE;
+    Decimal FTotaleP;
 
     // The run's numbering and totals.
     int FMovNo = 0;
     int FMovPrg = 0;
     std::string FAccountType;
-    double FBlockTotal = 0.0;
+    Decimal FBlockTotal;
 
     std::int64_t FProgressSize = 0;
     // Source byte below which the step stays where it is.
@@ -282,7 +280,7 @@ private:
         std::size_t kindColumn = 0;
         std::size_t amountColumn = 0;
         // The current row's amount, as the checks read it.
-        double rowAmount = 0.0;
+        Decimal rowAmount;
         // The first data row out of order: a kind other than E or P, or an
         // E after a P, which the run would leave out of its movements.
         int wrongRow = 0;
