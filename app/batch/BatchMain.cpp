@@ -16,6 +16,7 @@
 #include "app/core/LayoutAccess.h"
 #include "app/core/SourceFile.h"
 #include "app/core/Splitter.h"
+#include "app/core/TransitAccount.h"
 #include "fileutils/Fileutils.h"
 #include "layouts/AsciiText.h"
 #include "platform/Console.h"
@@ -75,7 +76,7 @@ public:
         if (const std::optional<int> status = ChooseSource(source)) return *status;
         FOptions.sourcePath = source;
         FOptions.rowLimit = FCommand.rows;
-        FOptions.transitAccount = platform::PathToWide(FCommand.transit);
+        FOptions.transitAccount = TransitAccount::Written(platform::PathToWide(FCommand.transit));
         // Nothing changes between the two clicks: the run is written as the
         // checks read the source.
         FOptions.splitWhileChecking = !FCommand.checkOnly;
