@@ -40,6 +40,14 @@ public:
     // "La riga di dati n.<row> (riga <line> del file)", how every message
     // about a data row begins.
     static std::wstring RowName(int row, std::int64_t line);
+    // The header line follows the quote rule of the data rows: the message
+    // of a quote it does not close.
+    static std::wstring HeaderUnclosedQuote(std::int64_t line);
+    // A value of the source as a message shows it, within quotes: read as
+    // UTF-8 when it is valid UTF-8, else as Windows-1252, and every control
+    // character written as \xHH, so that a CR cannot overwrite the message
+    // on a terminal.
+    static std::wstring Shown(std::string_view value);
 
 private:
     std::optional<std::wstring> FaultOf(const Row& row, int number, Decimal& amount) const;

@@ -357,6 +357,10 @@ bool Splitter::ReadFirstDataRow(CheckResult& result) {
     if (record.FieldByName("MOV_NO")->AsInteger() == 0) {
         FHasHeader = true;
         result.hasHeader = true;
+        if (FSourceTrack->FUnclosedQuote) {
+            Report(RowCheck::HeaderUnclosedQuote(FSourceLine));
+            return false;
+        }
         FSourceLine = FSourceTrack->FLineEnds + 1;
         if (!FSourceTrack->ReadRecord(-1)) {
             Report(kUnreadable);
