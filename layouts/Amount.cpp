@@ -107,7 +107,7 @@ PlainAmount::Verdict ExactAmount(std::string_view number, Decimal& value) {
         fraction = fraction * 10 + (i < decimals.size() ? decimals[i] - '0' : 0);
     }
     const bool roundsUp = i < decimals.size() && decimals[i] >= '5';
-    Decimal::Units magnitude = Decimal::Units{units} * Decimal::kScale + fraction + (roundsUp ? 1 : 0);
+    const Decimal::Units magnitude = Decimal::Units{units} * Decimal::kScale + fraction + (roundsUp ? 1 : 0);
     value = Decimal::OfUnits(negative ? -magnitude : magnitude);
     return value.Abs() < PlainAmount::kLimit ? PlainAmount::Verdict::Amount : PlainAmount::Verdict::TooLarge;
 }

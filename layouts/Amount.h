@@ -26,8 +26,8 @@ public:
         // A plain amount of kLimit or more in magnitude.
         TooLarge,
     };
-    // Amounts from here up are refused: 9.999.999.999.999,99 is the most
-    // a row may carry.
+    // Amounts of 10^13 and more are refused, so that 2^31 rows of them add
+    // up within Decimal.
     static constexpr Decimal kLimit = Decimal::OfCents(1'000'000'000'000'000);
 
     static Verdict Read(std::string_view text, Decimal& value);
