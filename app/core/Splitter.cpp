@@ -432,8 +432,9 @@ void Splitter::Refuse(CheckResult& result) {
     } else if ((FTotaleP.Abs() - FTotaleE.Abs()).Abs() > Decimal::OfCents(1)) {
         refusal = L"Il file sottomesso al programma non è bilanciato";
     } else if (FCheck.wrongRow != 0) {
-        refusal = RowCheck::RowName(FCheck.wrongRow, FCheck.wrongLine) + L" ha TIPO_ACCOUNT \"" + result.wrongKind +
-                  L"\": le righe economiche (E) devono venire prima, seguite dalle righe "
+        refusal = RowCheck::RowName(FCheck.wrongRow, FCheck.wrongLine) + L" ha TIPO_ACCOUNT " +
+                  RowCheck::Shown(FCheck.wrongKind) +
+                  L": le righe economiche (E) devono venire prima, seguite dalle righe "
                   L"patrimoniali (P)";
     }
     if (refusal) {

@@ -394,7 +394,7 @@ def split(source, layout, rows=198, transit=b"460151051", check_only=False, path
         kind = record[kind_of][:1]
         seen_p = seen_p or kind == b"P"
         if kind not in (b"E", b"P") or (kind == b"E" and seen_p):
-            text = WRONG_KIND.format(number, record.line, record[kind_of].decode("cp1252"))
+            text = WRONG_KIND.format(number, record.line, in_message(record[kind_of]))
             return out.fail(text, FAILED)
     out.log.append(PASSED)
     if check_only:

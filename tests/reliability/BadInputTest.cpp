@@ -394,6 +394,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::Values(
     BadInput{"Utf8NoBreakSpaceAfterAnAmount",
              Crlf({kHeader, "1;1;02/01/2025;610100001;E;CC01;120,00\xC2\xA0;Fattura", kPatrimRow}), {}, 1,
              {kFailed}, {NotAnAmount(1, 2, "120,00\xC2\xA0")}, "", ""},
+    BadInput{"Utf8Kind", Crlf({kHeader, "1;1;02/01/2025;610100001;\xC3\x89;CC01;120,00;Fattura", kPatrimRow}), {}, 1,
+             {kFailed}, {WrongKind(1, 2, "\xC3\x89")}, "", ""},
     BadInput{"Cp1252NoBreakSpaceAfterAnAmount",
              Crlf({kHeader, "1;1;02/01/2025;610100001;E;CC01;120,00\xA0;Fattura", kPatrimRow}), {}, 1, {kFailed},
              {NotAnAmount(1, 2, "120,00\xC2\xA0")}, "", ""},
