@@ -358,6 +358,7 @@ bool Splitter::ReadFirstDataRow(CheckResult& result) {
         FHasHeader = true;
         result.hasHeader = true;
         if (FSourceTrack->FUnclosedQuote) {
+            result.outcome = CheckResult::Outcome::Refused;
             Report(RowCheck::HeaderUnclosedQuote(FSourceLine));
             return false;
         }

@@ -366,7 +366,7 @@ def split(source, layout, rows=198, transit=b"460151051", check_only=False, path
     records = list(read_records(source, layout, ends))
     if records and as_integer(records[0][mov_no]) == 0:
         if records[0].unclosed:
-            return out.fail(HEADER_UNCLOSED.format(records[0].line))
+            return out.fail(HEADER_UNCLOSED.format(records[0].line), FAILED)
         records = records[1:]  # a header line
     # Empty rows after the last data row are no rows.
     while records and records[-1].empty():

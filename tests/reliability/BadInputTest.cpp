@@ -369,14 +369,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::Values(
     BadInput{"UnclosedQuoteInTheHeader",
              Crlf({"MOV_NO;MOV_PRG;\"DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;DESCRIZIONE", kEconRow,
                    kPatrimRow}),
-             {}, 1, {},
+             {}, 1, {kFailed},
              {"Errore!: La riga di intestazione (riga 1 del file) ha virgolette non chiuse: il valore che comincia "
               "con le virgolette deve finire con le virgolette sulla stessa riga"},
              "", ""},
     BadInput{"LineBreakInAQuotedHeaderCell",
              Crlf({"MOV_NO;MOV_PRG;DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;\"DESCRI", "ZIONE\"", kEconRow,
                    kPatrimRow}),
-             {}, 1, {},
+             {}, 1, {kFailed},
              {"Errore!: La riga di intestazione (riga 1 del file) ha virgolette non chiuse: il valore che comincia "
               "con le virgolette deve finire con le virgolette sulla stessa riga"},
              "", ""},
