@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/Text.h"
 #include "vcl/Application.h"
 #include "vcl/SysUtils.h"
 
@@ -188,8 +189,8 @@ bool TForm1::CheckSourceFile() {
     if (result.thrown) std::rethrow_exception(result.thrown);
     if (result.outcome != CheckResult::Outcome::NotRead) {
         lbeRowCount->Text = Format(L"%i", result.rows);
-        lbeTotaleP->Text = Format(L"%.2f", RoundToCents(result.totalP));
-        lbeTotaleE->Text = Format(L"%.2f", RoundToCents(result.totalE));
+        lbeTotaleP->Text = platform::Cp1252ToWide(result.totalP.ToText());
+        lbeTotaleE->Text = platform::Cp1252ToWide(result.totalE.ToText());
     }
     Show(Report::OfChecks(result));
     return result.Passed();

@@ -54,7 +54,7 @@ BENCHMARK(BM_FloatOf);
 // The same amounts told plain or not and read, as the checks read every row.
 void BM_PlainAmount(benchmark::State& state) {
     std::size_t i = 0;
-    double value = 0.0;
+    Decimal value;
     for (auto _ : state) {
         benchmark::DoNotOptimize(PlainAmount::Read(kAmounts[i++ % kAmounts.size()], value));
         benchmark::DoNotOptimize(value);

@@ -274,16 +274,21 @@ std::int32_t OrnHyperTrack::ReadQuoted(char* work, std::int32_t limit) {
             return gathered;
         }
         if (next == '\r') {
-            // CR LF ends the line after the closing quote; the CR is
-            // gathered so that the line's end drops it as usual.
-            stream.Skip(1);
-            const bool closes = PeekByte() == '\n';
-            if (!closes) {
-                work[gathered++] = '"';
+            // CR LF ends the line after the closing quote, and so does CR CR
+            // LF (as some banks write lines): one CR is gathered so that the
+            // line's end drops it as usual, the others are line end too.
+            std::int32_t returns = 0;
+            for (; PeekByte() == '\r'; ++returns) {
+                stream.Skip(1);
             }
-            work[gathered++] = '\r';
-            if (closes) {
+            if (PeekByte() == '\n') {
+                work[gathered++] = '\r';
                 return gathered;
+            }
+            // Not at the line end: the quote and the CRs are the value's.
+            work[gathered++] = '"';
+            for (; returns > 0 && gathered <= limit; --returns) {
+                work[gathered++] = '\r';
             }
             continue;
         }

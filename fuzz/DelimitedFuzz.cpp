@@ -1,7 +1,6 @@
 // The delimited reader on arbitrary data files through one fixed layout of
 // four short fields; every record read is also rebuilt as a line. A second
 // reading takes plain lines where it can, which must agree with ReadRecord.
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -35,17 +34,21 @@ void CompareFloat(const std::string& value) {
     const double rewritten = field.AsFloat();
     const double inPlace = OrnField::FloatOf(value);
     if (std::memcmp(&rewritten, &inPlace, sizeof rewritten) != 0) abort();
-    // A plain amount is read as FloatOf reads its number alone, and within
-    // the limit; blanks read as 0.
-    double plain = -1.0;
+    // A plain amount is within the limit, and its cents read back from
+    // their own text; blanks read as 0.
+    Decimal plain = Decimal::OfCents(-1);
     switch (PlainAmount::Read(value, plain)) {
     case PlainAmount::Verdict::Amount: {
-        const double number = OrnField::FloatOf(PlainAmount::Number(value));
-        if (std::memcmp(&plain, &number, sizeof plain) != 0 || !(std::fabs(plain) < PlainAmount::kLimit)) abort();
+        if (!(plain.Abs() < PlainAmount::kLimit)) abort();
+        const Decimal cents = plain.RoundedToCents();
+        Decimal again;
+        if (cents.Abs() < PlainAmount::kLimit &&
+            (PlainAmount::Read(cents.ToText(), again) != PlainAmount::Verdict::Amount || again != cents))
+            abort();
         break;
     }
     case PlainAmount::Verdict::Empty:
-        if (plain != 0.0) abort();
+        if (plain != Decimal()) abort();
         break;
     default: break;
     }

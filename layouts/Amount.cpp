@@ -1,10 +1,8 @@
 #include "layouts/Amount.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "layouts/AsciiText.h"
-#include "layouts/Field.h"
 
 namespace {
 
@@ -81,49 +79,51 @@ bool PlainForm(const char* p, const char* const end) {
     return p == end && p != decimals;
 }
 
-// Powers of ten up to the most decimals fifteen digits can have; each is an
-// exact double.
-constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// The number of a text of a plain form. Up to fifteen digits the digits
-// and the power of ten are exact doubles, and their quotient is the number
-// FloatOf gives; longer ones are left to it.
-double ShortAmount(std::string_view number) {
+// The exact value of a text of a plain form, or TooLarge. A comma is the
+// decimal separator, after any thousands dots; a dot is one only in a form
+// without a comma.
+PlainAmount::Verdict ExactAmount(std::string_view number, Decimal& value) {
     const bool negative = number.front() == '-';
-    std::uint64_t digits = 0;
-    int count = 0;
-    std::size_t decimal = std::string_view::npos;
-    for (std::size_t i = 0; i < number.size(); ++i) {
-        const char c = number[i];
-        if (IsDigit(c)) {
-            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-            ++count;
-        } else if (c == ',' || (c == '.' && decimal == std::string_view::npos)) {
-            // A comma is the decimal separator, after any thousands dots; a
-            // dot is one only in a form without a comma.
-            decimal = i;
-        }
+    const std::size_t comma = number.find(',');
+    const std::size_t separator = comma != std::string_view::npos ? comma : number.find('.');
+    const std::string_view whole = number.substr(0, separator);
+    const std::string_view decimals =
+        separator != std::string_view::npos ? number.substr(separator + 1) : std::string_view();
+
+    // The whole part: thirteen digits at most once leading zeros are set
+    // aside, else it reaches the limit.
+    std::int64_t units = 0;
+    int significant = 0;
+    for (const char c : whole) {
+        if (!IsDigit(c)) continue;
+        if (significant > 0 || c != '0') ++significant;
+        if (significant > 13) return PlainAmount::Verdict::TooLarge;
+        units = units * 10 + (c - '0');
     }
-    if (count > 15) {
-        return OrnField::FloatOf(number);
+    // The decimals held, then the first one beyond them rounds.
+    std::int64_t fraction = 0;
+    std::size_t i = 0;
+    for (; i < static_cast<std::size_t>(Decimal::kDecimals); ++i) {
+        fraction = fraction * 10 + (i < decimals.size() ? decimals[i] - '0' : 0);
     }
-    const std::size_t decimals = decimal != std::string_view::npos ? number.size() - decimal - 1 : 0;
-    const double value = static_cast<double>(digits) / kPowers[decimals];
-    return negative ? -value : value;
+    const bool roundsUp = i < decimals.size() && decimals[i] >= '5';
+    const Decimal::Units magnitude = Decimal::Units{units} * Decimal::kScale + fraction + (roundsUp ? 1 : 0);
+    value = Decimal::OfUnits(negative ? -magnitude : magnitude);
+    return value.Abs() < PlainAmount::kLimit ? PlainAmount::Verdict::Amount : PlainAmount::Verdict::TooLarge;
 }
 
 }  // namespace
 
 std::string_view PlainAmount::Number(std::string_view text) { return TrimBlanks(WithoutEuro(TrimBlanks(text))); }
 
-PlainAmount::Verdict PlainAmount::Read(std::string_view text, double& value) {
+PlainAmount::Verdict PlainAmount::Read(std::string_view text, Decimal& value) {
     // Most amounts end in a digit and begin with one or a sign: nothing to
     // set aside.
     const bool bare =
         !text.empty() && IsDigit(text.back()) && (IsDigit(text.front()) || text.front() == '-' || text.front() == '+');
     const std::string_view number = bare ? text : Number(text);
     if (number.empty()) {
-        value = 0.0;
+        value = {};
         // A lone euro sign is no amount.
         return TrimBlanks(text).empty() ? Verdict::Empty : Verdict::NotPlain;
     }
@@ -135,6 +135,5 @@ PlainAmount::Verdict PlainAmount::Read(std::string_view text, double& value) {
     if (!PlainForm(p, end)) {
         return Verdict::NotPlain;
     }
-    value = ShortAmount(number);
-    return std::isfinite(value) && std::fabs(value) < kLimit ? Verdict::Amount : Verdict::TooLarge;
+    return ExactAmount(number, value);
 }

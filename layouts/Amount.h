@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "layouts/Decimal.h"
+
 // An amount as a source file may write it, read without guessing. After
 // blanks and one euro sign (Windows-1252 or UTF-8) at either end are set
 // aside, a plain amount is an optional + or -, then one of:
@@ -10,7 +12,8 @@
 //   digits, a decimal dot and one or two decimals          1234.5  1234.50
 // Anything else is refused rather than read as its longest leading number:
 // 1.000 (thousands or decimals?), exponents, signs at the end, brackets,
-// quotes, letters.
+// quotes, letters. The value is exact to 15 decimals; further decimals
+// are rounded to the 15th, halves away from zero.
 class PlainAmount {
 public:
     enum class Verdict {
@@ -23,12 +26,11 @@ public:
         // A plain amount of kLimit or more in magnitude.
         TooLarge,
     };
-    // Amounts from here up lose their cents in the totals of a double.
-    static constexpr double kLimit = 1e13;
+    // Amounts of 10^13 and more are refused, so that 2^31 rows of them add
+    // up within Decimal.
+    static constexpr Decimal kLimit = Decimal::OfCents(1'000'000'000'000'000);
 
-    // The number is read as OrnField::FloatOf reads the same number alone,
-    // so that plain files keep their totals to the last bit.
-    static Verdict Read(std::string_view text, double& value);
+    static Verdict Read(std::string_view text, Decimal& value);
 
     // The text without blanks and a euro sign at either end.
     static std::string_view Number(std::string_view text);

@@ -17,6 +17,7 @@
 #include "app/core/Report.h"
 #include "app/core/SourceFile.h"
 #include "app/core/Splitter.h"
+#include "app/core/TransitAccount.h"
 #include "fileutils/Fileutils.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
@@ -44,9 +45,14 @@ std::filesystem::path PathOf(const std::string& utf8) {
 
 // The path as the real open dialog hands it over: absolute.
 std::wstring AbsolutePath(const std::filesystem::path& path) {
+    const std::u8string given = path.u8string();
+    const std::string utf8Given(given.begin(), given.end());
+    // The library would take \\?\ for the start of a relative name.
+    if (kNativeConventions == BatchConventions::Windows && IsVerbatimWindowsPath(utf8Given))
+        return platform::PathToWide(utf8Given);
     std::error_code error;
     const std::u8string absolute = std::filesystem::absolute(path, error).u8string();
-    const std::u8string utf8 = error ? path.u8string() : absolute;
+    const std::u8string utf8 = error ? given : absolute;
     return platform::PathToWide(std::string(utf8.begin(), utf8.end()));
 }
 
@@ -80,7 +86,7 @@ public:
         if (const std::optional<int> status = ChooseSource(source)) return *status;
         FOptions.sourcePath = source;
         FOptions.rowLimit = FCommand.rows;
-        FOptions.transitAccount = platform::PathToWide(FCommand.transit);
+        FOptions.transitAccount = TransitAccount::Written(platform::PathToWide(FCommand.transit));
         // Nothing changes between the two clicks: the run is written as the
         // checks read the source.
         FOptions.mode =

@@ -14,11 +14,31 @@ bool ReadRows(const std::string& text, int& rows) {
            rows <= defaults::kMostRows;
 }
 
+bool AsksForHelp(const std::string& arg, BatchConventions conventions) {
+    return arg == "--help" || arg == "-h" || (conventions == BatchConventions::Windows && arg == "/?");
+}
+
+// The path of the file Windows opens for path: the trailing dots and blanks
+// of its last name dropped, as Windows drops them, so that the output is
+// named after that file.
+std::string AsWindowsOpensIt(std::string path) {
+    if (IsVerbatimWindowsPath(path)) return path;
+    const std::size_t name = path.find_last_of("\\/:") + 1;
+    const std::size_t kept = path.find_last_not_of(". ");
+    // A name of dots alone ("." and "..") stays as it is.
+    if (kept == std::string::npos || kept < name) return path;
+    path.erase(kept + 1);
+    return path;
+}
+
 }  // namespace
 
-std::variant<BatchOptions, BatchUsageError> ParseBatchOptions(const std::vector<std::string>& args) {
+bool IsVerbatimWindowsPath(std::string_view path) { return path.starts_with("\\\\?\\"); }
+
+std::variant<BatchOptions, BatchUsageError> ParseBatchOptions(const std::vector<std::string>& args,
+                                                              BatchConventions conventions) {
     BatchOptions options;
-    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    if (std::any_of(args.begin(), args.end(), [&](const std::string& arg) { return AsksForHelp(arg, conventions); })) {
         options.help = true;
         return options;
     }
@@ -53,7 +73,7 @@ std::variant<BatchOptions, BatchUsageError> ParseBatchOptions(const std::vector<
     }
     if (files.empty()) return BatchUsageError{"manca il file da spezzettare"};
     if (files.size() > 1) return BatchUsageError{"un solo file da spezzettare per volta"};
-    options.file = files.front();
+    options.file = conventions == BatchConventions::Windows ? AsWindowsOpensIt(files.front()) : files.front();
     return options;
 }
 
@@ -62,7 +82,7 @@ const char* BatchUsage() {
            "\n"
            "\n"
            "Uso: ziroruze-batch [--layouts CARTELLA] [--layout NOME] [--rows N] [--transit CONTO] [--check] FILE\n"
-           "     ziroruze-batch --help\n"
+           "     ziroruze-batch --help (oppure -h, e su Windows /?)\n"
            "\n"
            "Controlla FILE con il tracciato record scelto e, se i controlli passano, lo riscrive\n"
            "spezzettato in CARTELLA_DI_FILE/MovimentiDatev/NOME_BL.CSV, come il pulsante \"Esegui\".\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -22,9 +23,25 @@ struct BatchUsageError {
     std::string message;
 };
 
-// The arguments after the program's name. "--help" wins over everything
-// else; "--" ends the options.
-std::variant<BatchOptions, BatchUsageError> ParseBatchOptions(const std::vector<std::string>& args);
+// The rules of the system the tool runs on: Windows also asks for help with
+// "/?" and opens a file named with trailing dots or blanks under the name
+// without them.
+enum class BatchConventions { Posix, Windows };
+#ifdef _WIN32
+constexpr BatchConventions kNativeConventions = BatchConventions::Windows;
+#else
+constexpr BatchConventions kNativeConventions = BatchConventions::Posix;
+#endif
+
+// The arguments after the program's name. "--help" and "-h" (and "/?" on
+// Windows) win over everything else; "--" ends the options. The file is
+// named as the system opens it.
+std::variant<BatchOptions, BatchUsageError> ParseBatchOptions(const std::vector<std::string>& args,
+                                                              BatchConventions conventions = kNativeConventions);
+
+// Whether a Windows path begins with \\?\, which Windows takes as it stands:
+// already absolute, its names not trimmed.
+bool IsVerbatimWindowsPath(std::string_view path);
 
 // The text of --help.
 const char* BatchUsage();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <span>
 #include <utility>
 
@@ -17,9 +16,9 @@ namespace {
 
 // The amount of a row, 0 for one that is not a plain amount (the checks
 // refuse such a row).
-double AmountOf(std::string_view text) {
-    double value = 0.0;
-    return PlainAmount::Read(text, value) == PlainAmount::Verdict::Amount ? value : 0.0;
+Decimal AmountOf(std::string_view text) {
+    Decimal value;
+    return PlainAmount::Read(text, value) == PlainAmount::Verdict::Amount ? value : Decimal();
 }
 
 // Field by number, null for an empty slot or a number beyond the record
@@ -51,19 +50,11 @@ char* PutNumber(char* at, int number, std::int32_t length) {
     return std::copy(digits.begin(), digits.end(), at);
 }
 
-// Room for any double written with two decimals.
-constexpr std::size_t kAmountDigits = 330;
-
 // The transit amount: the movement's total negated, rounded to cents, with
 // a decimal comma ("-300,25").
-std::string_view TransitAmount(double total, std::array<char, kAmountDigits>& buffer) {
-    const double rounded = std::floor(-total * 100.0 + 0.5) / 100.0;
-    const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), rounded, std::chars_format::fixed, 2);
-    if (error != std::errc()) return {};
-    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    const std::size_t point = text.find('.');
-    if (point != std::string_view::npos) buffer[point] = ',';
+std::string TransitAmount(Decimal total) {
+    std::string text = (-total).ToText();
+    text[text.size() - 3] = ',';
     return text;
 }
 
@@ -130,7 +121,7 @@ bool MovementWriter::SourceRowOfKind() {
 }
 
 bool MovementWriter::WriteMovement(bool& full) {
-    FBlockTotal = 0.0;
+    FBlockTotal = {};
     FMovPrg = 1;
     bool continues = false;
     do {
@@ -209,8 +200,7 @@ bool MovementWriter::CopyRow(OrnHyperTrack& destination, OrnHyperTrack& source, 
         to.FindField("CONTO")->SetValue(FTransitAccount);
         to.FindField("TIPO_ACCOUNT")->SetValue(std::string_view("P"));
         to.FindField("CENTRO_COSTO")->SetValue(std::string_view());
-        std::array<char, kAmountDigits> buffer;
-        fields.amount->SetValue(TransitAmount(FBlockTotal, buffer));
+        fields.amount->SetValue(std::string_view(TransitAmount(FBlockTotal)));
     } else {
         // Read by the checks' rules; the row keeps its value as copied.
         FBlockTotal += AmountOf(fields.amount->FValue);

@@ -15,6 +15,7 @@
 
 #include "app/core/Defaults.h"
 #include "delimited/Hypertrack.h"
+#include "layouts/Decimal.h"
 
 class SourceCheck;
 class SourceRows;
@@ -91,7 +92,7 @@ private:
     int FMovNo = 1;
     int FMovPrg = 1;
     char FAccountType = 'E';
-    double FBlockTotal = 0.0;
+    Decimal FBlockTotal;
     // Number of the source's current data row, from 1; 0 at the end.
     int FSourceRow = 0;
     RowFields FRowFields;

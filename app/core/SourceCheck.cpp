@@ -1,10 +1,7 @@
 #include "app/core/SourceCheck.h"
 
-#include <cmath>
-
 #include "app/core/SourceRows.h"
 #include "app/core/Texts.h"
-#include "platform/Text.h"
 
 namespace {
 
@@ -53,8 +50,7 @@ void SourceCheck::Count(const SourceRows& rows) {
 
 std::optional<std::wstring> SourceCheck::Refusal() const {
     if (FRows.Fault()) return *FRows.Fault();
-    if (std::fabs(std::fabs(FFigures.totalP) - std::fabs(FFigures.totalE)) > 0.01) return texts::kUnbalanced;
-    if (FWrongRow != 0)
-        return texts::WrongKind(RowCheck::RowName(FWrongRow, FWrongLine), platform::Cp1252ToWide(FWrongKind));
+    if ((FFigures.totalP.Abs() - FFigures.totalE.Abs()).Abs() > Decimal::OfCents(1)) return texts::kUnbalanced;
+    if (FWrongRow != 0) return texts::WrongKind(RowCheck::RowName(FWrongRow, FWrongLine), RowCheck::Shown(FWrongKind));
     return std::nullopt;
 }

@@ -28,7 +28,7 @@ public:
 
     const SourceFigures& Figures() const { return FFigures; }
     // The current row's amount, as the checks read it, and its column.
-    double RowAmount() const { return FRowAmount; }
+    Decimal RowAmount() const { return FRowAmount; }
     std::size_t AmountColumn() const { return FAmountColumn; }
     // The line of the first data row.
     std::int64_t FirstLine() const { return FFirstLine; }
@@ -45,7 +45,7 @@ private:
     const OrnField* FAmount = nullptr;
     std::size_t FKindColumn = 0;
     std::size_t FAmountColumn = 0;
-    double FRowAmount = 0.0;
+    Decimal FRowAmount;
     // A kind other than E or P, or an E after a P, which the run would
     // leave out of its movements.
     int FWrongRow = 0;

@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "layouts/Decimal.h"
 #include "platform/FileSystem.h"
 
 struct SourceFigures {
     int rows = 0;
-    double totalE = 0.0;
-    double totalP = 0.0;
-    // Summed in the same order from the same values: equal to the bit.
+    Decimal totalE;
+    Decimal totalP;
     bool operator==(const SourceFigures&) const = default;
 };
 

@@ -12,8 +12,6 @@
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
-double RoundToCents(double value) { return std::floor(value * 100.0 + 0.5) / 100.0; }
-
 namespace {
 
 // A file that could not be written, and why when the system said.
@@ -177,6 +175,12 @@ bool Splitter::ReadFirstDataRow(CheckResult& result) {
     if (FSourceTrack->ActiveRecord()->FindField("MOV_NO")->AsInteger() == 0) {
         FHasHeader = true;
         result.hasHeader = true;
+        // The header follows the quote rule as any line does.
+        if (FSourceTrack->FUnclosedQuote) {
+            result.outcome = CheckResult::Outcome::Refused;
+            Report(RowCheck::HeaderUnclosedQuote(FRows.Line()));
+            return false;
+        }
         if (!FRows.ReadIntoFields()) {
             Report(texts::kUnreadable);
             return false;

@@ -24,9 +24,6 @@
 #include "delimited/Hypertrack.h"
 #include "fileutils/Fileutils.h"
 
-// Amounts are shown and written rounded to cents, halves going up.
-double RoundToCents(double value);
-
 // What a click hands to the workflow: the controls as they stand.
 struct SplitterOptions {
     // Full path of the source file.
@@ -77,8 +74,8 @@ struct CheckResult {
     // Error messages, in the order they arose.
     std::vector<std::wstring> errors;
     int rows = 0;
-    double totalE = 0.0;
-    double totalP = 0.0;
+    Decimal totalE;
+    Decimal totalP;
     bool hasHeader = false;
     // The first data row out of order (numbered from 1) and its kind, or 0.
     int wrongRow = 0;

@@ -44,8 +44,8 @@ std::wstring RowTooLong(const std::wstring& row, std::int32_t recordLength) {
 }
 
 std::wstring WrongKind(const std::wstring& row, const std::wstring& kind) {
-    return row + L" ha TIPO_ACCOUNT \"" + kind +
-           L"\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)";
+    return row + L" ha TIPO_ACCOUNT " + kind +
+           L": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)";
 }
 
 std::wstring SourceChanged(const std::wstring& source) {

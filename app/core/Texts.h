@@ -34,6 +34,7 @@ std::wstring PathUnusable(const std::wstring& source);
 std::wstring CannotWrite(const std::wstring& path);
 std::wstring NotOpened(const std::wstring& path);
 std::wstring RowTooLong(const std::wstring& row, std::int32_t recordLength);
+// kind as RowCheck shows a value, within its quotes.
 std::wstring WrongKind(const std::wstring& row, const std::wstring& kind);
 std::wstring SourceChanged(const std::wstring& source);
 std::wstring FolderIsLink(const std::wstring& folder);

@@ -15,6 +15,12 @@ bool Writable(wchar_t ch) { return ch == L'?' || platform::WideToCp1252(ch) != '
 
 }  // namespace
 
+std::wstring TransitAccount::Written(std::wstring_view typed) {
+    const std::size_t first = typed.find_first_not_of(L' ');
+    if (first == std::wstring_view::npos) return {};
+    return std::wstring(typed.substr(first, typed.find_last_not_of(L' ') - first + 1));
+}
+
 std::optional<std::wstring> TransitAccount::Problem(std::wstring_view account, std::int32_t fieldLength) {
     const std::wstring quoted = L"\"" + std::wstring(account) + L"\"";
     if (account.empty()) return L"Il conto di transito è vuoto" + std::wstring(kWhatToDo);

@@ -10,6 +10,9 @@
 
 class TransitAccount {
 public:
+    // The account as the transit rows carry it: blanks around it set aside,
+    // as around an account in the data. Faces hand this to the workflow.
+    static std::wstring Written(std::wstring_view typed);
     // Why the account cannot be written into a CONTO field of fieldLength
     // characters, as a message for the user; none when it can.
     static std::optional<std::wstring> Problem(std::wstring_view account, std::int32_t fieldLength);

@@ -40,6 +40,57 @@ TEST(BatchOptions, HelpWinsOverAWrongCommandLine) {
     EXPECT_TRUE(std::get<BatchOptions>(parsed).help);
 }
 
+TEST(BatchOptions, HelpIsAskedForAsEachSystemAsksForIt) {
+    const struct {
+        std::vector<std::string> args;
+        BatchConventions conventions;
+        bool help;
+    } cases[] = {
+        {{"-h"}, BatchConventions::Posix, true},
+        {{"-h"}, BatchConventions::Windows, true},
+        {{"a.csv", "-h"}, BatchConventions::Posix, true},
+        {{"/?"}, BatchConventions::Windows, true},
+        {{"--rows", "5", "/?"}, BatchConventions::Windows, true},
+        // On POSIX a file named ? in the root folder.
+        {{"/?"}, BatchConventions::Posix, false},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = ParseBatchOptions(c.args, c.conventions);
+        ASSERT_TRUE(std::holds_alternative<BatchOptions>(parsed)) << c.args.back();
+        EXPECT_EQ(std::get<BatchOptions>(parsed).help, c.help) << c.args.back();
+    }
+}
+
+// Windows opens "movimenti.csv." as movimenti.csv: the output is named after
+// the file opened. A \\?\ path is taken as it stands, by Windows too.
+TEST(BatchOptions, FileIsNamedAsTheSystemOpensIt) {
+    const struct {
+        std::string given;
+        std::string windows;
+        std::string posix;
+    } cases[] = {
+        {"movimenti.csv.", "movimenti.csv", "movimenti.csv."},
+        {"movimenti.csv. . ", "movimenti.csv", "movimenti.csv. . "},
+        {"C:\\dati\\movimenti.csv...", "C:\\dati\\movimenti.csv", "C:\\dati\\movimenti.csv..."},
+        {"dati.2025.\\movimenti.csv", "dati.2025.\\movimenti.csv", "dati.2025.\\movimenti.csv"},
+        {"C:movimenti.", "C:movimenti", "C:movimenti."},
+        {"..", "..", ".."},
+        {"C:\\dati\\..", "C:\\dati\\..", "C:\\dati\\.."},
+        {"\\\\?\\C:\\dati\\movimenti.csv.", "\\\\?\\C:\\dati\\movimenti.csv.", "\\\\?\\C:\\dati\\movimenti.csv."},
+        {"movimenti.csv", "movimenti.csv", "movimenti.csv"},
+    };
+    for (const auto& c : cases) {
+        const auto windows = ParseBatchOptions({c.given}, BatchConventions::Windows);
+        const auto posix = ParseBatchOptions({c.given}, BatchConventions::Posix);
+        ASSERT_TRUE(std::holds_alternative<BatchOptions>(windows) && std::holds_alternative<BatchOptions>(posix));
+        EXPECT_EQ(std::get<BatchOptions>(windows).file, c.windows);
+        EXPECT_EQ(std::get<BatchOptions>(posix).file, c.posix);
+    }
+    EXPECT_TRUE(IsVerbatimWindowsPath("\\\\?\\Z:\\movimenti.csv"));
+    EXPECT_FALSE(IsVerbatimWindowsPath("Z:\\?\\movimenti.csv"));
+    EXPECT_FALSE(IsVerbatimWindowsPath("\\\\server\\dati\\movimenti.csv"));
+}
+
 TEST(BatchOptions, WrongCommandLinesAreRefusedWithTheirReason) {
     const struct {
         std::vector<std::string> args;

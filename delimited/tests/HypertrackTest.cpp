@@ -367,9 +367,17 @@ struct ByteReader {
                            after == 0x1A) {
                     quoted = false;
                 } else if (after == '\r') {
-                    next = SkipTo(next) + 1;
+                    // CRs, then LF: the line end.
+                    std::size_t returns = 0;
+                    for (; After(next) == '\r'; ++returns) next = SkipTo(next) + 1;
                     const bool closes = After(next) == '\n';
-                    value += closes ? "\r" : "\"\r";
+                    if (closes) {
+                        value += '\r';
+                    } else {
+                        value += '"';
+                        for (; returns > 0 && static_cast<std::int32_t>(value.size()) <= limit; --returns)
+                            value += '\r';
+                    }
                     quoted = !closes;
                 } else {
                     value += '"';
@@ -581,6 +589,24 @@ TEST(DelimitedWrite, QuotedValuesRoundTrip) {
         EXPECT_EQ(ValuesOf(*track), (Values{c.value.substr(0, 20), "x"}));
         EXPECT_FALSE(track->FUnclosedQuote);
     }
+}
+
+// A closing quote followed by CR CR LF (as a Dutch bank writes its lines)
+// is at the line end; CRs before anything else stay in the value.
+TEST(DelimitedRead, ClosingQuoteBeforeCrCrLfEndsTheLine) {
+    TempFolder folder;
+    auto track = LoadTrack(folder, 40, {10, 10, 10});
+    Activate(*track, folder.Write("data.csv", "1;\"EUR\";\"-12,50\"\r\r\n2;\"a\"\r\r\r\n3;\"b\"\r\rc\";x\r\n"));
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_FALSE(track->FUnclosedQuote);
+    EXPECT_EQ(ValuesOf(*track), (Values{"1", "EUR", "-12,50"}));
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_FALSE(track->FUnclosedQuote);
+    EXPECT_EQ(ValuesOf(*track), (Values{"2", "a", ""}));
+    ASSERT_TRUE(track->ReadRecord(-1));
+    EXPECT_FALSE(track->FUnclosedQuote);
+    EXPECT_EQ(ValuesOf(*track), (Values{"3", "b\"\r\rc", "x"}));
+    EXPECT_EQ(track->FLineEnds, 3);
 }
 
 // A quote that its line does not close is told; the next line reads as

@@ -1,14 +1,11 @@
-// The plain amount forms: accepted with their values, read as FloatOf reads
-// the number alone; refused forms; the limit of a double's cents.
+// The plain amount forms: accepted with their exact values; refused forms;
+// the limit of 10^13.
 #include "layouts/Amount.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <string>
-
-#include "layouts/Field.h"
 
 namespace {
 
@@ -16,82 +13,88 @@ using Verdict = PlainAmount::Verdict;
 
 struct Accepted {
     std::string text;
-    double value;
+    Decimal value;
 };
+
+constexpr Decimal Cents(std::int64_t cents) { return Decimal::OfCents(cents); }
+// Units of 10^-15.
+constexpr Decimal Units(Decimal::Units units) { return Decimal::OfUnits(units); }
 
 TEST(PlainAmount, AcceptedFormsReadAsTheirNumber) {
     const Accepted cases[] = {
-        {"1234", 1234.0},
-        {"1234,5", 1234.5},
-        {"-0,01", -0.01},
-        {",50", 0.5},
-        {"+12,00", 12.0},
-        {"1.234.567,89", 1234567.89},
-        {"-1.000,00", -1000.0},
-        {"999.999,9", 999999.9},
-        {"1234.5", 1234.5},
-        {"1234.50", 1234.5},
-        {"-0.5", -0.5},
-        {"      1.234,56", 1234.56},
-        {"12,00   ", 12.0},
-        {"\x80 12,50", 12.5},
-        {"12,50 \x80", 12.5},
+        {"1234", Cents(123400)},
+        {"1234,5", Cents(123450)},
+        {"-0,01", Cents(-1)},
+        {",50", Cents(50)},
+        {"+12,00", Cents(1200)},
+        {"1.234.567,89", Cents(123456789)},
+        {"-1.000,00", Cents(-100000)},
+        {"999.999,9", Cents(99999990)},
+        {"1234.5", Cents(123450)},
+        {"1234.50", Cents(123450)},
+        {"-0.5", Cents(-50)},
+        {"      1.234,56", Cents(123456)},
+        {"12,00   ", Cents(1200)},
+        {"\x80 12,50", Cents(1250)},
+        {"12,50 \x80", Cents(1250)},
         {"\xE2\x82\xAC"
          "12,50",
-         12.5},
-        {"-12,50\xE2\x82\xAC", -12.5},
-        {"  \x80-3,10  ", -3.1},
-        {"9.999.999.999.999,99", 9999999999999.99},
-        {"-9999999999999,99", -9999999999999.99},
+         Cents(1250)},
+        {"-12,50\xE2\x82\xAC", Cents(-1250)},
+        {"  \x80-3,10  ", Cents(-310)},
+        {"9.999.999.999.999,99", Cents(999999999999999)},
+        {"-9999999999999,99", Cents(-999999999999999)},
+        {"0000000000000000000012,5", Cents(1250)},
+        // Every decimal up to the fifteenth, exactly.
+        {"0,125", Units(125'000'000'000'000)},
+        {"-1,005", Units(-1'005'000'000'000'000)},
+        {"9999999999999,999999999999999", Units(Decimal::Units{10'000'000'000'000} * Decimal::kScale - 1)},
+        {"0,000000000000001", Units(1)},
+        // Beyond it, rounded to the fifteenth, halves away from zero.
+        {"0,0000000000000015", Units(2)},
+        {"-0,0000000000000015", Units(-2)},
+        {"0,0000000000000014999", Units(1)},
+        {"0,10000000000000000000", Cents(10)},
     };
     for (const Accepted& c : cases) {
         SCOPED_TRACE(c.text);
-        double value = -1.0;
+        Decimal value = Cents(-1);
         ASSERT_EQ(PlainAmount::Read(c.text, value), Verdict::Amount);
-        EXPECT_EQ(value, c.value);
-        // To the last bit as today's reader reads the same number.
-        EXPECT_EQ(value, OrnField::FloatOf(PlainAmount::Number(c.text)));
+        EXPECT_TRUE(value == c.value) << value.ToText();
     }
 }
 
-// Random amounts of every plain form, up to seventeen digits: the same
-// number as FloatOf reads, to the bit.
-TEST(PlainAmount, RandomPlainAmountsReadAsFloatOf) {
-    std::mt19937 random(20251215u);
-    const auto digits = [&](int count) {
-        std::string text;
-        for (int i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
-        return text;
-    };
+// Random amounts of every plain form with up to two decimals: the cents
+// they write, exactly.
+TEST(PlainAmount, RandomPlainAmountsReadAsTheirCents) {
+    std::mt19937_64 random(20251215u);
     for (int i = 0; i < 20000; ++i) {
-        std::string text = random() % 3 == 0 ? "-" : random() % 5 == 0 ? "+" : "";
-        switch (random() % 3) {
-        case 0:
-            text += digits(1 + static_cast<int>(random() % 12));
-            if (random() % 2 == 0) text += "," + digits(1 + static_cast<int>(random() % 5));
-            break;
-        case 1:
-            text += digits(1 + static_cast<int>(random() % 3));
-            for (unsigned groups = 1 + random() % 4; groups > 0; --groups) text += "." + digits(3);
-            text += "," + digits(1 + static_cast<int>(random() % 3));
-            break;
-        default:
-            text += digits(1 + static_cast<int>(random() % 14)) + "." + digits(1 + static_cast<int>(random() % 2));
-            break;
+        const std::int64_t cents = static_cast<std::int64_t>(random() % 1'000'000'000'000'000);
+        const std::string digits = std::to_string(cents / 100);
+        const std::string decimals = (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
+        std::string whole = digits;
+        const unsigned form = random() % 3;
+        if (form == 1) {
+            // Thousands dots, from the right.
+            for (std::size_t at = whole.size(); at > 3; at -= 3) whole.insert(at - 3, ".");
         }
-        double value = 0.0;
-        const PlainAmount::Verdict verdict = PlainAmount::Read(text, value);
-        ASSERT_NE(verdict, PlainAmount::Verdict::NotPlain) << text;
-        const double expected = OrnField::FloatOf(text);
-        ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+        const bool negative = random() % 3 == 0;
+        const std::string text = (negative            ? "-"
+                                  : random() % 5 == 0 ? "+"
+                                                      : "") +
+                                 whole + (form == 2 ? "." : ",") +
+                                 (form != 1 && decimals.back() == '0' ? decimals.substr(0, 1) : decimals);
+        Decimal value;
+        ASSERT_EQ(PlainAmount::Read(text, value), PlainAmount::Verdict::Amount) << text;
+        ASSERT_TRUE(value == Cents(negative ? -cents : cents)) << text;
     }
 }
 
 TEST(PlainAmount, BlanksOnlyReadAsZero) {
     for (const std::string text : {"", " ", "      "}) {
-        double value = -1.0;
+        Decimal value = Cents(-1);
         EXPECT_EQ(PlainAmount::Read(text, value), Verdict::Empty) << '"' << text << '"';
-        EXPECT_EQ(value, 0.0);
+        EXPECT_TRUE(value == Decimal());
     }
 }
 
@@ -134,12 +137,12 @@ TEST(PlainAmount, GuessesAreRefused) {
         "1",
     };
     for (const std::string& text : refused) {
-        double value = 0.0;
+        Decimal value;
         EXPECT_EQ(PlainAmount::Read(text, value), Verdict::NotPlain) << text;
     }
 }
 
-// From 10^13 up a double no longer carries the cents of a total.
+// From 10^13 up an amount is refused, whatever its decimals.
 TEST(PlainAmount, LimitOfTenThousandBillion) {
     struct Case {
         std::string text;
@@ -153,9 +156,13 @@ TEST(PlainAmount, LimitOfTenThousandBillion) {
         {"99999999999999999999999999999999999999,00", Verdict::TooLarge},
         {std::string(400, '9'), Verdict::TooLarge},
         {"0," + std::string(400, '0') + "1", Verdict::Amount},
+        {"9999999999999,999999999999999", Verdict::Amount},
+        {"-9999999999999,999999999999999", Verdict::Amount},
+        // Held to fifteen decimals, it is 10^13.
+        {"9999999999999,9999999999999995", Verdict::TooLarge},
     };
     for (const Case& c : cases) {
-        double value = 0.0;
+        Decimal value;
         EXPECT_EQ(PlainAmount::Read(c.text, value), c.verdict) << c.text.substr(0, 40);
     }
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,6 +208,21 @@ INSTANTIATE_TEST_SUITE_P(
                   kTwoMovements,
                   "",
                   "transit_long_account.CSV"},
+        // Blanks around the account are set aside before its checks.
+        SplitCase{"TransitAccountBlankAfter",
+                  "transit_amounts.csv",
+                  {"--transit", "460151051 "},
+                  0,
+                  kTwoMovements,
+                  "",
+                  "transit_amounts.CSV"},
+        SplitCase{"TransitAccountBlankBefore",
+                  "transit_amounts.csv",
+                  {"--transit", " 460151051"},
+                  0,
+                  kTwoMovements,
+                  "",
+                  "transit_amounts.CSV"},
         // Values cut to their fields, TAB as a blank, 0xE8 kept, NUL dropped,
         // trailing blanks and values beyond the last field not written.
         SplitCase{"ValuesAsReadAndWritten", "values.csv", {}, 0, kTwoMovements, "", "values.CSV"},
@@ -428,6 +444,54 @@ TEST(BatchTest, LayoutFileInCapitalsIsFound) {
     SCOPED_TRACE(run->Context());
     EXPECT_EQ(run->Result().exitStatus, 0);
     EXPECT_EQ(TempFolder::Read(run->OutputPath()), Expected("five_rows.CSV"));
+}
+
+// ---------------------------------------------------------------------------
+// Windows conventions of the command line.
+
+// "-h" as "--help", and "/?" on Windows: the usage, status 0.
+TEST(BatchTest, HelpIsGivenForEveryWayOfAskingForIt) {
+    std::vector<std::string> asks{"--help", "-h"};
+#ifdef _WIN32
+    asks.push_back("/?");
+#endif
+    for (const std::string& ask : asks) {
+        const ProcessResult result = RunProcess(kBatch, {ask});
+        SCOPED_TRACE(result.Describe());
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_TRUE(result.out.starts_with("ziroruze-batch ")) << ask;
+        EXPECT_NE(result.out.find(Native("\nUso: ziroruze-batch ")), std::string::npos) << ask;
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+// Windows opens "movimenti.csv." as movimenti.csv: the output is named after
+// it. A \\?\ path is absolute as it stands.
+TEST(BatchTest, SourcesAreNamedAsWindowsOpensThem) {
+#ifndef _WIN32
+    GTEST_SKIP() << "Windows drops trailing dots and blanks of a name; POSIX keeps them";
+#else
+    const std::string bytes = TempFolder::Read((kFixtures / "sources" / "header_text.csv").string());
+    const std::string expected = TempFolder::Read((kFixtures / "expected" / "five_rows.CSV").string());
+    const auto verbatim = [](const std::string& path) {
+        return "\\\\?\\" + TempFolder::Utf8(fs::absolute(TempFolder::PathOf(path)).make_preferred());
+    };
+    const std::vector<std::function<std::string(const std::string&)> > names{
+        [](const std::string& path) { return path + "."; },
+        [](const std::string& path) { return path + ". ."; },
+        verbatim,
+    };
+    for (const auto& named : names) {
+        TempFolder folder;
+        const std::string source = folder.Write("movimenti.csv", bytes);
+        const ProcessResult result = RunProcess(kBatch, {named(source)});
+        SCOPED_TRACE(result.Describe());
+        EXPECT_EQ(result.exitStatus, 0);
+        const fs::path output = folder.path() / "MovimentiDatev" / "movimenti_BL.CSV";
+        ASSERT_TRUE(fs::exists(output)) << named(source);
+        EXPECT_TRUE(TempFolder::Read(TempFolder::Utf8(output)) == expected);
+    }
+#endif
 }
 
 // ---------------------------------------------------------------------------

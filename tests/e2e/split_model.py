@@ -11,7 +11,7 @@ stderr, exits as the tool would, and writes the split output to FILE when
 the run completes. Usage errors of the tool are not modelled.
 """
 import argparse
-import math
+import decimal
 import re
 import sys
 from pathlib import Path
@@ -19,7 +19,6 @@ from pathlib import Path
 DEFAULT_LAYOUT = Path(__file__).resolve().parents[2] / "layouts" / "bundled" / "Movimenti.trk"
 CONTROL_OR_BLANK = bytes(range(0x21))
 INTEGER = re.compile(rb"\s*([+-]?\d+)")
-FLOAT = re.compile(rb"\s*([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)")
 
 UNBALANCED = "Il file sottomesso al programma non è bilanciato"
 UNREADABLE = "Qualcosa è andato storto leggendo il file"
@@ -32,6 +31,8 @@ NOT_AN_AMOUNT = (ROW + 'ha IMPORTO_RIGA "{}", che non è un importo: scrivere le
                  "decimale, ad esempio 1.234,56 o -12,50, senza altri segni")
 TOO_LARGE = (ROW + 'ha IMPORTO_RIGA "{}", oltre il limite di 9.999.999.999.999,99: '
              "dividere l'importo su più righe")
+HEADER_UNCLOSED = ("La riga di intestazione (riga {} del file) ha virgolette non chiuse: il valore che "
+                   "comincia con le virgolette deve finire con le virgolette sulla stessa riga")
 UNCLOSED = (ROW + "ha virgolette non chiuse: il valore che comincia con le virgolette deve "
             "finire con le virgolette sulla stessa riga")
 VALUE_TOO_LONG = (ROW + "ha in {} un valore di {} caratteri, ma il campo ne ha {} nel tracciato "
@@ -193,9 +194,10 @@ def read_records(data, layout, ends=None):
                         pos += 1
                     elif after in (b";", b"\n", b"", b"\x1a"):
                         quoted = False
-                    elif text[pos:pos + 2] == b"\r\n":
+                    elif re.match(rb"\r+\n", text[pos:]):
+                        # CRs then LF: the line end (CR LF, CR CR LF).
                         value.append(0x0D)
-                        pos += 1
+                        pos += len(text[pos:]) - len(text[pos:].lstrip(b"\r"))
                         quoted = False
                     else:
                         value.append(byte)
@@ -254,16 +256,25 @@ def as_integer(value):
     return int(match.group(1)) if match else 0
 
 
-def as_float(value):
-    """Decimal comma; dots before it are thousands separators."""
-    comma = value.find(b",")
-    if comma >= 0:
-        value = value[:comma] + b"." + value[comma + 1:]
-        while (dot := value.find(b".")) < comma:
-            value = value[:dot] + value[dot + 1:]
-            comma -= 1
-    match = FLOAT.match(value)
-    return float(match.group(1)) if match else 0.0
+def as_decimal(number):
+    """The exact value of a plain amount: a decimal comma after any
+    thousands dots, or a decimal dot."""
+    if b"," in number:
+        number = number.replace(b".", b"").replace(b",", b".")
+    if number.startswith((b".", b"-.", b"+.")):
+        number = number.replace(b".", b"0.", 1)
+    return decimal.Decimal(number.decode())
+
+
+def in_message(value):
+    """A value as a message shows it: UTF-8 when it is valid UTF-8, else
+    Windows-1252, control characters as \\xHH."""
+    try:
+        text = value.decode("utf-8")
+    except UnicodeDecodeError:
+        # The bytes Windows-1252 leaves undefined read back as C1 controls.
+        text = "".join(bytes([b]).decode("cp1252", errors="ignore") or chr(b) for b in value)
+    return "".join("\\x%02X" % ord(c) if ord(c) < 0x20 or 0x7F <= ord(c) <= 0x9F else c for c in text)
 
 
 def plain_amount(value):
@@ -271,7 +282,7 @@ def plain_amount(value):
     amount after blanks and one euro sign at either end are set aside."""
     number = value.strip(b" ")
     if not number:
-        return "empty", 0.0
+        return "empty", decimal.Decimal(0)
     for euro in EURO:
         if number.startswith(euro):
             number = number[len(euro):]
@@ -283,9 +294,9 @@ def plain_amount(value):
                 break
     number = number.strip(b" ")
     if not PLAIN_AMOUNT.match(number):
-        return "refused", 0.0
-    amount = as_float(number)
-    return ("amount" if math.isfinite(amount) and abs(amount) < 1e13 else "large"), amount
+        return "refused", decimal.Decimal(0)
+    amount = as_decimal(number)
+    return ("amount" if abs(amount) < 10 ** 13 else "large"), amount
 
 
 def row_problem(record, number, layout, amount_of):
@@ -300,7 +311,7 @@ def row_problem(record, number, layout, amount_of):
         name = layout.aliases[field] or "il campo {}".format(field + 1)
         return VALUE_TOO_LONG.format(number, record.line, name, length, layout.lengths[field])
     verdict, _ = plain_amount(record[amount_of])
-    shown_value = record[amount_of].decode("cp1252", errors="replace")
+    shown_value = in_message(record[amount_of])
     if verdict == "refused":
         return NOT_AN_AMOUNT.format(number, record.line, shown_value)
     if verdict == "large":
@@ -309,8 +320,9 @@ def row_problem(record, number, layout, amount_of):
 
 
 def transit_amount(block_total):
-    rounded = math.floor(-block_total * 100 + 0.5) / 100
-    return ("%.2f" % rounded).replace(".", ",", 1).encode()
+    """The negated total rounded to cents, halves going up."""
+    cents = int((-block_total * 100 + decimal.Decimal("0.5")).to_integral_value(rounding=decimal.ROUND_FLOOR))
+    return ("%s%d,%02d" % ("-" if cents < 0 else "", abs(cents) // 100, abs(cents) % 100)).encode()
 
 
 def quoted(value):
@@ -353,6 +365,8 @@ def split(source, layout, rows=198, transit=b"460151051", check_only=False, path
     ends = {}
     records = list(read_records(source, layout, ends))
     if records and as_integer(records[0][mov_no]) == 0:
+        if records[0].unclosed:
+            return out.fail(HEADER_UNCLOSED.format(records[0].line), FAILED)
         records = records[1:]  # a header line
     # Empty rows after the last data row are no rows.
     while records and records[-1].empty():
@@ -373,14 +387,14 @@ def split(source, layout, rows=198, transit=b"460151051", check_only=False, path
         amounts.append(plain_amount(record[amount_of])[1])
     total_e = sum(a for r, a in zip(records, amounts) if r[kind_of] == b"E")
     total_p = sum(a for r, a in zip(records, amounts) if r[kind_of] != b"E")
-    if abs(abs(total_p) - abs(total_e)) > 0.01:
+    if abs(abs(total_p) - abs(total_e)) > decimal.Decimal("0.01"):
         return out.fail(UNBALANCED, FAILED)
     seen_p = False
     for number, record in enumerate(records, 1):
         kind = record[kind_of][:1]
         seen_p = seen_p or kind == b"P"
         if kind not in (b"E", b"P") or (kind == b"E" and seen_p):
-            text = WRONG_KIND.format(number, record.line, record[kind_of].decode("cp1252"))
+            text = WRONG_KIND.format(number, record.line, in_message(record[kind_of]))
             return out.fail(text, FAILED)
     out.log.append(PASSED)
     if check_only:
@@ -405,7 +419,7 @@ def split(source, layout, rows=198, transit=b"460151051", check_only=False, path
     for kind, label in ((b"E", "econ."), (b"P", "patrim.")):
         while current < len(records) and records[current][kind_of][:1] == kind:
             out.log.append(f"Scrittura del mov. n. {movement} ({label})")
-            block_total, row = 0.0, 1
+            block_total, row = decimal.Decimal(0), 1
             while True:
                 if not post(numbered(records[current], movement, row)):
                     text = TOO_LONG.format(current + 1, records[current].line, layout.record_length)

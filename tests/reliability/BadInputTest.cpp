@@ -367,6 +367,42 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::Values(
                        "ha virgolette non chiuse: il valore che comincia con le virgolette deve finire con le "
                        "virgolette sulla stessa riga")},
              "", ""},
+    // The header follows the quote rule of the data rows: a quote it does not
+    // close, also one that a line break ends, is refused, and no part of the
+    // header is read as a data row.
+    BadInput{"UnclosedQuoteInTheHeader",
+             Crlf({"MOV_NO;MOV_PRG;\"DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;DESCRIZIONE", kEconRow,
+                   kPatrimRow}),
+             {}, 1, {kFailed},
+             {"Errore!: La riga di intestazione (riga 1 del file) ha virgolette non chiuse: il valore che comincia "
+              "con le virgolette deve finire con le virgolette sulla stessa riga"},
+             "", ""},
+    BadInput{"LineBreakInAQuotedHeaderCell",
+             Crlf({"MOV_NO;MOV_PRG;DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;\"DESCRI", "ZIONE\"", kEconRow,
+                   kPatrimRow}),
+             {}, 1, {kFailed},
+             {"Errore!: La riga di intestazione (riga 1 del file) ha virgolette non chiuse: il valore che comincia "
+              "con le virgolette deve finire con le virgolette sulla stessa riga"},
+             "", ""},
+    // A closing quote followed by CR CR LF, as a Dutch bank ends its lines.
+    BadInput{"QuotedValuesBeforeCrCrLf",
+             "\"MOV_NO\";\"MOV_PRG\";DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;\"IMPORTO_RIGA\";\"DESCRIZIONE\"\r\r\n"
+             "1;1;02/01/2025;610100001;E;CC01;\"120,00\";\"Fattura\"\r\r\n"
+             "1;2;02/01/2025;240100001;P;;\"-120,00\";\"Fornitore\"\r\r\n",
+             {}, 0, kSplit, {}, kGoodOutput, ""},
+    // Values in messages: a CR as \x0D, UTF-8 as UTF-8 (a no-break space,
+    // not "Â "), other bytes as Windows-1252.
+    BadInput{"CarriageReturnInAnAmount",
+             Crlf({kHeader, "1;1;02/01/2025;610100001;E;CC01;12\r0,00;Fattura", kPatrimRow}), {}, 1, {kFailed},
+             {NotAnAmount(1, 2, "12\\x0D0,00")}, "", ""},
+    BadInput{"Utf8NoBreakSpaceAfterAnAmount",
+             Crlf({kHeader, "1;1;02/01/2025;610100001;E;CC01;120,00\xC2\xA0;Fattura", kPatrimRow}), {}, 1,
+             {kFailed}, {NotAnAmount(1, 2, "120,00\xC2\xA0")}, "", ""},
+    BadInput{"Utf8Kind", Crlf({kHeader, "1;1;02/01/2025;610100001;\xC3\x89;CC01;120,00;Fattura", kPatrimRow}), {}, 1,
+             {kFailed}, {WrongKind(1, 2, "\xC3\x89")}, "", ""},
+    BadInput{"Cp1252NoBreakSpaceAfterAnAmount",
+             Crlf({kHeader, "1;1;02/01/2025;610100001;E;CC01;120,00\xA0;Fattura", kPatrimRow}), {}, 1, {kFailed},
+             {NotAnAmount(1, 2, "120,00\xC2\xA0")}, "", ""},
     BadInput{"AmountLongerThanItsField",
              Crlf({kHeader, EconRowWithAmount("123456789012345678901,00"), kPatrimRow}), {}, 1, {kFailed},
              {TooLong(1, 2, "IMPORTO_RIGA", 24, 20)}, "", ""},

@@ -79,8 +79,8 @@ TEST_F(SplitterTest, AnswersTheWorkedExampleWithFiguresAndMovements) {
     EXPECT_TRUE(check.errors.empty());
     EXPECT_EQ(check.rows, 400);
     EXPECT_TRUE(check.hasHeader);
-    EXPECT_NEAR(check.totalE, 3451.50, 1e-6);
-    EXPECT_NEAR(check.totalP, -3451.50, 1e-6);
+    EXPECT_EQ(check.totalE.ToText(), "3451.50");
+    EXPECT_EQ(check.totalP.ToText(), "-3451.50");
     EXPECT_EQ(check.wrongRow, 0);
     ASSERT_TRUE(splitter.CanRun());
 
@@ -95,6 +95,69 @@ TEST_F(SplitterTest, AnswersTheWorkedExampleWithFiguresAndMovements) {
                                       {301, 400, TransitOf(rows, 301, 400)}}));
     EXPECT_FALSE(fs::exists(data.path() / "MovimentiDatev" / "temp.csv"));
     ExpectReleased();
+}
+
+// A difference of one cent passes at every size of the totals, two cents
+// never.
+TEST_F(SplitterTest, OneCentPassesAtEveryMagnitude) {
+    struct Case {
+        std::string economic;
+        std::string patrimonial;
+        bool passes;
+    };
+    std::vector<Case> cases = {
+        {"100,00", "-99,99", true},     {"100,01", "-100,00", true}, {"0,07", "-0,06", true},
+        {"1000,00", "-999,99", true},   {"10,00", "-9,99", true},    {"0,01", "0", true},
+        {"-0,01", "0", true},           {"0,02", "0", false},        {"100,00", "-99,98", false},
+        {"0,005", "-0,015", true},      {"0,005", "-0,0151", false}, {"100,001", "-99,991", true},
+        {"100,001", "-99,9909", false}, {"-99,99", "100,00", true},  {"100,00", "99,99", true},
+    };
+    for (std::string whole = "1"; whole.size() <= 13; whole += "0") {
+        const std::string less = std::to_string(std::stoll(whole) - 1);
+        cases.push_back({whole + ",00", "-" + less + ",99", true});
+        cases.push_back({less + ",99", "-" + whole + ",00", true});
+        cases.push_back({whole + ",00", "-" + less + ",98", false});
+        cases.push_back({whole + ",01", "-" + less + ",99", false});
+    }
+    int file = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.economic + " / " + c.patrimonial);
+        const std::vector<Row> rows = {{"E", c.economic}, {"P", c.patrimonial}};
+        const CheckResult check = Check(data.Write("movimenti" + std::to_string(++file) + ".csv", SourceText(rows)));
+        EXPECT_EQ(check.Passed(), c.passes);
+        if (!c.passes) {
+            EXPECT_EQ(check.errors, std::vector<std::wstring>{L"Il file sottomesso al programma non è bilanciato"});
+        }
+        splitter.Forget();
+    }
+}
+
+// Transit amounts of amounts with more decimals than cents: the exact total
+// rounded, halves going up, where a double total falls on the other side.
+TEST_F(SplitterTest, TransitAmountsRoundTheExactTotalHalvesUp) {
+    struct Case {
+        std::vector<Row> rows;
+        std::string economicTransit;
+        std::string patrimonialTransit;
+    };
+    const Case cases[] = {
+        {{{"E", "-1,005"}, {"P", "1,005"}}, "1,01", "-1,00"},
+        {{{"E", "2,0025"}, {"E", "2,0025"}, {"P", "-4,005"}}, "-4,00", "4,01"},
+        {{{"E", "0,001"}, {"E", "0,002"}, {"E", "0,002"}, {"P", "-0,005"}}, "0,00", "0,01"},
+        {{{"E", "-0,0075"}, {"E", "-0,0075"}, {"P", "0,015"}}, "0,02", "-0,01"},
+        {{{"E", "4999999999999,995"}, {"E", "4999999999999,995"}, {"P", "-9999999999999,99"}},
+         "-9999999999999,99",
+         "9999999999999,99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows.front().amount);
+        ASSERT_TRUE(Check(data.Write("movimenti.csv", SourceText(c.rows))).Passed());
+        ASSERT_TRUE(splitter.Run(options).Finished());
+        const int economic = static_cast<int>(c.rows.size()) - 1;
+        EXPECT_EQ(TempFolder::Read(OutputPath("movimenti")),
+                  ExpectedOutput(
+                      c.rows, {{1, economic, c.economicTransit}, {economic + 1, economic + 1, c.patrimonialTransit}}));
+    }
 }
 
 class FirstLine : public SplitterTest, public ::testing::WithParamInterface<HeaderCase> {};
@@ -232,8 +295,8 @@ struct Answers {
     CheckResult::Outcome outcome;
     std::vector<std::wstring> checkErrors;
     int rows = 0;
-    double totalE = 0.0;
-    double totalP = 0.0;
+    Decimal totalE;
+    Decimal totalP;
     int wrongRow = 0;
     std::vector<std::wstring> runErrors;
     std::vector<std::wstring> log;

@@ -45,4 +45,20 @@ TEST(TransitAccount, RefusesWhatALineOrTheFieldCannotCarry) {
     }
 }
 
+TEST(TransitAccount, IsWrittenWithoutTheBlanksAroundIt) {
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"460151051 ", L"460151051"},
+        {L" 460151051", L"460151051"},
+        {L"  4601 51051  ", L"4601 51051"},
+        {L"460151051", L"460151051"},
+        {L"   ", L""},
+        {L"\t460151051", L"\t460151051"},
+    };
+    for (const auto& [typed, written] : cases) EXPECT_EQ(TransitAccount::Written(typed), written);
+    // The checks then apply to what is written.
+    EXPECT_FALSE(TransitAccount::Problem(TransitAccount::Written(L" 460151051 "), 9));
+    EXPECT_EQ(TransitAccount::Problem(TransitAccount::Written(L"   "), 9).value_or(L""),
+              L"Il conto di transito è vuoto: correggi il conto di transito e riprova");
+}
+
 }  // namespace
