@@ -17,7 +17,6 @@
 #include "app/core/Report.h"
 #include "app/core/SourceFile.h"
 #include "app/core/Splitter.h"
-#include "app/core/TransitAccount.h"
 #include "fileutils/Fileutils.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
@@ -86,7 +85,7 @@ public:
         if (const std::optional<int> status = ChooseSource(source)) return *status;
         FOptions.sourcePath = source;
         FOptions.rowLimit = FCommand.rows;
-        FOptions.transitAccount = TransitAccount::Written(platform::PathToWide(FCommand.transit));
+        FOptions.transitAccount = platform::PathToWide(FCommand.transit);
         // Nothing changes between the two clicks: the run is written as the
         // checks read the source.
         FOptions.mode =

@@ -77,7 +77,7 @@ std::optional<std::wstring> Splitter::TransitProblem(const SplitterOptions& opti
             record.FFields[static_cast<std::size_t>(conto)] != nullptr)
             length = record.FFields[static_cast<std::size_t>(conto)]->FLength;
     }
-    return TransitAccount::Problem(options.transitAccount, length);
+    return TransitAccount::Problem(TransitAccount::Written(options.transitAccount), length);
 }
 
 std::optional<std::wstring> Splitter::EmptyOutputFolder() {
@@ -95,6 +95,7 @@ void Splitter::Report(const std::wstring& text) {
 
 void Splitter::TakeOptions(const SplitterOptions& options) {
     FOptions = options;
+    FOptions.transitAccount = TransitAccount::Written(options.transitAccount);
     FOpener.Choose(options.layoutsFolder, options.layoutName);
 }
 

@@ -33,6 +33,7 @@ struct SplitterOptions {
     // The layout's name without extension; none when none is chosen.
     std::optional<std::wstring> layoutName;
     int rowLimit = defaults::kRowLimit;
+    // As typed: blanks around it are set aside.
     std::wstring transitAccount = defaults::TransitAccount();
     enum class Mode : std::uint8_t {
         // The checks write the template; a run may follow.

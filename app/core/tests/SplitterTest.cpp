@@ -230,6 +230,23 @@ TEST_F(SplitterTest, TemplateRowFitsWhereTheFirstRowFits) {
               "2;2;;9;P;;1,00;;\r\n");
 }
 
+// The window's field and the command line alike: blanks around the account
+// are set aside, as around an account in the data.
+TEST_F(SplitterTest, BlanksAroundTheTransitAccountAreSetAside) {
+    program.Write("Corto.trk", LayoutText(18, kShortFields));
+    options.layoutName = L"Corto";
+    options.transitAccount = L"  9 ";
+    EXPECT_EQ(splitter.TransitProblem(options), std::nullopt);
+    ASSERT_TRUE(Check(data.Write("corti.csv", kShortRows)).Passed());
+    const RunResult run = splitter.Run(options);
+    EXPECT_TRUE(run.Finished()) << platform::WideToPath(run.failure.value_or(L""));
+    EXPECT_EQ(TempFolder::Read(OutputPath("corti")),
+              "1;1;;1;E;;1,00;;\r\n"
+              "1;2;;9;P;;-1,00;;\r\n"
+              "2;1;;1;P;;-1,00;;\r\n"
+              "2;2;;9;P;;1,00;;\r\n");
+}
+
 TEST_F(SplitterTest, LayoutWithoutAnAliasOfTheRunIsRefusedByTheChecks) {
     auto fields = kMovimentiFields;
     fields[3].first = "CONTO_CLIENTE";
