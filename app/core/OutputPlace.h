@@ -19,6 +19,8 @@ struct OutputPlace {
 
     // None for a path without a folder, or one whose output paths the
     // platform cannot name: a path too long is never cut, since a cut path
-    // could name another folder.
-    static std::optional<OutputPlace> Of(const std::wstring& sourcePath, OrnFileUtilities& utilities);
+    // could name another folder. cause then says why, when there is more
+    // to say than that.
+    static std::optional<OutputPlace> Of(const std::wstring& sourcePath, OrnFileUtilities& utilities,
+                                         std::wstring& cause);
 };

@@ -3,6 +3,7 @@
 // file's size and time, and the figures of its rows. A run never writes a
 // source that changed after its checks.
 
+#include <cstdint>
 #include <string>
 
 #include "layouts/Decimal.h"
@@ -24,6 +25,8 @@ public:
     bool SameFigures(const SourceFigures& figures) const { return figures == FFigures; }
     // Whether the file still has the size and time it had at the checks.
     bool Unchanged() const;
+    // The file's size at the checks; -1 when it could not be looked at.
+    std::int64_t Size() const { return FStamp.size; }
 
 private:
     std::wstring FSource;

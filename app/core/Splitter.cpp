@@ -43,9 +43,10 @@ SourceChoice Splitter::ChooseSource(const std::wstring& path) {
     SourceChoice choice;
     // Refused before anything is deleted or created: without a folder the
     // output would go to the root.
-    std::optional<OutputPlace> place = OutputPlace::Of(path, FFileUtils);
+    std::wstring cause;
+    std::optional<OutputPlace> place = OutputPlace::Of(path, FFileUtils, cause);
     if (!place) {
-        choice.error = texts::PathUnusable(path);
+        choice.error = cause.empty() ? texts::PathUnusable(path) : texts::WithCause(texts::PathUnusable(path), cause);
         return choice;
     }
     if (auto problem = SourceFile::Problem(path)) {
@@ -164,7 +165,7 @@ bool Splitter::ReadFirstDataRow(CheckResult& result) {
     FHasHeader = false;
     FProgress.Begin(FSourceTrack->FStream.get(), FOptions.progressSteps, FOptions.progress);
     if (!FRows.ReadIntoFields()) {
-        Report(texts::kUnreadable);
+        Report(Unreadable());
         return false;
     }
     // The run would stop at the first alias the layout lacks, with its
@@ -183,7 +184,7 @@ bool Splitter::ReadFirstDataRow(CheckResult& result) {
             return false;
         }
         if (!FRows.ReadIntoFields()) {
-            Report(texts::kUnreadable);
+            Report(Unreadable());
             return false;
         }
     }
@@ -219,19 +220,41 @@ void Splitter::CountRemainingRows() {
     while (FCheck.Counting() && ReadSourceRow()) FProgress.Update();
 }
 
+std::wstring Splitter::Unreadable() const {
+    const auto& failure = FSourceTrack->Failure();
+    return failure ? texts::WithCause(texts::kUnreadable, Causes::Of(*failure)) : texts::kUnreadable;
+}
+
+std::optional<std::wstring> Splitter::ReadingProblem() const {
+    if (FSourceTrack->Failure()) return Unreadable();
+    // The data end at the end of the file, or at an end mark with nothing
+    // but fillers after it, which the track has stepped over.
+    const std::int64_t at = FSourceTrack->FStream ? FSourceTrack->FStream->Tell() : -1;
+    if (FGuard.Size() >= 0 && at < FGuard.Size())
+        return texts::WithCause(texts::kUnreadable, texts::ReadCutShort(FOptions.sourcePath, at, FGuard.Size()));
+    return std::nullopt;
+}
+
 void Splitter::Refuse(CheckResult& result) {
+    // The rows after the end mark would never reach the output.
+    const bool dataAfterEndMark = FCheck.Figures().rows != 0 && FSourceTrack->DataAfterEndMark();
+    const bool readWhole = FCheck.Figures().rows != 0 && !dataAfterEndMark;
+    if (auto problem = readWhole ? ReadingProblem() : std::nullopt) {
+        DiscardHeldRun();
+        Report(*problem);
+        return;
+    }
     if (FCheck.Figures().rows == 0) {
         // Empty rows alone, after a header or not: no data.
         DiscardHeldRun();
-        Report(texts::kUnreadable);
+        Report(Unreadable());
         return;
     }
     result.outcome = CheckResult::Outcome::Refused;
     result.wrongRow = FCheck.WrongRow();
     result.wrongKind = platform::Cp1252ToWide(FCheck.WrongKind());
-    // The rows after the end mark would never reach the output.
     const std::optional<std::wstring> refusal =
-        FSourceTrack->DataAfterEndMark() ? std::optional<std::wstring>(texts::kUnreadable) : FCheck.Refusal();
+        dataAfterEndMark ? std::optional<std::wstring>(texts::kUnreadable) : FCheck.Refusal();
     if (refusal) {
         DiscardHeldRun();
         Report(*refusal);
@@ -358,8 +381,12 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
         if (!fromCurrentRow) {
             // Reads what the run left of the source, counting.
             while (FCheck.Counting() && ReadSourceRow()) FProgress.Update();
-            if (!FGuard.SameFigures(FCheck.Figures())) {
+            if (FSourceTrack->DataAfterEndMark() || !FGuard.SameFigures(FCheck.Figures())) {
                 result.failure = texts::SourceChanged(FOptions.sourcePath);
+                return;
+            }
+            if (auto problem = ReadingProblem()) {
+                result.failure = std::move(problem);
                 return;
             }
         }

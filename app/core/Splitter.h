@@ -169,6 +169,12 @@ private:
     void StartCounting();
     void CountRemainingRows();
     void Refuse(CheckResult& result);
+    // Why the source was not read whole: a read the system refused, or a
+    // reading that ended before the size the file had at the checks.
+    std::optional<std::wstring> ReadingProblem() const;
+    // "Qualcosa è andato storto leggendo il file", with the system's cause
+    // when a read failed.
+    std::wstring Unreadable() const;
 
     // The steps of a run. Why the output cannot be written, before anything
     // is: the template's state and an earlier result that must stay.

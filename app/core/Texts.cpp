@@ -32,6 +32,16 @@ std::wstring NoActiveRecord() {
 
 std::wstring PathUnusable(const std::wstring& source) { return L"Percorso del file non utilizzabile: " + source; }
 
+std::wstring NameTooLong(const std::wstring& name, std::size_t limit) {
+    return L"Il nome " + name + L", che il programma darebbe al risultato, supera il limite di " +
+           std::to_wstring(limit) + L" caratteri del disco: rinomina il file con un nome più corto";
+}
+
+std::wstring ReadCutShort(const std::wstring& source, std::int64_t at, std::int64_t size) {
+    return L"La lettura di " + source + L" si è fermata al byte " + std::to_wstring(at) + L" dei " +
+           std::to_wstring(size) + L" del file: controlla il disco o la rete e riprova";
+}
+
 std::wstring CannotWrite(const std::wstring& path) {
     return L"Impossibile scrivere il file " + path + L": esecuzione interrotta";
 }

@@ -31,6 +31,8 @@ std::wstring NoLayouts(const std::wstring& folder);
 std::wstring MissingField(const char* alias, const std::string& recordName);
 std::wstring NoActiveRecord();
 std::wstring PathUnusable(const std::wstring& source);
+std::wstring NameTooLong(const std::wstring& name, std::size_t limit);
+std::wstring ReadCutShort(const std::wstring& source, std::int64_t at, std::int64_t size);
 std::wstring CannotWrite(const std::wstring& path);
 std::wstring NotOpened(const std::wstring& path);
 std::wstring RowTooLong(const std::wstring& row, std::int32_t recordLength);

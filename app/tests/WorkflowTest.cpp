@@ -584,7 +584,15 @@ TEST_F(Workflow, ALayoutChosenAfterTheChecksThatLacksAnAliasStopsTheRunBeforeItW
 struct PathCase {
     const char* name;
     std::string path;
+    bool tooLong = true;
 };
+
+// The output path a source would need, as the box names it.
+std::wstring WantedOutput(const std::string& source) {
+    const std::size_t name = source.rfind('/') + 1;
+    return platform::PathToWide(source.substr(0, name) + "MovimentiDatev/" +
+                                source.substr(name, source.rfind('.') - name) + "_BL.CSV");
+}
 
 void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
@@ -595,7 +603,11 @@ TEST_P(UnusablePath, IsRefusedBeforeAnythingIsTouched) {
     ui.anyPath = true;
     const std::string& path = GetParam().path;
     Choose(path);
-    EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"Percorso del file non utilizzabile: " + platform::PathToWide(path)});
+    std::wstring expected = L"Percorso del file non utilizzabile: " + platform::PathToWide(path);
+    if (GetParam().tooLong)
+        expected += L"\r\nIl percorso " + WantedOutput(path) +
+                    L" supera il limite di 4095 caratteri: sposta il file in una cartella con un percorso più corto";
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{expected});
     EXPECT_TRUE(form().lbeFileIn->Text.IsEmpty());
     EXPECT_TRUE(form().lbeOutputFolder->Text.IsEmpty());
     EXPECT_FALSE(form().spbExecute->Enabled);
@@ -613,7 +625,7 @@ std::string PathOfLength(std::size_t length) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, UnusablePath,
-                         ::testing::Values(PathCase{"NoFolder", "movimenti.csv"},
+                         ::testing::Values(PathCase{"NoFolder", "movimenti.csv", false},
                                            PathCase{"TooLong", PathOfLength(4100)},
                                            PathCase{"OutputFolderTooLong", PathOfLength(4090)},
                                            PathCase{"OutputNameTooLong", PathOfLength(4079)}),

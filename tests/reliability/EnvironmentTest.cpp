@@ -267,7 +267,10 @@ TEST(Environment, OutputPathBeyondTheLimitIsRefusedBeforeAnythingIsCreated) {
     SCOPED_TRACE(result.Describe());
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, e2e::Native("Errore!: Percorso del file non utilizzabile: " + source + "\n"));
+    EXPECT_EQ(result.err, e2e::Native("Errore!: Percorso del file non utilizzabile: " + source + "\nIl percorso " +
+                                      (folder / "MovimentiDatev" / "movimenti_BL.CSV").string() +
+                                      " supera il limite di " + std::to_string(kPathMax - 1) +
+                                      " caratteri: sposta il file in una cartella con un percorso più corto\n"));
     EXPECT_TRUE(Kept(before, FileState::Of(source)));
     EXPECT_FALSE(fs::exists(folder / "MovimentiDatev"));
 }
