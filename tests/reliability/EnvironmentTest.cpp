@@ -250,6 +250,27 @@ std::string DeepFolderPath(std::string path, std::size_t length) {
     return path;
 }
 
+// A source name the file system takes, whose output name it does not: the
+// run would find out only when the output is opened, after the checks.
+TEST(Environment, OutputNameBeyondTheFileSystemsLimitIsRefusedBeforeAnythingIsCreated) {
+    TempFolder root;
+    fs::create_directory(root.path() / "tracciati");
+    root.Write("tracciati/Movimenti.trk", BundledLayout());
+    const std::string stem(250, 'n');
+    const std::string source = root.Write(stem + ".csv", kGood);
+    const FileState before = FileState::Of(source);
+
+    const ProcessResult result = RunProcess(kBatch, {"--layouts", (root.path() / "tracciati").string(), source});
+    SCOPED_TRACE(result.Describe());
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, e2e::Native("Errore!: Percorso del file non utilizzabile: " + source + "\nIl nome " + stem +
+                                      "_BL.CSV, che il programma darebbe al risultato, supera il limite di 255 "
+                                      "caratteri del disco: rinomina il file con un nome più corto\n"));
+    EXPECT_TRUE(Kept(before, FileState::Of(source)));
+    EXPECT_FALSE(fs::exists(root.path() / "MovimentiDatev"));
+}
+
 TEST(Environment, OutputPathBeyondTheLimitIsRefusedBeforeAnythingIsCreated) {
     TempFolder root;
     fs::create_directory(root.path() / "tracciati");
