@@ -446,6 +446,24 @@ TEST(BatchTest, LayoutFileInCapitalsIsFound) {
     EXPECT_EQ(TempFolder::Read(run->OutputPath()), Expected("five_rows.CSV"));
 }
 
+// A folder given with --layouts that holds no layout is named, with what to
+// do; nothing is touched.
+TEST(BatchTest, ALayoutsFolderWithoutLayoutsIsNamed) {
+    TempFolder layouts;
+    layouts.Write("leggimi.txt", "");
+    const auto run = BatchRun::OfFixture("header_text.csv");
+    run->Run({"--layouts", layouts.path().string()});
+    SCOPED_TRACE(run->Context());
+    EXPECT_EQ(run->Result().exitStatus, 1);
+    EXPECT_EQ(run->Result().out, "");
+    EXPECT_EQ(
+        run->Result().err,
+        Native("Errore!: La cartella con il programma non contiene alcun file di tipo 'tracciato record'\n"
+               "Nella cartella " +
+               (layouts / "") + " non c'è alcun file .trk: copia lì il tracciato record dei tuoi file e riprova\n"));
+    EXPECT_FALSE(fs::exists(run->OutputFolder()));
+}
+
 // ---------------------------------------------------------------------------
 // Windows conventions of the command line.
 
