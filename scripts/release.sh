@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the release packages in build/dist:
 #   ziroruze-<version>-windows-x64.zip  the window and the batch tool for
-#       Windows, the bundled layouts beside them, LEGGIMI.txt and the licence;
+#       Windows, the bundled layouts beside them, LEGGIMI.txt, the licence and
+#       the notices of the GCC and mingw-w64 runtime linked in;
 #   ziroruze_<version>_amd64.deb         the Qt window, the batch tool and the
 #       layouts for Debian, in /opt/ziroruze/bin.
 # The version is the project's (CMakeLists.txt).
@@ -29,6 +30,7 @@ cp layouts/bundled/*.trk "$stage/"
 # Text files for Notepad: CR LF line ends.
 sed -e "s/@VERSION@/$version/" -e 's/$/\r/' packaging/LEGGIMI.txt >"$stage/LEGGIMI.txt"
 sed -e 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
+sed -e 's/$/\r/' packaging/windows/THIRD-PARTY-NOTICES.txt >"$stage/THIRD-PARTY-NOTICES.txt"
 (cd "$dist" && cmake -E tar cf "$name.zip" --format=zip "$name")
 
 # Debian: the release build's programs and layouts.
