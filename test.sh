@@ -2,12 +2,17 @@
 # Installs what is missing, checks the sources' format, then builds and runs
 # every test: the debug build, the address/undefined sanitizer build, then
 # the Windows build (mingw-w64) with its tests under wine, as an ordinary
-# user in a prefix of its own.
+# user in a prefix of its own. Last it checks that no file or folder of the
+# tree, nor any folder above it, changed owner or mode.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
+
+owners=$(mktemp)
+trap 'rm -f "$owners"' EXIT
+./scripts/tree-owners.sh record "$owners"
 
 echo "== format"
 ./scripts/check-format.sh
@@ -23,3 +28,6 @@ echo "== windows"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 ./scripts/under-wine.sh build/windows ctest --preset windows -j2
+
+echo "== owners and modes"
+./scripts/tree-owners.sh compare "$owners"
