@@ -32,7 +32,7 @@ done
 cmake/check-imports.sh "$stage/ziroruze.exe" "$stage/ziroruze-batch.exe"
 cp layouts/bundled/*.trk "$stage/"
 # Text files for Notepad: CR LF line ends.
-sed -e "s/@VERSION@/$version/" -e 's/$/\r/' packaging/LEGGIMI.txt >"$stage/LEGGIMI.txt"
+sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' packaging/LEGGIMI.txt >"$stage/LEGGIMI.txt"
 sed -e 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 sed -e 's/$/\r/' packaging/windows/THIRD-PARTY-NOTICES.txt >"$stage/THIRD-PARTY-NOTICES.txt"
 (cd "$dist" && cmake -E tar cf "$name.zip" --format=zip "$name")
