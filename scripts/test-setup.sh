@@ -19,14 +19,20 @@ fail() {
     exit 1
 }
 
-# A Windows folder of the user, as a Linux path.
-user_folder() {
-    winepath -u "$(wine cmd /c echo "%$1%" | tr -d '\r')" 2>/dev/null
+# Wine's path of a Linux one, through its drive Z:.
+windows_path() {
+    echo "Z:${1//\//\\}"
 }
 
-# The uninstall entry's value NAME, empty when there is none.
-entry() {
-    wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z]* *//p"
+# Linux's path of a Windows one on drive C:.
+linux_path() {
+    local path=${1//\\//}
+    echo "$WINEPREFIX/drive_c${path#[Cc]:}"
+}
+
+# The value NAME of the uninstall entry as reg query printed it.
+value() {
+    sed -n "s/^ *$1 *REG_[A-Z]* *//p" <<<"$2"
 }
 
 same_identity() {
@@ -35,8 +41,11 @@ same_identity() {
 }
 
 work=$(mktemp -d)
-program=$(user_folder LOCALAPPDATA)/Programs/Ziroruze
-shortcut="$(user_folder APPDATA)/Microsoft/Windows/Start Menu/Programs/Ziroruze.lnk"
+# Each start of wine takes a while: the user's folders come from one.
+folders=$(wine cmd /c 'echo %LOCALAPPDATA%& echo %APPDATA%' | tr -d '\r')
+program_windows="$(sed -n 1p <<<"$folders")\Programs\Ziroruze"
+program=$(linux_path "$program_windows")
+shortcut=$(linux_path "$(sed -n 2p <<<"$folders")\Microsoft\Windows\Start Menu\Programs\Ziroruze.lnk")
 version=$(sed -n 's/^ProductVersion=//p' <("$root/scripts/pe-identity.py" "$archive/ziroruze.exe"))
 
 same_identity "$setup"
@@ -47,20 +56,22 @@ for file in "$archive"/*; do
 done
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
 same_identity "$program/Disinstalla.exe"
-[ "$(entry DisplayVersion)" = "$version" ] || fail "uninstall entry: version '$(entry DisplayVersion)'"
-[ "$(entry Publisher)" = "Gli sviluppatori di Ziroruze" ] || fail "uninstall entry: no publisher"
-[ "$(entry DisplayIcon)" = "$(winepath -w "$program/ziroruze.exe")" ] || fail "uninstall entry: no icon"
-[ "$(entry UninstallString)" = "\"$(winepath -w "$program/Disinstalla.exe")\"" ] ||
-    fail "uninstall entry: uninstaller '$(entry UninstallString)'"
-size=$(($(entry EstimatedSize)))
+entry=$(wine reg query "$key" | tr -d '\r')
+[ "$(value DisplayVersion "$entry")" = "$version" ] || fail "uninstall entry: no version $version"
+[ "$(value Publisher "$entry")" = "Gli sviluppatori di Ziroruze" ] || fail "uninstall entry: no publisher"
+[ "$(value DisplayIcon "$entry")" = "$program_windows\ziroruze.exe" ] || fail "uninstall entry: no icon"
+[ "$(value UninstallString "$entry")" = "\"$program_windows\Disinstalla.exe\"" ] ||
+    fail "uninstall entry: no uninstaller"
+# In KiB, as Windows shows it: about the folder's size.
+size=$(($(value EstimatedSize "$entry")))
 [ "$size" -ge "$(($(du -sk --apparent-size "$program" | cut -f1) - 8))" ] ||
-    fail "uninstall entry: size ${size} KiB"
+    fail "uninstall entry: a size of ${size} KiB"
 
 # The same split, byte for byte, from the installed tool and the Linux build.
 mkdir "$work/windows" "$work/linux"
 cp "$root/examples/movimenti.csv" "$work/windows/"
 cp "$root/examples/movimenti.csv" "$work/linux/"
-wine "$program/ziroruze-batch.exe" "$(winepath -w "$work/windows/movimenti.csv")" >/dev/null
+wine "$program/ziroruze-batch.exe" "$(windows_path "$work/windows/movimenti.csv")" >/dev/null
 "$linux_batch" "$work/linux/movimenti.csv" >/dev/null
 cmp "$work/linux/MovimentiDatev/movimenti_BL.CSV" "$work/windows/MovimentiDatev/movimenti_BL.CSV"
 
@@ -68,7 +79,7 @@ cmp "$work/linux/MovimentiDatev/movimenti_BL.CSV" "$work/windows/MovimentiDatev/
 cp "$root/layouts/bundled/Movimenti.trk" "$program/Mio.trk"
 wine "$setup" /S
 cmp "$root/layouts/bundled/Movimenti.trk" "$program/Mio.trk"
-wine "$program/ziroruze-batch.exe" --check --layout Mio "$(winepath -w "$work/windows/movimenti.csv")" >/dev/null
+wine "$program/ziroruze-batch.exe" --check --layout Mio "$(windows_path "$work/windows/movimenti.csv")" >/dev/null
 
 # The uninstaller runs from a copy of itself in the temporary folder, which
 # deletes the original last; the command returns at once.
@@ -83,5 +94,6 @@ for file in "$archive"/*; do
 done
 [ ! -e "$shortcut" ] || fail "Start-menu shortcut left after uninstalling"
 ! wine reg query "$key" >/dev/null 2>&1 || fail "uninstall entry left after uninstalling"
-[ "$(ls "$program")" = Mio.trk ] || fail "uninstalling left $(ls "$program" | tr '\n' ' ') instead of Mio.trk"
+cmp -s "$root/layouts/bundled/Movimenti.trk" "$program/Mio.trk" || fail "uninstalling removed the layout the user added"
+[ "$(ls "$program")" = Mio.trk ] || fail "uninstalling left $(ls "$program" | tr '\n' ' ')beside the user's layout"
 echo "test-setup.sh: $(basename "$setup") passed"
