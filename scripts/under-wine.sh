@@ -12,9 +12,6 @@ set -euo pipefail
 build_dir=$1
 shift
 
-session=$(mktemp -d /tmp/ziroruze-wine.XXXXXX)
-# wineserver starts in the prefix, so the folder is there before wine fills it.
-mkdir "$session/prefix"
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
     # A user namespace that maps root, and root alone, to an id no account
@@ -25,6 +22,11 @@ if [ "$(id -u)" -eq 0 ]; then
     # folder (/tmp/.wine-<uid>) another user's run may hold.
     # Its environment is only what in_session passes.
     as_user=(unshare --user --map-user=65533 --map-group=65533 env -i)
+    if ! "${as_user[@]}" /bin/true; then
+        echo "under-wine.sh: as root the tests run in a user namespace (unshare --user)," \
+            "which this system refuses; run them as an ordinary user" >&2
+        exit 1
+    fi
     # Earlier versions of this script gave the build folder to nobody, whose
     # files the namespace may not write.
     if ! "${as_user[@]}" /usr/bin/test -w "$build_dir"; then
@@ -34,6 +36,9 @@ if [ "$(id -u)" -eq 0 ]; then
     fi
 fi
 
+session=$(mktemp -d /tmp/ziroruze-wine.XXXXXX)
+# wineserver starts in the prefix, so the folder is there before wine fills it.
+mkdir "$session/prefix"
 export WINEPREFIX=$session/prefix
 export WINEDEBUG=-all
 export WINEARCH=win64
