@@ -7,7 +7,9 @@ packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
           python3 clang-format
           # the Windows build and its tests under wine, the icon, the release
           g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
-          wine wine64 xvfb xauth imagemagick dpkg-dev)
+          wine wine64 xvfb xauth imagemagick dpkg-dev
+          # the Windows setup and the tests of both packages
+          nsis python3-pefile lintian desktop-file-utils)
 
 missing=()
 for p in "${packages[@]}"; do

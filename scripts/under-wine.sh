@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command that starts Windows programs through wine, in a wine prefix
 # of its own made for this run and removed after it: no dialogs, no debug
-# output, and no wineserver left behind. As root the command runs as
-# "nobody", since wine lets root write read-only files; the build folder
-# given is handed to that user first.
+# output, and no wineserver left behind. As root the command runs as an
+# ordinary user, since wine lets root write read-only files, which Windows
+# never does; nothing outside the run's temporary folder changes owner or
+# mode for it.
 #
 #   scripts/under-wine.sh BUILD_DIR COMMAND...
 set -euo pipefail
@@ -11,29 +12,33 @@ set -euo pipefail
 build_dir=$1
 shift
 
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    # A user namespace that maps root, and root alone, to an id no account
+    # has: the command runs without privileges, and root's files are its
+    # own there. So it reads and writes the build folder, the sources and
+    # the session where they are, a read-only file stays read-only, and what
+    # it creates is root's on the disk. The id is not nobody's, whose wine
+    # folder (/tmp/.wine-<uid>) another user's run may hold.
+    # Its environment is only what in_session passes.
+    as_user=(unshare --user --map-user=65533 --map-group=65533 env -i)
+    if ! "${as_user[@]}" /bin/true; then
+        echo "under-wine.sh: as root the tests run in a user namespace (unshare --user)," \
+            "which this system refuses; run them as an ordinary user" >&2
+        exit 1
+    fi
+    # Earlier versions of this script gave the build folder to nobody, whose
+    # files the namespace may not write.
+    if ! "${as_user[@]}" /usr/bin/test -w "$build_dir"; then
+        echo "under-wine.sh: $build_dir is not root's (an earlier run gave it to nobody):" \
+            "chown -R root:root $build_dir" >&2
+        exit 1
+    fi
+fi
+
 session=$(mktemp -d /tmp/ziroruze-wine.XXXXXX)
 # wineserver starts in the prefix, so the folder is there before wine fills it.
 mkdir "$session/prefix"
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    chown -R nobody:nogroup "$build_dir" "$session"
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env)
-    # The tests read the source tree too: a folder above it that others may
-    # not pass through (a clone in a private temporary folder) gets search
-    # permission only, so that nothing in it can be listed.
-    # From the top down: a folder is reached only through those above it.
-    path=
-    IFS=/ read -ra names <<<"$(cd "$build_dir" && pwd)"
-    for name in "${names[@]}"; do
-        [ -n "$name" ] || continue
-        path=$path/$name
-        if ! "${as_user[@]}" test -x "$path"; then
-            echo "under-wine.sh: $path made passable for nobody (chmod o+x)" >&2
-            chmod o+x "$path"
-        fi
-    done
-fi
-
 export WINEPREFIX=$session/prefix
 export WINEDEBUG=-all
 export WINEARCH=win64

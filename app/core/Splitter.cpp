@@ -290,14 +290,16 @@ std::vector<std::wstring> Splitter::Reload(const SplitterOptions& options) {
 
 RunResult Splitter::Run(const SplitterOptions& options) {
     if (!FSourceChecked) {
-        RunResult refused;
+        // Braced, so that GCC's optimised sanitizer build sees the failure
+        // initialised and does not warn that it may be read uninitialised.
+        RunResult refused{};
         refused.failure = texts::kNothingChosen;
         return refused;
     }
     // Refused before anything is written; the checked source still waits.
     if (FHeldRun.stage != HeldRun::Stage::Written) {
         if (auto transit = TransitProblem(options)) {
-            RunResult refused;
+            RunResult refused{};
             refused.failure = std::move(*transit);
             return refused;
         }

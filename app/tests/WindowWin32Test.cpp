@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -60,7 +61,9 @@ private:
 
 std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 std::wstring TextOf(HWND window) {
@@ -220,7 +223,9 @@ struct Win32Window : ::testing::Test {
     // Saved as name.png at 100 % scaling, as name-150.png at 150 %.
     void SaveScreenshot(const std::string& name) {
         const UINT dpi = GetDpiForWindow(Window());
-        const std::string file = name + (dpi == 96 ? "" : "-" + std::to_string(dpi * 100 / 96)) + ".png";
+        std::string file = name;
+        if (dpi != 96) file += '-' + std::to_string(dpi * 100 / 96);
+        file += ".png";
         const fs::path screenshots = ScreenshotFolder();
         std::error_code error;
         fs::create_directories(screenshots, error);
