@@ -590,7 +590,7 @@ struct PathCase {
 // The output path a source would need, as the box names it.
 std::wstring WantedOutput(const std::string& source) {
     const std::size_t name = source.rfind('/') + 1;
-    return platform::PathToWide(source.substr(0, name) + "MovimentiDatev/" +
+    return platform::PathToWide(source.substr(0, name) + "MovimentiDatev" + platform::NativeSeparator() +
                                 source.substr(name, source.rfind('.') - name) + "_BL.CSV");
 }
 
@@ -605,8 +605,9 @@ TEST_P(UnusablePath, IsRefusedBeforeAnythingIsTouched) {
     Choose(path);
     std::wstring expected = L"Percorso del file non utilizzabile: " + platform::PathToWide(path);
     if (GetParam().tooLong)
-        expected += L"\r\nIl percorso " + WantedOutput(path) +
-                    L" supera il limite di 4095 caratteri: sposta il file in una cartella con un percorso più corto";
+        expected += L"\r\nIl percorso " + WantedOutput(path) + L" supera il limite di " +
+                    std::to_wstring(platform::MaxPathLength()) +
+                    L" caratteri: sposta il file in una cartella con un percorso più corto";
     EXPECT_EQ(Boxes(), std::vector<std::wstring>{expected});
     EXPECT_TRUE(form().lbeFileIn->Text.IsEmpty());
     EXPECT_TRUE(form().lbeOutputFolder->Text.IsEmpty());

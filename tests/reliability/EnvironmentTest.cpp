@@ -253,6 +253,9 @@ std::string DeepFolderPath(std::string path, std::size_t length) {
 // A source name the file system takes, whose output name it does not: the
 // run would find out only when the output is opened, after the checks.
 TEST(Environment, OutputNameBeyondTheFileSystemsLimitIsRefusedBeforeAnythingIsCreated) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "a name of 254 characters leaves no room in a Windows path of 259";
+#endif
     TempFolder root;
     fs::create_directory(root.path() / "tracciati");
     root.Write("tracciati/Movimenti.trk", BundledLayout());
