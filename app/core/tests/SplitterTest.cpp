@@ -212,6 +212,12 @@ TEST_F(SplitterTest, ARefusedPathKeepsTheEarlierChoice) {
 
 // Rows of 16 and 17 characters in a record of 18: numbered as the run
 // before left the numbering ("4;101;"), the template row would not fit.
+const char* const kShortRowsSplit =
+    "1;1;;1;E;;1,00;;\r\n"
+    "1;2;;9;P;;-1,00;;\r\n"
+    "2;1;;1;P;;-1,00;;\r\n"
+    "2;2;;9;P;;1,00;;\r\n";
+
 TEST_F(SplitterTest, TemplateRowFitsWhereTheFirstRowFits) {
     ASSERT_TRUE(Check(data.Write("movimenti.csv", SourceText(WorkedExampleRows()))).Passed());
     ASSERT_TRUE(splitter.Run(options).Finished());
@@ -223,11 +229,7 @@ TEST_F(SplitterTest, TemplateRowFitsWhereTheFirstRowFits) {
     ASSERT_TRUE(Check(data.Write("corti.csv", kShortRows)).Passed());
     const RunResult run = splitter.Run(options);
     EXPECT_TRUE(run.Finished()) << platform::WideToPath(run.failure.value_or(L""));
-    EXPECT_EQ(TempFolder::Read(OutputPath("corti")),
-              "1;1;;1;E;;1,00;;\r\n"
-              "1;2;;9;P;;-1,00;;\r\n"
-              "2;1;;1;P;;-1,00;;\r\n"
-              "2;2;;9;P;;1,00;;\r\n");
+    EXPECT_EQ(TempFolder::Read(OutputPath("corti")), kShortRowsSplit);
 }
 
 // The window's field and the command line alike: blanks around the account
@@ -240,11 +242,7 @@ TEST_F(SplitterTest, BlanksAroundTheTransitAccountAreSetAside) {
     ASSERT_TRUE(Check(data.Write("corti.csv", kShortRows)).Passed());
     const RunResult run = splitter.Run(options);
     EXPECT_TRUE(run.Finished()) << platform::WideToPath(run.failure.value_or(L""));
-    EXPECT_EQ(TempFolder::Read(OutputPath("corti")),
-              "1;1;;1;E;;1,00;;\r\n"
-              "1;2;;9;P;;-1,00;;\r\n"
-              "2;1;;1;P;;-1,00;;\r\n"
-              "2;2;;9;P;;1,00;;\r\n");
+    EXPECT_EQ(TempFolder::Read(OutputPath("corti")), kShortRowsSplit);
 }
 
 TEST_F(SplitterTest, LayoutWithoutAnAliasOfTheRunIsRefusedByTheChecks) {
