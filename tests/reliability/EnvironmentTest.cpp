@@ -483,7 +483,10 @@ TEST(Environment, OutputPathLimitCountsThePlatformsCharacters) {
     SCOPED_TRACE(refused.Describe());
     EXPECT_EQ(refused.exitStatus, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, e2e::Native("Errore!: Percorso del file non utilizzabile: " + beyond + "\n"));
+    const std::string beyondOutput = folder + "\\MovimentiDatev\\" + accents(longest + 1) + "_BL.CSV";
+    EXPECT_EQ(refused.err, e2e::Native("Errore!: Percorso del file non utilizzabile: " + beyond + "\nIl percorso " +
+                                       beyondOutput + " supera il limite di 259 caratteri: sposta il file in una " +
+                                       "cartella con un percorso più corto\n"));
     EXPECT_FALSE(fs::exists(TempFolder::PathOf(folder + "\\MovimentiDatev")));
 #endif
 }
