@@ -163,6 +163,12 @@ struct Win32Window : ::testing::Test {
         return dynamic_cast<const TControl*>(Form1->FindComponent(name));
     }
     static HWND Named(const wchar_t* name) { return Of(Control(name)); }
+    // The label of a labelled edit; null for any other control. Checked, so
+    // that the optimiser sees no null pointer followed.
+    static HWND LabelOf(const wchar_t* name) {
+        const auto* edit = dynamic_cast<const TLabeledEdit*>(Control(name));
+        return edit != nullptr ? Of(edit->EditLabel) : nullptr;
+    }
     int Scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(GetDpiForWindow(Window())), 96); }
     RECT Scaled(const TRect& r) const { return {Scaled(r.Left), Scaled(r.Top), Scaled(r.Right), Scaled(r.Bottom)}; }
     // The window widened as the description has it (at the resolution it
@@ -175,9 +181,7 @@ struct Win32Window : ::testing::Test {
             EXPECT_EQ(Compared(d.kind, PlaceOf(Named(d.name))), Compared(d.kind, Scaled(placed.bounds))) << d.Name();
             // An edit's label follows it.
             if (d.kind == described::Kind::LabeledEdit) {
-                EXPECT_EQ(PlaceOf(Of(dynamic_cast<const TLabeledEdit*>(Control(d.name))->EditLabel)).left,
-                          Scaled(placed.bounds.Left))
-                    << d.Name();
+                EXPECT_EQ(PlaceOf(LabelOf(d.name)).left, Scaled(placed.bounds.Left)) << d.Name();
             }
         }
     }
@@ -276,7 +280,7 @@ TEST_F(Win32Window, StartUpShowsEveryControlNativelyWhereTheDescriptionPutsIt) {
         }
 
         // The label below its edit, wide and high enough for its whole text.
-        HWND label = Of(dynamic_cast<const TLabeledEdit*>(Control(d.name))->EditLabel);
+        HWND label = LabelOf(d.name);
         ASSERT_NE(label, nullptr) << name;
         EXPECT_EQ(ClassOf(label), L"Static") << name;
         EXPECT_EQ(TextOf(label), d.caption) << name;
