@@ -3,12 +3,6 @@
 #include "app/core/SourceRows.h"
 #include "app/core/Texts.h"
 
-namespace {
-
-bool IsBlank(std::string_view value) { return value.find_first_not_of(' ') == std::string_view::npos; }
-
-}  // namespace
-
 void SourceCheck::Start(const OrnRecord& record, std::int64_t firstLine) {
     *this = {};
     FKind = record.FindField("TIPO_ACCOUNT");
@@ -25,7 +19,7 @@ void SourceCheck::Count(const SourceRows& rows) {
     RowCheck::Row row;
     row.line = rows.Line();
     row.amount = rows.Value(FAmountColumn, *FAmount);
-    row.empty = IsBlank(kind) && rows.Blank();
+    row.empty = SourceRows::IsBlank(kind) && rows.Blank();
     // A plain line has neither; the reader's flags would be an earlier row's.
     if (!rows.Plain()) {
         row.unclosedQuote = rows.Track()->FUnclosedQuote;

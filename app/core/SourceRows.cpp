@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool IsBlank(std::string_view value) { return value.find_first_not_of(' ') == std::string_view::npos; }
-
-}  // namespace
-
 void SourceRows::Attach(OrnHyperTrack* track) {
     FTrack = track;
     FPlain = false;

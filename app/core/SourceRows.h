@@ -39,6 +39,8 @@ public:
     std::string_view Kind(std::size_t column);
     // Whether every value of the current row is blank.
     bool Blank() const;
+    // Whether value holds nothing but blanks.
+    static bool IsBlank(std::string_view value) { return value.find_first_not_of(' ') == std::string_view::npos; }
 
 private:
     OrnHyperTrack* FTrack = nullptr;
