@@ -34,7 +34,10 @@ done
 echo "== windows"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
-./scripts/under-wine.sh build/windows ctest --preset windows -j2
+# Now and then wine fails to start a program: the test ends within a few
+# milliseconds, having printed nothing. A test is run once more when it
+# fails; one that fails twice fails the run.
+./scripts/under-wine.sh build/windows ctest --preset windows -j2 --repeat until-pass:2
 
 for preset in release windows-release; do
     echo "== $preset (built, not run)"
