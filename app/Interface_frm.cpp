@@ -2,6 +2,7 @@
 
 #include "app/core/Defaults.h"
 #include "app/core/LayoutCatalogue.h"
+#include "app/core/Texts.h"
 
 #include <algorithm>
 #include <exception>
@@ -257,7 +258,9 @@ SplitterOptions TForm1::Options() {
     return options;
 }
 
-void TForm1::ShowError(const std::wstring& text) { Application->MessageBox(text, L"Errore!", MB_OK | MB_ICONERROR); }
+void TForm1::ShowError(const std::wstring& text) {
+    Application->MessageBox(text, texts::kErrorCaption, MB_OK | MB_ICONERROR);
+}
 
 void TForm1::ShowErrors(const std::vector<std::wstring>& texts) {
     for (const std::wstring& text : texts) ShowError(text);

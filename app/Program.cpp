@@ -1,13 +1,19 @@
 #include "app/Program.h"
 
 #include "app/Interface_frm.h"
+#include "app/core/Texts.h"
 #include "vcl/Application.h"
+
+void NameApplication() {
+    Application->Title = L"Ziroruze";
+    Application->ErrorCaption = texts::kErrorCaption;
+}
 
 int ProgramEntry() {
     try {
         Application->Initialize();
         Application->MainFormOnTaskBar = true;
-        Application->Title = L"Ziroruze";
+        NameApplication();
         Application->CreateForm(Form1);
         Application->Run();
     } catch (const Exception& exception) {

@@ -50,7 +50,7 @@ void TApplication::ProcessMessages() { FBackend->ProcessMessages(); }
 void TApplication::ShowException(const Exception* E) {
     std::wstring message = E != nullptr ? E->Message : std::wstring();
     if (!message.empty() && message.back() > L'.') message += L'.';
-    MessageBox(message, Title, MB_OK | MB_ICONSTOP);
+    MessageBox(message, ErrorCaption.empty() ? Title : ErrorCaption, MB_OK | MB_ICONSTOP);
 }
 
 void TApplication::HandleEvent(const std::function<void()>& handler) {
@@ -80,4 +80,5 @@ void TApplication::SetBackend(vcl::Backend* backend) { FBackend = backend != nul
 void TApplication::Reset() {
     DestroyForms();
     FTerminated = false;
+    ErrorCaption.clear();
 }

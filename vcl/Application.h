@@ -40,7 +40,8 @@ public:
     int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags);
     void ProcessMessages();
     // The default error report: the message, ended with a period as VCL ends
-    // it, in an error box captioned with the application's title.
+    // it, in an error box captioned with ErrorCaption, or with the
+    // application's title when that is empty.
     void ShowException(const Exception* E);
     // Runs one event handler; whatever it throws is shown by ShowException and
     // stops there, as the message loop's default error handling does.
@@ -59,6 +60,7 @@ public:
 
     bool MainFormOnTaskBar = false;
     std::wstring Title;
+    std::wstring ErrorCaption;
     TForm* MainForm = nullptr;
 
     // Destroys the forms and forgets Terminate: a fresh start for tests.

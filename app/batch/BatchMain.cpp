@@ -17,6 +17,7 @@
 #include "app/core/Report.h"
 #include "app/core/SourceFile.h"
 #include "app/core/Splitter.h"
+#include "app/core/Texts.h"
 #include "fileutils/Fileutils.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
@@ -55,7 +56,7 @@ std::wstring AbsolutePath(const std::filesystem::path& path) {
     return platform::PathToWide(std::string(utf8.begin(), utf8.end()));
 }
 
-void ShowError(const std::wstring& text) { Application->MessageBox(text, L"Errore!", MB_OK | MB_ICONERROR); }
+void ShowError(const std::wstring& text) { Application->MessageBox(text, texts::kErrorCaption, MB_OK | MB_ICONERROR); }
 
 void Log(const std::wstring& line) { BatchBackend::WriteText(stdout, line + L"\n"); }
 
@@ -222,6 +223,7 @@ int main(int argc, char* argv[]) {
     BatchBackend backend(stderr, platform::IsConsole(stderr));
     Application->SetBackend(&backend);
     Application->Title = L"Ziroruze";
+    Application->ErrorCaption = texts::kErrorCaption;
     const int status = BatchRun(backend, options).Execute();
     Application->SetBackend(nullptr);
     std::fflush(stdout);

@@ -15,6 +15,9 @@ inline const wchar_t* const kRunInterrupted = L"Esecuzione del programma interro
 inline const wchar_t* const kEconomicMovement = L"Scrittura del mov. n. %d (econ.)";
 inline const wchar_t* const kPatrimonialMovement = L"Scrittura del mov. n. %d (patrim.)";
 
+// The caption of every error box.
+inline const wchar_t* const kErrorCaption = L"Errore!";
+
 // Messages.
 inline const wchar_t* const kUnreadable = L"Qualcosa è andato storto leggendo il file";
 inline const wchar_t* const kUnbalanced = L"Il file sottomesso al programma non è bilanciato";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Interface_frm.h"
+#include "app/Program.h"
 #include "platform/Text.h"
 #include "tests/support/TempFolder.h"
 #include "vcl/Application.h"
@@ -43,7 +44,7 @@ protected:
     }
 
     TForm1& Start() {
-        Application->Title = L"Ziroruze";
+        NameApplication();
         Application->CreateForm(Form1);
         Form1->Activate();
         return *Form1;

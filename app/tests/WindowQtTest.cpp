@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/Interface_frm.h"
+#include "app/Program.h"
 #include "app/tests/WindowDescription.h"
 #include "platform/Text.h"
 #include "tests/support/TempFolder.h"
@@ -100,7 +101,7 @@ struct QtWindow : ::testing::Test {
     TForm1* Start(const std::vector<std::string>& layouts) {
         for (const auto& name : layouts) folder.Write(name, "");
         Backend().SetExeName(platform::PathToWide(folder / "ziroruze"));
-        Application->Title = L"Ziroruze";
+        NameApplication();
         Application->CreateForm(Form1);
         Form1->Visible = true;
         // Activation comes from the platform, as on a desktop.
@@ -254,7 +255,7 @@ TEST_F(QtWindow, RealClicksReachTheHandlersAndErrorsStopAtTheBoundary) {
     form->spbOpenSource->OnClick = [](TObject*) { throw std::wstring(L"Impossibile aprire il file"); };
     QTest::mouseClick(Find<QPushButton>("spbOpenSource"), Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, QStringLiteral("Ziroruze"));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Errore!"));
     EXPECT_EQ(boxes[0].text, QStringLiteral("Impossibile aprire il file."));
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));

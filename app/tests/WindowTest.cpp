@@ -29,7 +29,7 @@ struct ProgramFolder : ::testing::Test {
         ui.backend.exeName = platform::PathToWide(folder / "ziroruze");
     }
     TForm1* Start() {
-        Application->Title = L"Ziroruze";
+        NameApplication();
         Application->CreateForm(Form1);
         Form1->Activate();
         return Form1;
@@ -70,7 +70,7 @@ TEST_F(ProgramFolder, NoLayoutShowsTheMessageOnceAndEndsTheProgram) {
     int destroyed = 0;
     ui.backend.onRun = [&] { scriptRan = true; };
     // The whole program entry, as the batch tool runs it.
-    Application->Title = L"Ziroruze";
+    NameApplication();
     Application->CreateForm(Form1);
     Form1->OnDestroy = [&, previous = Form1->OnDestroy](TObject* sender) {
         ++destroyed;
@@ -141,7 +141,7 @@ TEST_F(ProgramFolder, EsciEndsTheProgramAndReleasesTheWindow) {
     EXPECT_TRUE(ui.backend.messageBoxes.empty());
 }
 
-TEST_F(ProgramFolder, ErrorEscapingAHandlerIsShownCaptionedWithTheProgramName) {
+TEST_F(ProgramFolder, ErrorEscapingAHandlerIsShownCaptionedAsEveryError) {
     Place({"Movimenti.trk"});
     ui.backend.onRun = [&] {
         Form1->spbExecute->OnClick = [](TObject*) { throw std::wstring(L"Impossibile aprire il file"); };
@@ -153,7 +153,7 @@ TEST_F(ProgramFolder, ErrorEscapingAHandlerIsShownCaptionedWithTheProgramName) {
     ProgramEntry();
     ASSERT_EQ(ui.backend.messageBoxes.size(), 1u);
     EXPECT_EQ(ui.backend.messageBoxes[0].text, L"Impossibile aprire il file.");
-    EXPECT_EQ(ui.backend.messageBoxes[0].caption, L"Ziroruze");
+    EXPECT_EQ(ui.backend.messageBoxes[0].caption, L"Errore!");
     EXPECT_EQ(ui.backend.messageBoxes[0].flags, MB_OK | MB_ICONERROR);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/Interface_frm.h"
+#include "app/Program.h"
 #include "app/tests/Win32Screenshot.h"
 #include "app/tests/WindowDescription.h"
 #include "vcl/win32/ScopedHandles.h"
@@ -150,7 +151,7 @@ struct Win32Window : ::testing::Test {
     TForm1* Start(const std::vector<std::string>& layouts) {
         for (const auto& name : layouts) folder.Write(name, "");
         Backend().SetExeName((folder.Path() / "ziroruze.exe").wstring());
-        Application->Title = L"Ziroruze";
+        NameApplication();
         Application->CreateForm(Form1);
         Form1->Visible = true;
         SetForegroundWindow(Window());
@@ -421,7 +422,7 @@ TEST_F(Win32Window, ClicksReachTheHandlersAndErrorsStopAtTheBoundary) {
     form->spbOpenSource->OnClick = [](TObject*) { throw std::wstring(L"Impossibile aprire il file"); };
     Click((form->spbOpenSource));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, L"Ziroruze");
+    EXPECT_EQ(boxes[0].caption, L"Errore!");
     EXPECT_EQ(boxes[0].text, L"Impossibile aprire il file.");
     EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
     EXPECT_TRUE(IsWindowVisible(Window()));

@@ -71,6 +71,19 @@ INSTANTIATE_TEST_SUITE_P(
         Thrown{"AnythingElse", [] { throw 42; }, L""}),
     [](const auto& test) { return std::string(test.param.name); });
 
+TEST(ApplicationErrorCaption, CaptionsTheDefaultErrorReportUntilReset) {
+    vcl::ScopedHeadlessBackend ui;
+    Application->Title = L"Ziroruze";
+    Application->ErrorCaption = L"Errore!";
+    Application->HandleEvent([] { throw std::wstring(L"Impossibile aprire il file"); });
+    Application->Reset();
+    Application->HandleEvent([] { throw std::wstring(L"Impossibile aprire il file"); });
+
+    ASSERT_EQ(ui.backend.messageBoxes.size(), 2u);
+    EXPECT_EQ(ui.backend.messageBoxes[0].caption, L"Errore!");
+    EXPECT_EQ(ui.backend.messageBoxes[1].caption, L"Ziroruze");
+}
+
 TEST(ApplicationRun, ShowsAndActivatesTheMainFormThenRunsTheScript) {
     vcl::ScopedHeadlessBackend ui;
     TTestForm* form = nullptr;
