@@ -1,5 +1,6 @@
 #include "app/core/Causes.h"
 
+#include "app/core/Texts.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -60,4 +61,8 @@ std::wstring Causes::Of(const platform::SystemError& error) {
 
 std::wstring Causes::Of(platform::Cause cause, const std::wstring& path) {
     return Sentence(cause, path, platform::Operation::Write);
+}
+
+std::wstring Causes::CannotWrite(const std::wstring& path, const std::optional<platform::SystemError>& failure) {
+    return failure ? texts::WithCause(texts::CannotWrite(path), Of(*failure)) : texts::CannotWrite(path);
 }

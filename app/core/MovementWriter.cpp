@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "app/core/Causes.h"
 #include "app/core/RowCheck.h"
 #include "app/core/SourceCheck.h"
 #include "app/core/SourceRows.h"
@@ -13,6 +14,9 @@
 #include "platform/Text.h"
 
 namespace {
+
+// The aliases a run reaches in every layout it writes through.
+constexpr const char* kRunAliases[] = {"MOV_NO", "MOV_PRG", "CONTO", "TIPO_ACCOUNT", "CENTRO_COSTO", "IMPORTO_RIGA"};
 
 // The amount of a row, 0 for one that is not a plain amount (the checks
 // refuse such a row).
@@ -233,4 +237,23 @@ bool MovementWriter::CopyPlainRow() {
     const bool shared = FCheck != nullptr && FCheck->Counting() && FCheck->AmountColumn() == FAmountColumn;
     FBlockTotal += shared ? FCheck->RowAmount() : AmountOf(line.Value(FAmountColumn));
     return FOutput.PostLine(std::string_view(FLine.data(), static_cast<std::size_t>(at - FLine.data())));
+}
+
+std::optional<std::wstring> MovementWriter::LayoutProblem(const OrnTrack& track) {
+    // The rows a run builds take the layout's one record type.
+    const OrnRecord* record = track.ActiveRecord();
+    if (record == nullptr || track.FTypeCount != 1) return texts::NoActiveRecord();
+    for (const char* alias : kRunAliases)
+        if (record->FindField(alias) == nullptr) return texts::MissingField(alias, record->FRecName);
+    return std::nullopt;
+}
+
+std::optional<std::wstring> MovementWriter::TemplateProblem(OrnHyperTrack& templ, std::int64_t firstLine) {
+    // The template row was left in the stream's buffer by the checks; a
+    // write that fails now would give transit rows without its values.
+    if (templ.FOptions.Has(feRecOverflow))
+        return texts::RowTooLong(RowCheck::RowName(1, firstLine), templ.FRecordLength);
+    if (templ.FileSize() <= 0 || templ.FOptions.Has(feIOError))
+        return Causes::CannotWrite(platform::PathToWide(templ.FilePath()), templ.Failure());
+    return std::nullopt;
 }

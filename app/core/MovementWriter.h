@@ -48,6 +48,14 @@ public:
     // Puts the source's current row into templ as the template of the
     // transit rows; false when it cannot be written.
     static bool WriteTemplate(OrnHyperTrack& templ, OrnHyperTrack& source);
+    // Why rows cannot be written through track's layout: no active record,
+    // or the first alias a run would reach that the record lacks; none when
+    // they can.
+    static std::optional<std::wstring> LayoutProblem(const OrnTrack& track);
+    // Why templ cannot give the transit rows their values: its row refused
+    // as too long (the first data row, at firstLine of the source) or not
+    // written to its file; none when it can.
+    static std::optional<std::wstring> TemplateProblem(OrnHyperTrack& templ, std::int64_t firstLine);
 
 private:
     // Fields every row reaches by alias, found once per record rather than

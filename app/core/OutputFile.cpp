@@ -2,12 +2,27 @@
 
 #include <utility>
 
+#include "app/core/Causes.h"
+#include "app/core/Texts.h"
 #include "app/core/TrackOpener.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
 OutputFile::OutputFile(std::wstring temporary, std::wstring final)
     : FTemporary(std::move(temporary)), FFinal(std::move(final)) {}
+
+std::optional<std::wstring> OutputFile::ReplaceProblem(const std::wstring& final, std::vector<std::wstring>& errors) {
+    const std::string path = platform::WideToPath(final);
+    const platform::EntryKind earlier = platform::EntryOf(path);
+    if (earlier == platform::EntryKind::File && platform::IsReadOnly(path))
+        return texts::WithCause(texts::CannotWrite(final), Causes::Of(platform::Cause::ReadOnly, final));
+    if (earlier != platform::EntryKind::File && earlier != platform::EntryKind::Link &&
+        earlier != platform::EntryKind::Missing) {
+        errors.push_back(texts::NotOpened(final));
+        return texts::CannotWrite(final);
+    }
+    return std::nullopt;
+}
 
 bool OutputFile::Create(TrackOpener& opener, std::vector<std::wstring>& errors) {
     FTrack = opener.Open(FTemporary, omCreate, true, errors);

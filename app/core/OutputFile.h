@@ -17,6 +17,11 @@ class TrackOpener;
 class OutputFile {
 public:
     OutputFile(std::wstring temporary, std::wstring final);
+    // Why the output cannot take the name final, before anything is
+    // written: a read-only earlier result, which the user meant to keep, or
+    // something a rename cannot replace. Messages that come before it go
+    // to errors.
+    static std::optional<std::wstring> ReplaceProblem(const std::wstring& final, std::vector<std::wstring>& errors);
     ~OutputFile() { Discard(); }
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;

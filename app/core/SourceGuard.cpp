@@ -1,5 +1,7 @@
 #include "app/core/SourceGuard.h"
 
+#include "app/core/Causes.h"
+#include "app/core/Texts.h"
 #include "platform/Text.h"
 
 void SourceGuard::Note(const std::wstring& source) {
@@ -14,4 +16,19 @@ bool SourceGuard::Unchanged() const {
     platform::FileStamp now;
     platform::SystemError error;
     return platform::StampOf(platform::WideToPath(FSource), now, error) && now == FStamp;
+}
+
+std::wstring SourceGuard::Unreadable(const OrnHyperTrack& source) {
+    const auto& failure = source.Failure();
+    return failure ? texts::WithCause(texts::kUnreadable, Causes::Of(*failure)) : texts::kUnreadable;
+}
+
+std::optional<std::wstring> SourceGuard::ReadingProblem(const OrnHyperTrack& source) const {
+    if (source.Failure()) return Unreadable(source);
+    // The data end at the end of the file, or at an end mark with nothing
+    // but fillers after it, which the track has stepped over.
+    const std::int64_t at = source.FStream ? source.FStream->Tell() : -1;
+    if (Size() >= 0 && at < Size())
+        return texts::WithCause(texts::kUnreadable, texts::ReadCutShort(FSource, at, Size()));
+    return std::nullopt;
 }

@@ -4,7 +4,10 @@
 // source that changed after its checks.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "delimited/Hypertrack.h"
 
 #include "layouts/Decimal.h"
 #include "platform/FileSystem.h"
@@ -27,6 +30,13 @@ public:
     bool Unchanged() const;
     // The file's size at the checks; -1 when it could not be looked at.
     std::int64_t Size() const { return FStamp.size; }
+
+    // Why source was not read whole: a read the system refused, or a
+    // reading that ended before the size the file had at the checks.
+    std::optional<std::wstring> ReadingProblem(const OrnHyperTrack& source) const;
+    // "Qualcosa è andato storto leggendo il file", with the system's cause
+    // when a read of source failed.
+    static std::wstring Unreadable(const OrnHyperTrack& source);
 
 private:
     std::wstring FSource;

@@ -1,6 +1,5 @@
 #include "app/core/Splitter.h"
 
-#include <cmath>
 #include <utility>
 
 #include "app/core/Causes.h"
@@ -11,29 +10,6 @@
 #include "app/core/TransitAccount.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
-
-namespace {
-
-// A file that could not be written, and why when the system said.
-std::wstring CannotWrite(const std::wstring& path, const std::optional<platform::SystemError>& failure) {
-    return failure ? texts::WithCause(texts::CannotWrite(path), Causes::Of(*failure)) : texts::CannotWrite(path);
-}
-
-// The aliases the run reaches in every layout it writes through.
-constexpr const char* kRunAliases[] = {"MOV_NO", "MOV_PRG", "CONTO", "TIPO_ACCOUNT", "CENTRO_COSTO", "IMPORTO_RIGA"};
-
-}  // namespace
-
-int RunResult::MovementCount() const {
-    int count = 0;
-    for (const Movements& run : movements) count += run.count;
-    return count;
-}
-
-void RunResult::ForEachLogLine(const std::function<void(const std::wstring&)>& line) const {
-    for (const Movements& run : movements)
-        for (int i = 0; i < run.count; ++i) line(texts::Formatted(run.format, run.first + i));
-}
 
 Splitter::Splitter() = default;
 
@@ -67,18 +43,7 @@ std::optional<std::wstring> Splitter::TransitProblem(const SplitterOptions& opti
     if (!options.layoutName) return std::nullopt;
     TrackOpener opener(FFileUtils);
     opener.Choose(options.layoutsFolder, options.layoutName);
-    const std::string layoutPath = opener.LayoutPath();
-    // Without a layout or a CONTO field the run reports that itself.
-    OrnHyperTrack layout;
-    std::int32_t length = -1;
-    if (layout.LoadLayout(layoutPath.c_str()) && layout.FTypeCount == 1 && layout.Type(0) != nullptr) {
-        const OrnRecord& record = *layout.Type(0);
-        const std::int32_t conto = record.IndexOfField("CONTO");
-        if (conto >= 0 && static_cast<std::size_t>(conto) < record.FFields.size() &&
-            record.FFields[static_cast<std::size_t>(conto)] != nullptr)
-            length = record.FFields[static_cast<std::size_t>(conto)]->FLength;
-    }
-    return TransitAccount::Problem(TransitAccount::Written(options.transitAccount), length);
+    return TransitAccount::ProblemIn(opener.LayoutPath(), TransitAccount::Written(options.transitAccount));
 }
 
 std::optional<std::wstring> Splitter::EmptyOutputFolder() {
@@ -165,12 +130,12 @@ bool Splitter::ReadFirstDataRow(CheckResult& result) {
     FHasHeader = false;
     FProgress.Begin(FSourceTrack->FStream.get(), FOptions.progressSteps, FOptions.progress);
     if (!FRows.ReadIntoFields()) {
-        Report(Unreadable());
+        Report(SourceGuard::Unreadable(*FSourceTrack));
         return false;
     }
     // The run would stop at the first alias the layout lacks, with its
     // output half written: it stops here, before anything is written.
-    if (auto problem = RunAliasesProblem(*FSourceTrack)) {
+    if (auto problem = MovementWriter::LayoutProblem(*FSourceTrack)) {
         Report(*problem);
         return false;
     }
@@ -184,20 +149,11 @@ bool Splitter::ReadFirstDataRow(CheckResult& result) {
             return false;
         }
         if (!FRows.ReadIntoFields()) {
-            Report(Unreadable());
+            Report(SourceGuard::Unreadable(*FSourceTrack));
             return false;
         }
     }
     return true;
-}
-
-std::optional<std::wstring> Splitter::RunAliasesProblem(const OrnTrack& track) {
-    // The rows the run builds take the layout's one record type.
-    const OrnRecord* record = track.ActiveRecord();
-    if (record == nullptr || track.FTypeCount != 1) return texts::NoActiveRecord();
-    for (const char* alias : kRunAliases)
-        if (record->FindField(alias) == nullptr) return texts::MissingField(alias, record->FRecName);
-    return std::nullopt;
 }
 
 void Splitter::StartCounting() {
@@ -220,26 +176,11 @@ void Splitter::CountRemainingRows() {
     while (FCheck.Counting() && ReadSourceRow()) FProgress.Update();
 }
 
-std::wstring Splitter::Unreadable() const {
-    const auto& failure = FSourceTrack->Failure();
-    return failure ? texts::WithCause(texts::kUnreadable, Causes::Of(*failure)) : texts::kUnreadable;
-}
-
-std::optional<std::wstring> Splitter::ReadingProblem() const {
-    if (FSourceTrack->Failure()) return Unreadable();
-    // The data end at the end of the file, or at an end mark with nothing
-    // but fillers after it, which the track has stepped over.
-    const std::int64_t at = FSourceTrack->FStream ? FSourceTrack->FStream->Tell() : -1;
-    if (FGuard.Size() >= 0 && at < FGuard.Size())
-        return texts::WithCause(texts::kUnreadable, texts::ReadCutShort(FOptions.sourcePath, at, FGuard.Size()));
-    return std::nullopt;
-}
-
 void Splitter::Refuse(CheckResult& result) {
     // The rows after the end mark would never reach the output.
     const bool dataAfterEndMark = FCheck.Figures().rows != 0 && FSourceTrack->DataAfterEndMark();
     const bool readWhole = FCheck.Figures().rows != 0 && !dataAfterEndMark;
-    if (auto problem = readWhole ? ReadingProblem() : std::nullopt) {
+    if (auto problem = readWhole ? FGuard.ReadingProblem(*FSourceTrack) : std::nullopt) {
         DiscardHeldRun();
         Report(*problem);
         return;
@@ -247,7 +188,7 @@ void Splitter::Refuse(CheckResult& result) {
     if (FCheck.Figures().rows == 0) {
         // Empty rows alone, after a header or not: no data.
         DiscardHeldRun();
-        Report(Unreadable());
+        Report(SourceGuard::Unreadable(*FSourceTrack));
         return;
     }
     result.outcome = CheckResult::Outcome::Refused;
@@ -320,41 +261,18 @@ RunResult Splitter::Run(const SplitterOptions& options) {
     return result;
 }
 
-std::optional<std::wstring> Splitter::OutputProblem(RunResult& result) {
-    // The template row was left in the stream's buffer by the checks; a
-    // write that fails now would give transit rows without its values.
-    // A template refused as too long is the first data row itself.
-    if (FTemplateTrack->FOptions.Has(feRecOverflow))
-        return texts::RowTooLong(RowCheck::RowName(1, FCheck.FirstLine()), FTemplateTrack->FRecordLength);
-    if (FTemplateTrack->FileSize() <= 0 || FTemplateTrack->FOptions.Has(feIOError))
-        return CannotWrite(platform::PathToWide(FTemplateTrack->FilePath()), FTemplateTrack->Failure());
-    // The rename would replace a read-only earlier result, which the user
-    // meant to keep, and cannot replace a folder.
-    const std::string finalPath = platform::WideToPath(result.outputPath);
-    const platform::EntryKind earlier = platform::EntryOf(finalPath);
-    if (earlier == platform::EntryKind::File && platform::IsReadOnly(finalPath))
-        return texts::WithCause(texts::CannotWrite(result.outputPath),
-                                Causes::Of(platform::Cause::ReadOnly, result.outputPath));
-    if (earlier != platform::EntryKind::File && earlier != platform::EntryKind::Link &&
-        earlier != platform::EntryKind::Missing) {
-        result.errors.push_back(texts::NotOpened(result.outputPath));
-        return texts::CannotWrite(result.outputPath);
-    }
-    return std::nullopt;
-}
-
 void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
     result.outputPath = FPlace->output;
     try {
-        if (auto problem = OutputProblem(result)) {
-            result.failure = std::move(problem);
-            return;
-        }
+        // Why the output cannot be written, before anything is.
+        result.failure = MovementWriter::TemplateProblem(*FTemplateTrack, FCheck.FirstLine());
+        if (!result.failure) result.failure = OutputFile::ReplaceProblem(result.outputPath, result.errors);
+        if (result.failure) return;
         int firstRow = 1;
         if (!fromCurrentRow) {
             firstRow = FRows.ReadIntoFields() ? 1 : 0;
             // A layout chosen after the checks may lack what the run needs.
-            if (auto problem = firstRow != 0 ? RunAliasesProblem(*FSourceTrack) : std::nullopt) {
+            if (auto problem = firstRow != 0 ? MovementWriter::LayoutProblem(*FSourceTrack) : std::nullopt) {
                 result.failure = std::move(problem);
                 return;
             }
@@ -387,14 +305,14 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
                 result.failure = texts::SourceChanged(FOptions.sourcePath);
                 return;
             }
-            if (auto problem = ReadingProblem()) {
+            if (auto problem = FGuard.ReadingProblem(*FSourceTrack)) {
                 result.failure = std::move(problem);
                 return;
             }
         }
         // Buffered rows are written and put on the disk before the file
         // closes: only a whole output takes the final name.
-        if (!FOutput->Close()) result.failure = CannotWrite(result.outputPath, FOutput->Failure());
+        if (!FOutput->Close()) result.failure = Causes::CannotWrite(result.outputPath, FOutput->Failure());
     } catch (...) {
         result.thrown = std::current_exception();
     }
@@ -416,7 +334,7 @@ void Splitter::CommitOutput(RunResult& result) {
         result.failure = texts::SourceChanged(FOptions.sourcePath);
         return;
     }
-    if (!FOutput->Commit()) result.failure = CannotWrite(result.outputPath, FOutput->Failure());
+    if (!FOutput->Commit()) result.failure = Causes::CannotWrite(result.outputPath, FOutput->Failure());
 }
 
 void Splitter::EndRun(RunResult& result) {

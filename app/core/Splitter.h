@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/Answers.h"
 #include "app/core/Defaults.h"
 #include "app/core/MovementWriter.h"
 #include "app/core/OutputFile.h"
@@ -53,56 +54,6 @@ struct SplitterOptions {
     // source has reached, each time the step changes.
     int progressSteps = 100;
     std::function<void(int step)> progress;
-};
-
-// The answer to a source chosen: where its output goes, or why it cannot.
-struct SourceChoice {
-    bool usable = false;
-    std::wstring outputFolder;
-    std::wstring error;
-};
-
-// The answer of the checks.
-struct CheckResult {
-    enum class Outcome : std::uint8_t {
-        // The source or the template could not be opened or read: no figures.
-        NotRead,
-        // The source was read whole and a check failed: figures and error.
-        Refused,
-        Passed,
-    };
-    Outcome outcome = Outcome::NotRead;
-    // Error messages, in the order they arose.
-    std::vector<std::wstring> errors;
-    int rows = 0;
-    Decimal totalE;
-    Decimal totalP;
-    bool hasHeader = false;
-    // The first data row out of order (numbered from 1) and its kind, or 0.
-    int wrongRow = 0;
-    std::wstring wrongKind;
-    // What a lower layer threw; the checks stopped where it was thrown.
-    std::exception_ptr thrown;
-
-    bool Passed() const { return outcome == Outcome::Passed; }
-};
-
-// The answer of a run.
-struct RunResult {
-    using Movements = MovementRun;
-    // Error messages that arose before the first movement was written.
-    std::vector<std::wstring> errors;
-    std::vector<Movements> movements;
-    // The message of what stopped the run, if something did.
-    std::optional<std::wstring> failure;
-    // What a lower layer threw; the run stopped where it was thrown.
-    std::exception_ptr thrown;
-    std::wstring outputPath;
-
-    bool Finished() const { return !failure && !thrown; }
-    int MovementCount() const;
-    // The log lines of the movements, in order.
-    void ForEachLogLine(const std::function<void(const std::wstring&)>& line) const;
 };
 
 // The check-and-split workflow without a window: a source is chosen, its
@@ -157,9 +108,6 @@ private:
                        bool exclusive = false);
     // Takes options for the operation under way.
     void TakeOptions(const SplitterOptions& options);
-    // Why the run cannot go through track's layout: no active record, or
-    // the first alias the run would reach that the record lacks.
-    static std::optional<std::wstring> RunAliasesProblem(const OrnTrack& track);
     // Keeps an error message for the answer being built.
     void Report(const std::wstring& text);
 
@@ -169,17 +117,8 @@ private:
     void StartCounting();
     void CountRemainingRows();
     void Refuse(CheckResult& result);
-    // Why the source was not read whole: a read the system refused, or a
-    // reading that ended before the size the file had at the checks.
-    std::optional<std::wstring> ReadingProblem() const;
-    // "Qualcosa è andato storto leggendo il file", with the system's cause
-    // when a read failed.
-    std::wstring Unreadable() const;
 
-    // The steps of a run. Why the output cannot be written, before anything
-    // is: the template's state and an earlier result that must stay.
-    std::optional<std::wstring> OutputProblem(RunResult& result);
-    // The run up to the closing of its output, from the source's next row
+    // The steps of a run. The run up to the closing of its output, from the source's next row
     // or from its current one, into result.
     void WriteOutput(bool fromCurrentRow, RunResult& result);
     // Reads the source's next row, counting it while the checks count.

@@ -1,5 +1,6 @@
 #include "app/core/TransitAccount.h"
 
+#include "delimited/Hypertrack.h"
 #include "platform/Text.h"
 
 namespace {
@@ -42,4 +43,17 @@ std::optional<std::wstring> TransitAccount::Problem(std::wstring_view account, s
         return L"Il conto di transito " + quoted + L" è più lungo del campo CONTO del tracciato record (" +
                std::to_wstring(fieldLength) + L" caratteri) e verrebbe troncato" + kWhatToDo;
     return std::nullopt;
+}
+
+std::optional<std::wstring> TransitAccount::ProblemIn(const std::string& layoutPath, std::wstring_view account) {
+    OrnHyperTrack layout;
+    std::int32_t length = -1;
+    if (layout.LoadLayout(layoutPath.c_str()) && layout.FTypeCount == 1 && layout.Type(0) != nullptr) {
+        const OrnRecord& record = *layout.Type(0);
+        const std::int32_t conto = record.IndexOfField("CONTO");
+        if (conto >= 0 && static_cast<std::size_t>(conto) < record.FFields.size() &&
+            record.FFields[static_cast<std::size_t>(conto)] != nullptr)
+            length = record.FFields[static_cast<std::size_t>(conto)]->FLength;
+    }
+    return Problem(account, length);
 }

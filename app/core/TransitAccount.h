@@ -16,4 +16,8 @@ public:
     // Why the account cannot be written into a CONTO field of fieldLength
     // characters, as a message for the user; none when it can.
     static std::optional<std::wstring> Problem(std::wstring_view account, std::int32_t fieldLength);
+    // The same for the CONTO field of the layout file at layoutPath. A
+    // layout that cannot be read, or has no CONTO, gives no problem here:
+    // the run reports that itself.
+    static std::optional<std::wstring> ProblemIn(const std::string& layoutPath, std::wstring_view account);
 };
