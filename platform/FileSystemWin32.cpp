@@ -174,10 +174,21 @@ bool StampOf(const std::string& path, FileStamp& stamp, SystemError& error) {
 // MOVEFILE_WRITE_THROUGH returns once the move is on the disk: its failure
 // is the rename's.
 bool ReplaceFile(const std::string& from, const std::string& to, SystemError& error) {
-    if (MoveFileExW(PathToWide(from).c_str(), PathToWide(to).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+    const std::wstring target = PathToWide(to);
+    if (MoveFileExW(PathToWide(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
         return true;
     error = Failure(Operation::Rename, to);
+    // A file open in another program without sharing its deletion refuses
+    // to be replaced as access denied: opening it for deletion tells that
+    // case apart.
+    if (error.code.value() == ERROR_ACCESS_DENIED) {
+        const HANDLE held = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+        else if (GetLastError() == ERROR_SHARING_VIOLATION)
+            error.code = {ERROR_SHARING_VIOLATION, std::system_category()};
+    }
     return false;
 }
 

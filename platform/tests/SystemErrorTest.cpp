@@ -92,6 +92,29 @@ TEST(SystemError, RealFailuresCarryTheOperationThePathAndTheCause) {
     }
 }
 
+#if defined(_WIN32)
+// Another program holds the file without sharing: reading it, deleting it
+// or replacing it answers that it is in use, whatever code the call gave.
+TEST(SystemError, AFileHeldWithoutSharingIsInUse) {
+    TempFolder dir;
+    const std::string held = dir.Write("movimenti_BL.CSV", "risultato precedente");
+    const std::string next = dir.Write("movimenti_BL.tmp", "nuovo");
+    const HANDLE holder = CreateFileW(platform::PathToWide(held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    SystemError error;
+    EXPECT_FALSE(platform::ReplaceFile(next, held, error));
+    EXPECT_EQ(platform::CauseOf(error), Cause::InUse) << platform::SystemText(error.code);
+    EXPECT_FALSE(platform::DeleteFile(held, error));
+    EXPECT_EQ(platform::CauseOf(error), Cause::InUse) << platform::SystemText(error.code);
+    EXPECT_FALSE(platform::Stream::Open(held, "rb", error));
+    EXPECT_EQ(platform::CauseOf(error), Cause::InUse) << platform::SystemText(error.code);
+    CloseHandle(holder);
+    EXPECT_TRUE(platform::ReplaceFile(next, held, error));
+    EXPECT_EQ(TempFolder::Read(held), "nuovo");
+}
+#endif
+
 // A name longer than the file system holds is refused as too long; one of
 // the longest length is made.
 TEST(SystemError, MaxNameLengthIsTheLimitOfOneName) {
