@@ -113,6 +113,11 @@ CheckResult Splitter::Check(const SplitterOptions& options) {
 }
 
 bool Splitter::OpenCheckedTracks() {
+    // Without a layout nothing is opened or written, and its one message says so.
+    if (!FOptions.layoutName) {
+        Report(texts::kNoLayoutChosen);
+        return false;
+    }
     if (FOptions.mode == SplitterOptions::Mode::CheckOnly) {
         FTemplateTrack.reset();
         return OpenTrackFile(FSourceTrack, FOptions.sourcePath, omReadOnly);

@@ -193,11 +193,12 @@ TEST_F(SplitterTest, SourcesThatCannotBeReadGiveNoFigures) {
     EXPECT_EQ(empty.outcome, CheckResult::Outcome::NotRead);
     EXPECT_EQ(empty.errors, std::vector<std::wstring>{kUnreadable});
 
+    // No layout: its one message, and nothing written in the output folder.
     options.layoutName.reset();
     const CheckResult noLayout = Check(data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}})));
     EXPECT_EQ(noLayout.outcome, CheckResult::Outcome::NotRead);
-    EXPECT_EQ(noLayout.errors, (std::vector<std::wstring>{L"Devi scegliere un tracciato record del file da dividere",
-                                                          L"Apertura del file temporaneo fallita"}));
+    EXPECT_EQ(noLayout.errors, std::vector<std::wstring>{L"Devi scegliere un tracciato record del file da dividere"});
+    EXPECT_FALSE(fs::exists(data.path() / "MovimentiDatev" / "temp.csv"));
 }
 
 TEST_F(SplitterTest, ARefusedPathKeepsTheEarlierChoice) {
