@@ -65,17 +65,6 @@ void Splitter::TakeOptions(const SplitterOptions& options) {
     FOpener.Choose(options.layoutsFolder, options.layoutName);
 }
 
-bool Splitter::OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, const std::wstring& path, std::int32_t mode,
-                             bool exclusive) {
-    if (&slot == &FSourceTrack) FRows.Attach(nullptr);
-    slot.reset();
-    std::vector<std::wstring> errors;
-    slot = FOpener.Open(path, mode, exclusive, errors);
-    for (const std::wstring& error : errors) Report(error);
-    if (&slot == &FSourceTrack) FRows.Attach(slot.get());
-    return slot != nullptr;
-}
-
 // ---------------------------------------------------------------------------
 // The checks.
 
@@ -83,29 +72,22 @@ CheckResult Splitter::Check(const SplitterOptions& options) {
     CheckResult result;
     TakeOptions(options);
     FErrors = &result.errors;
-    FGuard.Note(FOptions.sourcePath);
-    FCheck = {};
+    FSource.Note(FOptions.sourcePath);
     try {
         // The run written during the checks carries the account.
         std::optional<std::wstring> transit;
         if (FOptions.mode == SplitterOptions::Mode::SplitWhileChecking) transit = TransitProblem(FOptions);
         if (transit) {
             Report(*transit);
-        } else if (OpenCheckedTracks() && ReadFirstDataRow(result)) {
-            StartCounting();
-            CountRemainingRows();
-            result.rows = FCheck.Figures().rows;
-            result.totalE = FCheck.Figures().totalE;
-            result.totalP = FCheck.Figures().totalP;
-            Refuse(result);
+        } else if (OpenCheckedTracks()) {
+            ReadSource(result);
         }
     } catch (...) {
         result.thrown = std::current_exception();
     }
-    FProgress.End();
+    FSource.EndProgress();
     FErrors = nullptr;
-    result.hasHeader = FHasHeader;
-    FGuard.Keep(FCheck.Figures());
+    result.hasHeader = FSource.HasHeader();
     FSourceChecked = result.Passed() && FOptions.mode != SplitterOptions::Mode::CheckOnly;
     // No run follows: the folder is free for another.
     if (!FSourceChecked) FReservation.Release();
@@ -118,116 +100,66 @@ bool Splitter::OpenCheckedTracks() {
         Report(texts::kNoLayoutChosen);
         return false;
     }
-    if (FOptions.mode == SplitterOptions::Mode::CheckOnly) {
-        FTemplateTrack.reset();
-        return OpenTrackFile(FSourceTrack, FOptions.sourcePath, omReadOnly);
+    FTemplateTrack.reset();
+    std::vector<std::wstring> errors;
+    if (FOptions.mode != SplitterOptions::Mode::CheckOnly) {
+        // Never a file or link that stands at its name.
+        if (FPlace) FTemplateTrack = FOpener.Open(FPlace->templateFile, omCreate, true, errors);
+        for (const std::wstring& error : errors) Report(error);
+        if (!FTemplateTrack) {
+            Report(texts::kTemplateFailed);
+            return false;
+        }
+        errors.clear();
     }
-    // Never a file or link that stands at its name.
-    if (!FPlace || !OpenTrackFile(FTemplateTrack, FPlace->templateFile, omCreate, true)) {
-        Report(texts::kTemplateFailed);
-        return false;
-    }
-    // The user's file is only ever read.
-    return OpenTrackFile(FSourceTrack, FOptions.sourcePath, omReadOnly);
+    const bool opened = FSource.Open(FOpener, errors);
+    for (const std::wstring& error : errors) Report(error);
+    return opened;
 }
 
-bool Splitter::ReadFirstDataRow(CheckResult& result) {
-    FHasHeader = false;
-    FProgress.Begin(FSourceTrack->FStream.get(), FOptions.progressSteps, FOptions.progress);
-    if (!FRows.ReadIntoFields()) {
-        Report(SourceGuard::Unreadable(*FSourceTrack));
-        return false;
-    }
-    // The run would stop at the first alias the layout lacks, with its
-    // output half written: it stops here, before anything is written.
-    if (auto problem = MovementWriter::LayoutProblem(*FSourceTrack)) {
+void Splitter::ReadSource(CheckResult& result) {
+    FSource.BeginProgress(FOptions.progressSteps, FOptions.progress);
+    bool refused = false;
+    if (auto problem = FSource.ReadFirstDataRow(refused)) {
+        if (refused) result.outcome = CheckResult::Outcome::Refused;
         Report(*problem);
-        return false;
+        return;
     }
-    if (FSourceTrack->ActiveRecord()->FindField("MOV_NO")->AsInteger() == 0) {
-        FHasHeader = true;
-        result.hasHeader = true;
-        // The header follows the quote rule as any line does.
-        if (FSourceTrack->FUnclosedQuote) {
-            result.outcome = CheckResult::Outcome::Refused;
-            Report(RowCheck::HeaderUnclosedQuote(FRows.Line()));
-            return false;
-        }
-        if (!FRows.ReadIntoFields()) {
-            Report(SourceGuard::Unreadable(*FSourceTrack));
-            return false;
-        }
-    }
-    return true;
-}
-
-void Splitter::StartCounting() {
-    if (FTemplateTrack) MovementWriter::WriteTemplate(*FTemplateTrack, *FSourceTrack);
-    FCheck.Start(*FSourceTrack->ActiveRecord(), FRows.Line());
-    // The rows after the first are read as plain lines where they can be;
-    // every row read from here on is counted, also by a run written now.
-    FRows.AllowPlainLines(true);
-    FCheck.Count(FRows);
-    FProgress.Update();
-}
-
-void Splitter::CountRemainingRows() {
+    if (FTemplateTrack) MovementWriter::WriteTemplate(*FTemplateTrack, *FSource.Track());
+    // Every row read from here on is counted, also by a run written now.
+    FSource.StartCounting();
     if (FOptions.mode == SplitterOptions::Mode::SplitWhileChecking) {
         FHeldRun.stage = HeldRun::Stage::Writing;
         WriteOutput(true, FHeldRun.result);
         FHeldRun.stage = HeldRun::Stage::Written;
     }
     // What a run written now left unread.
-    while (FCheck.Counting() && ReadSourceRow()) FProgress.Update();
+    FSource.CountRest();
+    Judge(result);
 }
 
-void Splitter::Refuse(CheckResult& result) {
-    // The rows after the end mark would never reach the output.
-    const bool dataAfterEndMark = FCheck.Figures().rows != 0 && FSourceTrack->DataAfterEndMark();
-    const bool readWhole = FCheck.Figures().rows != 0 && !dataAfterEndMark;
-    if (auto problem = readWhole ? FGuard.ReadingProblem(*FSourceTrack) : std::nullopt) {
+void Splitter::Judge(CheckResult& result) {
+    if (auto problem = FSource.Verdict(result)) {
         DiscardHeldRun();
         Report(*problem);
         return;
     }
-    if (FCheck.Figures().rows == 0) {
-        // Empty rows alone, after a header or not: no data.
-        DiscardHeldRun();
-        Report(SourceGuard::Unreadable(*FSourceTrack));
-        return;
-    }
-    result.outcome = CheckResult::Outcome::Refused;
-    result.wrongRow = FCheck.WrongRow();
-    result.wrongKind = platform::Cp1252ToWide(FCheck.WrongKind());
-    const std::optional<std::wstring> refusal =
-        dataAfterEndMark ? std::optional<std::wstring>(texts::kUnreadable) : FCheck.Refusal();
-    if (refusal) {
-        DiscardHeldRun();
-        Report(*refusal);
-        return;
-    }
-    if (FHeldRun.stage != HeldRun::Stage::Written) {
-        FSourceTrack->Rewind();
-        if (FHasHeader) FSourceTrack->ReadRecord(-1);
-    }
-    result.outcome = CheckResult::Outcome::Passed;
+    if (FHeldRun.stage != HeldRun::Stage::Written) FSource.Rewind();
 }
 
 std::vector<std::wstring> Splitter::Reload(const SplitterOptions& options) {
     std::vector<std::wstring> errors;
     TakeOptions(options);
-    FErrors = &errors;
     // The run written during the checks read the source with the layout
     // chosen then; the run writes it again with this one.
     DiscardHeldRun();
-    if (!OpenTrackFile(FSourceTrack, FOptions.sourcePath, omReadOnly)) {
+    if (!FSource.Open(FOpener, errors)) {
         // The checked source is gone: the run asks for a new choice.
         FSourceChecked = false;
-    } else if (FHasHeader) {
+    } else {
         // The run reads on from the first data record, as the checks left it.
-        FSourceTrack->ReadRecord(-1);
+        FSource.Rewind();
     }
-    FErrors = nullptr;
     return errors;
 }
 
@@ -259,9 +191,9 @@ RunResult Splitter::Run(const SplitterOptions& options) {
     }
     TakeOptions(options);
     RunResult result;
-    FProgress.Begin(FSourceTrack ? FSourceTrack->FStream.get() : nullptr, FOptions.progressSteps, FOptions.progress);
+    FSource.BeginProgress(FOptions.progressSteps, FOptions.progress);
     WriteOutput(false, result);
-    FProgress.End();
+    FSource.EndProgress();
     EndRun(result);
     return result;
 }
@@ -270,23 +202,13 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
     result.outputPath = FPlace->output;
     try {
         // Why the output cannot be written, before anything is.
-        result.failure = MovementWriter::TemplateProblem(*FTemplateTrack, FCheck.FirstLine());
+        result.failure = MovementWriter::TemplateProblem(*FTemplateTrack, FSource.Check().FirstLine());
         if (!result.failure) result.failure = OutputFile::ReplaceProblem(result.outputPath, result.errors);
         if (result.failure) return;
         int firstRow = 1;
         if (!fromCurrentRow) {
-            firstRow = FRows.ReadIntoFields() ? 1 : 0;
-            // A layout chosen after the checks may lack what the run needs.
-            if (auto problem = firstRow != 0 ? MovementWriter::LayoutProblem(*FSourceTrack) : std::nullopt) {
-                result.failure = std::move(problem);
-                return;
-            }
-            // The run counts the rows it reads as the checks did, from its first.
-            FCheck = {};
-            if (firstRow != 0) {
-                FCheck.Start(*FSourceTrack->ActiveRecord(), FRows.Line());
-                FCheck.Count(FRows);
-            }
+            result.failure = FSource.Recount(firstRow);
+            if (result.failure) return;
         }
         // A new file of its own: nothing standing at its name is opened.
         FOutput = std::make_unique<OutputFile>(FPlace->temporary, FPlace->output);
@@ -294,27 +216,13 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
             result.failure = texts::CannotWrite(result.outputPath);
             return;
         }
-        MovementWriter writer(FRows, *FOutput->Track(), *FTemplateTrack, [this] {
-            const bool read = ReadSourceRow();
-            FProgress.Update();
-            return read;
-        });
+        MovementWriter writer(FSource.Rows(), *FOutput->Track(), *FTemplateTrack, [this] { return FSource.Next(); });
         writer.SetMovements(FOptions.rowLimit, FOptions.transitAccount);
-        writer.ShareAmounts(&FCheck);
+        writer.ShareAmounts(&FSource.Check());
         result.failure = writer.Write(firstRow, result.outputPath, result.movements);
         if (result.failure) return;
-        if (!fromCurrentRow) {
-            // Reads what the run left of the source, counting.
-            while (FCheck.Counting() && ReadSourceRow()) FProgress.Update();
-            if (FSourceTrack->DataAfterEndMark() || !FGuard.SameFigures(FCheck.Figures())) {
-                result.failure = texts::SourceChanged(FOptions.sourcePath);
-                return;
-            }
-            if (auto problem = FGuard.ReadingProblem(*FSourceTrack)) {
-                result.failure = std::move(problem);
-                return;
-            }
-        }
+        if (!fromCurrentRow) result.failure = FSource.EndRecount();
+        if (result.failure) return;
         // Buffered rows are written and put on the disk before the file
         // closes: only a whole output takes the final name.
         if (!FOutput->Close()) result.failure = Causes::CannotWrite(result.outputPath, FOutput->Failure());
@@ -323,20 +231,10 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
     }
 }
 
-bool Splitter::ReadSourceRow() {
-    if (!FRows.Next()) {
-        // The data end here, at the end of the file or at an end mark.
-        FCheck.Stop();
-        return false;
-    }
-    if (FCheck.Counting()) FCheck.Count(FRows);
-    return true;
-}
-
 void Splitter::CommitOutput(RunResult& result) {
     // The source is looked at once more before the output takes its name.
-    if (!FGuard.Unchanged()) {
-        result.failure = texts::SourceChanged(FOptions.sourcePath);
+    if (!FSource.Unchanged()) {
+        result.failure = texts::SourceChanged(FSource.Path());
         return;
     }
     if (!FOutput->Commit()) result.failure = Causes::CannotWrite(result.outputPath, FOutput->Failure());
@@ -367,8 +265,7 @@ void Splitter::Close() {
 }
 
 void Splitter::ReleaseTracks() {
-    FRows.Attach(nullptr);
-    FSourceTrack.reset();
+    FSource.Close();
     FOutput.reset();
     FTemplateTrack.reset();
 }

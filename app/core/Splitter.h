@@ -16,11 +16,7 @@
 #include "app/core/OutputFile.h"
 #include "app/core/OutputPlace.h"
 #include "app/core/OutputReservation.h"
-#include "app/core/ReadingProgress.h"
-#include "app/core/RowCheck.h"
-#include "app/core/SourceCheck.h"
-#include "app/core/SourceGuard.h"
-#include "app/core/SourceRows.h"
+#include "app/core/SourceReading.h"
 #include "app/core/TrackOpener.h"
 #include "delimited/Hypertrack.h"
 #include "fileutils/Fileutils.h"
@@ -96,33 +92,24 @@ public:
     void Close();
 
     // For inspection: the tracks held now, null when none.
-    OrnHyperTrack* SourceTrack() const { return FSourceTrack.get(); }
+    OrnHyperTrack* SourceTrack() const { return FSource.Track(); }
     OrnHyperTrack* TemplateTrack() const { return FTemplateTrack.get(); }
     OrnHyperTrack* OutputTrack() const { return FOutput ? FOutput->Track() : nullptr; }
 
 private:
-    // Puts a new track with options' layout into the slot and opens the
-    // data file through it in the given mode (an OrnOpenMode); false, with
-    // the error kept, when the layout or the file cannot be opened.
-    bool OpenTrackFile(std::unique_ptr<OrnHyperTrack>& slot, const std::wstring& path, std::int32_t mode,
-                       bool exclusive = false);
     // Takes options for the operation under way.
     void TakeOptions(const SplitterOptions& options);
     // Keeps an error message for the answer being built.
     void Report(const std::wstring& text);
 
-    // The steps of Check.
+    // The steps of Check: the files opened, the source read, then judged.
     bool OpenCheckedTracks();
-    bool ReadFirstDataRow(CheckResult& result);
-    void StartCounting();
-    void CountRemainingRows();
-    void Refuse(CheckResult& result);
+    void ReadSource(CheckResult& result);
+    void Judge(CheckResult& result);
 
-    // The steps of a run. The run up to the closing of its output, from the source's next row
-    // or from its current one, into result.
+    // The steps of a run. The run up to the closing of its output, from the
+    // source's next row or from its current one, into result.
     void WriteOutput(bool fromCurrentRow, RunResult& result);
-    // Reads the source's next row, counting it while the checks count.
-    bool ReadSourceRow();
     // The finished output takes its final name when the source is as the
     // checks saw it.
     void CommitOutput(RunResult& result);
@@ -140,19 +127,13 @@ private:
     SplitterOptions FOptions;
     // The chosen source's output; none before a source is chosen.
     std::optional<OutputPlace> FPlace;
-    std::unique_ptr<OrnHyperTrack> FSourceTrack;
+    SourceReading FSource;
     std::unique_ptr<OutputFile> FOutput;
     std::unique_ptr<OrnHyperTrack> FTemplateTrack;
     // Held from the emptying of the output folder to the end of the run.
     OutputReservation FReservation;
-    SourceGuard FGuard;
-    // The source's rows, and what the checks and the run's recount make of them.
-    SourceRows FRows;
-    SourceCheck FCheck;
-    ReadingProgress FProgress;
     // A source passed the checks and has not been run since.
     bool FSourceChecked = false;
-    bool FHasHeader = false;
     // Where the errors of the operation under way go.
     std::vector<std::wstring>* FErrors = nullptr;
     std::function<void()> FProcessMessages;
