@@ -94,6 +94,18 @@ bool StampOf(const std::string& path, FileStamp& stamp, SystemError& error);
 // new name then stands but may not survive a crash.
 bool ReplaceFile(const std::string& from, const std::string& to, SystemError& error);
 
+// Moves the file or link at path into the user's trash, from where it can be
+// restored: the desktop's trash on Linux, the Recycle Bin on Windows. trash
+// names the trash's folder where the system tells it (on Windows it does
+// not: empty). False when the volume has no trash or the move failed; the
+// file then stays where it was. Windows deletes a file for good on a volume
+// without a Recycle Bin, and says nothing of it.
+bool MoveToTrash(const std::string& path, std::string& trash, SystemError& error);
+
+// The path of the file or folder at path with every link followed, absolute
+// and without "." or ".." levels; false when the path cannot be looked at.
+bool RealPathOf(const std::string& path, std::string& real, SystemError& error);
+
 // Makes one folder and puts its entry on the disk (on POSIX its parent
 // folder is flushed: a failure there is a Sync of the parent, the new
 // folder standing).

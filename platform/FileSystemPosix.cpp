@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/NativeFile.h"
 #include "platform/Text.h"
@@ -240,5 +241,16 @@ std::wstring ExecutableFolder() {
 }
 
 void ClearLastError() { errno = 0; }
+
+bool RealPathOf(const std::string& path, std::string& real, SystemError& error) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        error = Failure(Operation::Stat, path);
+        return false;
+    }
+    real = resolved;
+    std::free(resolved);
+    return true;
+}
 
 }  // namespace platform

@@ -262,4 +262,35 @@ std::wstring ExecutableFolder() {
 
 void ClearLastError() { SetLastError(0); }
 
+bool RealPathOf(const std::string& path, std::string& real, SystemError& error) {
+    const HANDLE handle =
+        CreateFileW(PathToWide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = Failure(Operation::Stat, path);
+        return false;
+    }
+    std::wstring name(MAX_PATH, L'\0');
+    DWORD length =
+        GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED);
+    if (length >= name.size()) {
+        name.resize(length);
+        length = GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), FILE_NAME_NORMALIZED);
+    }
+    if (length == 0 || length >= name.size()) {
+        error = Failure(Operation::Stat, path);
+        CloseHandle(handle);
+        return false;
+    }
+    CloseHandle(handle);
+    name.resize(length);
+    // The answer comes in the long form: \\?\C:\... or \\?\UNC\server\share\...
+    if (name.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        name = L"\\\\" + name.substr(8);
+    else if (name.rfind(L"\\\\?\\", 0) == 0)
+        name = name.substr(4);
+    real = WideToPath(name);
+    return true;
+}
+
 }  // namespace platform

@@ -23,7 +23,8 @@ enum class Operation : std::uint8_t {
     Delete,
     CreateFolder,
     Lock,
-    List
+    List,
+    Trash
 };
 
 // A failed system call: the system's own code, with the operation and the

@@ -19,7 +19,8 @@ const wchar_t* Doing(Operation operation) {
     case Operation::Seek:
     case Operation::List: return L"leggere";
     case Operation::CreateFolder: return L"creare la cartella";
-    case Operation::Delete: return L"cancellare";
+    case Operation::Delete:
+    case Operation::Trash: return L"cancellare";
     case Operation::Create:
     case Operation::Write:
     case Operation::Sync:

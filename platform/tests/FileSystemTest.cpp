@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Text.h"
@@ -118,6 +121,79 @@ TEST(ExecutableFolder, EndsWithTheSeparator) {
     const std::wstring folder = platform::ExecutableFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), static_cast<wchar_t>(platform::NativeSeparator()));
+}
+
+}  // namespace
+
+namespace {
+
+// The user's trash in a folder of the test's own, as the desktop would set it.
+class TrashTest : public testing::Test {
+protected:
+    void SetUp() override {
+#if defined(_WIN32)
+        GTEST_SKIP() << "the Recycle Bin is the system's own; the batch tests see it under wine";
+#else
+        const char* earlier = std::getenv("XDG_DATA_HOME");
+        if (earlier != nullptr) earlierDataHome = earlier;
+        setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+#endif
+    }
+    void TearDown() override {
+#if !defined(_WIN32)
+        if (earlierDataHome)
+            setenv("XDG_DATA_HOME", earlierDataHome->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+#endif
+    }
+    TempFolder dir;
+    std::optional<std::string> earlierDataHome;
+};
+
+TEST_F(TrashTest, MovesFilesAndLinksThemselvesWhereTheyCanBeRestored) {
+    std::filesystem::create_directories(dir.path() / "data");
+    std::filesystem::create_directories(dir.path() / "out");
+    const std::string result = dir.Write("out/movimenti_BL.CSV", "risultato");
+    const std::string target = dir.Write("user.csv", "dati dell'utente");
+    std::filesystem::create_symlink(target, dir.path() / "out" / "link.csv");
+
+    std::string trash;
+    platform::SystemError error;
+    ASSERT_TRUE(platform::MoveToTrash(result, trash, error)) << error.code.message();
+    EXPECT_EQ(trash, dir / "data/Trash");
+    EXPECT_FALSE(std::filesystem::exists(result));
+    EXPECT_EQ(TempFolder::Read(dir / "data/Trash/files/movimenti_BL.CSV"), "risultato");
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data/Trash/info/movimenti_BL.CSV.trashinfo"));
+
+    ASSERT_TRUE(platform::MoveToTrash(dir / "out/link.csv", trash, error)) << error.code.message();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "data/Trash/files/link.csv"));
+    EXPECT_EQ(TempFolder::Read(target), "dati dell'utente");
+
+    EXPECT_FALSE(platform::MoveToTrash(dir / "out/missing.csv", trash, error));
+    EXPECT_EQ(error.operation, platform::Operation::Trash);
+}
+
+TEST(RealPathOf, FollowsLinksAndDropsDotLevels) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.path() / "a" / "b");
+    const std::string file = dir.Write("a/b/movimenti.csv", "x");
+    std::string real;
+    platform::SystemError error;
+    ASSERT_TRUE(platform::RealPathOf(dir / "a/b/../b/movimenti.csv", real, error)) << error.code.message();
+    platform::FileId expected;
+    platform::FileId found;
+    ASSERT_TRUE(platform::IdOf(file, expected, error));
+    ASSERT_TRUE(platform::IdOf(real, found, error));
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(real.find(".."), std::string::npos) << real;
+#if !defined(_WIN32)
+    std::filesystem::create_symlink(dir.path() / "a" / "b", dir.path() / "link");
+    ASSERT_TRUE(platform::RealPathOf(dir / "link/movimenti.csv", real, error));
+    EXPECT_EQ(real, std::filesystem::canonical(file).string());
+#endif
+    EXPECT_FALSE(platform::RealPathOf(dir / "missing.csv", real, error));
+    EXPECT_EQ(platform::CauseOf(error), platform::Cause::NotFound);
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// The Recycle Bin through the shell's file operation with undo.
+#include <shellapi.h>
+#include <windows.h>
+
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+
+namespace platform {
+
+bool MoveToTrash(const std::string& path, std::string& trash, SystemError& error) {
+    // The operation takes a list of paths, each ended by a null, the list by
+    // another.
+    std::wstring from = PathToWide(path);
+    from.push_back(L'\0');
+    SHFILEOPSTRUCTW operation{};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+    const int result = SHFileOperationW(&operation);
+    if (result != 0 || operation.fAnyOperationsAborted) {
+        // The shell's own codes are not system codes: the file stays, and the
+        // caller deletes it as it would without a trash.
+        error = {Operation::Trash, path, {ERROR_CANCELLED, std::system_category()}};
+        return false;
+    }
+    trash.clear();
+    return true;
+}
+
+}  // namespace platform
