@@ -2,6 +2,7 @@
 
 #include "app/core/Defaults.h"
 #include "app/core/LayoutCatalogue.h"
+#include "app/core/Texts.h"
 
 #include <algorithm>
 #include <exception>
@@ -207,6 +208,10 @@ void TForm1::spbExecuteClick(TObject*) {
         ShowError(L"Devi prima scegliere il file da spezzettare");
         return;
     }
+    if (!RowLimit()) {
+        ShowError(texts::RowsRefused(lbeBlockNum->Text.Get()));
+        return;
+    }
     // The account can be corrected and "Esegui" pressed again.
     if (const auto transit = FSplitter.TransitProblem(Options())) {
         ShowError(*transit);
@@ -248,13 +253,30 @@ SplitterOptions TForm1::Options() {
     const wchar_t* programFolder = FFileUtils->GetProgramFolderW();
     options.layoutsFolder = programFolder != nullptr ? programFolder : L"";
     if (cboTrack->ItemIndex >= 0) options.layoutName = cboTrack->Text.Get();
-    options.rowLimit = udRowPerBlock->Position;
+    // The checks take no limit; "Esegui" refuses a field that shows none.
+    options.rowLimit = RowLimit().value_or(udRowPerBlock->Position);
     options.transitAccount = lbeSicTransit->Text;
     const int low = ProgressBar1->Min;
     options.progressSteps = std::max(ProgressBar1->Max - low, 0);
     // Assigning an unchanged position repaints nothing.
     options.progress = [this, low](int step) { ProgressBar1->Position = low + step; };
     return options;
+}
+
+std::optional<int> TForm1::RowLimit() const {
+    const std::wstring text = lbeBlockNum->Text;
+    const std::size_t first = text.find_first_not_of(L" \t");
+    if (first == std::wstring::npos) return std::nullopt;
+    const std::size_t last = text.find_last_not_of(L" \t");
+    const int most = udRowPerBlock->Max;
+    int value = 0;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (text[i] < L'0' || text[i] > L'9') return std::nullopt;
+        // Past the range it stays past it, without overflowing.
+        value = std::min(value * 10 + (text[i] - L'0'), most + 1);
+    }
+    if (value < udRowPerBlock->Min || value > most) return std::nullopt;
+    return value;
 }
 
 void TForm1::ShowError(const std::wstring& text) { Application->MessageBox(text, L"Errore!", MB_OK | MB_ICONERROR); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ private:
     void CreateControls();
     // The controls as the workflow takes them, at the time of a click.
     SplitterOptions Options();
+    // The rows per movement the field shows: a whole number from the
+    // up-down's Min to its Max, blanks around it set aside; none otherwise.
+    std::optional<int> RowLimit() const;
     // An error box captioned "Errore!".
     void ShowError(const std::wstring& text);
     void ShowErrors(const std::vector<std::wstring>& texts);

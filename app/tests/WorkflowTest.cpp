@@ -129,6 +129,60 @@ TEST_F(Workflow, WithALimitOf100NoMovementHasMoreThan99DataRows) {
               (std::vector<std::wstring>{kPassed, Econ(1), Econ(2), Econ(3), Econ(4), Patrim(5), Patrim(6), kDone}));
 }
 
+// What the field shows when "Esegui" is pressed, not where the up-down
+// stopped: a text that is not a whole number from 100 to 198 is refused
+// before anything is written, and the checked source waits for a number.
+class RefusedLimit : public Workflow, public ::testing::WithParamInterface<std::wstring> {};
+
+TEST_P(RefusedLimit, IsRefusedUntilCorrected) {
+    const std::wstring& typed = GetParam();
+    Start();
+    const std::vector<Row> rows = WorkedExampleRows();
+    const std::string source = Write("movimenti.csv", SourceText(rows));
+    Choose(source);
+    ASSERT_TRUE(form().spbExecute->Enabled);
+    form().lbeBlockNum->Text = typed;
+    form().spbExecute->Click();
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"--rows vuole un numero da 100 a 198, non \"" + typed + L"\""});
+    EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
+    EXPECT_EQ(form().lbeBlockNum->Text.Get(), typed);
+    EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"temp.csv"});
+    EXPECT_TRUE(form().cboTrack->Enabled);
+    EXPECT_TRUE(form().udRowPerBlock->Enabled);
+
+    SetLimit(150);
+    form().spbExecute->Click();
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Output(source), ExpectedOutput(rows, {{1, 149, TransitOf(rows, 1, 149)},
+                                                    {150, 298, TransitOf(rows, 150, 298)},
+                                                    {299, 300, TransitOf(rows, 299, 300)},
+                                                    {301, 400, TransitOf(rows, 301, 400)}}));
+    ExpectAfterARun();
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, RefusedLimit,
+                         ::testing::Values(L"50", L"x250", L"99", L"199", L"", L" ", L"150x", L"15 0", L"150,5",
+                                           L"-150", L"+150", L"1e2", L"99999999999999999999"),
+                         [](const auto& tested) { return "Case" + std::to_string(tested.index); });
+
+TEST_F(Workflow, TheNumberTheFieldShowsIsTheOneTheRunUses) {
+    Start();
+    const std::vector<Row> rows = WorkedExampleRows();
+    const std::string source = Write("movimenti.csv", SourceText(rows));
+    Choose(source);
+    // Blanks around the number are set aside; the arrows step from it.
+    form().lbeBlockNum->Text = L" 0149 ";
+    form().udRowPerBlock->Click(btNext);
+    ASSERT_EQ(form().lbeBlockNum->Text.Get(), L"150");
+    form().lbeBlockNum->Text = L" 0150 ";
+    form().spbExecute->Click();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Output(source), ExpectedOutput(rows, {{1, 149, TransitOf(rows, 1, 149)},
+                                                    {150, 298, TransitOf(rows, 150, 298)},
+                                                    {299, 300, TransitOf(rows, 299, 300)},
+                                                    {301, 400, TransitOf(rows, 301, 400)}}));
+}
+
 // ---------------------------------------------------------------------------
 // Transit rows.
 
