@@ -176,6 +176,7 @@ void TForm1::spbOpenSourceClick(TObject*) {
         return;
     }
     lbeFileIn->Text = chosen;
+    FChosenSource = chosen;
     if (const auto problem = FSplitter.EmptyOutputFolder()) {
         ShowError(*problem);
         return;
@@ -204,8 +205,12 @@ void TForm1::cboTrackCloseUp(TObject*) {
 }
 
 void TForm1::spbExecuteClick(TObject*) {
-    if (!FSplitter.CanRun()) {
-        ShowError(L"Devi prima scegliere il file da spezzettare");
+    if (!FSplitter.CanRun() || !FChosenSource) {
+        ShowError(texts::kNothingChosen);
+        return;
+    }
+    if (lbeFileIn->Text.Get() != *FChosenSource) {
+        ShowError(texts::kNotTheCheckedFile);
         return;
     }
     if (!RowLimit()) {
@@ -249,7 +254,7 @@ void TForm1::Show(const std::vector<ReportLine>& report) {
 
 SplitterOptions TForm1::Options() {
     SplitterOptions options;
-    options.sourcePath = lbeFileIn->Text;
+    options.sourcePath = FChosenSource.value_or(std::wstring());
     const wchar_t* programFolder = FFileUtils->GetProgramFolderW();
     options.layoutsFolder = programFolder != nullptr ? programFolder : L"";
     if (cboTrack->ItemIndex >= 0) options.layoutName = cboTrack->Text.Get();

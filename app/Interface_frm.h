@@ -80,6 +80,10 @@ private:
     void Show(const std::vector<ReportLine>& report);
     // The bar back at its minimum once a reading ends.
     void EndProgress();
+
+    // The source "Scegli" took: the one the checks read and "Esegui" runs,
+    // whatever the field shows since.
+    std::optional<std::wstring> FChosenSource;
 };
 
 extern TForm1* Form1;

@@ -22,6 +22,8 @@ inline const wchar_t* const kNoLayoutChosen = L"Devi scegliere un tracciato reco
 inline const wchar_t* const kLayoutRefused = L"Aprendo il file tracciato record";
 inline const wchar_t* const kTemplateFailed = L"Apertura del file temporaneo fallita";
 inline const wchar_t* const kNothingChosen = L"Devi prima scegliere il file da spezzettare";
+inline const wchar_t* const kNotTheCheckedFile =
+    L"Il file indicato non è quello controllato: premi \"Scegli\" per controllarlo";
 
 // A message of the program's own, then on a line of its own its cause and
 // what to do.
