@@ -161,6 +161,7 @@ bool TForm1::FillTrackList() {
 void TForm1::spbOpenSourceClick(TObject*) {
     spbExecute->Enabled = false;
     FSplitter.Forget();
+    FCheckedLayout.reset();
 
     OpenDialog->InitialDir = FFileUtils->GetProgramFolderW();
     OpenDialog->Title = L"Scegli il file da spezzettare";
@@ -177,16 +178,28 @@ void TForm1::spbOpenSourceClick(TObject*) {
     }
     lbeFileIn->Text = chosen;
     FChosenSource = chosen;
-    if (const auto problem = FSplitter.EmptyOutputFolder()) {
-        ShowError(*problem);
-        return;
-    }
+    if (!EmptyOutputFolder()) return;
     lbeOutputFolder->Text = choice.outputFolder;
     if (CheckSourceFile()) spbExecute->Enabled = true;
 }
 
+bool TForm1::EmptyOutputFolder() {
+    const auto problem = FSplitter.EmptyOutputFolder();
+    if (problem) ShowError(*problem);
+    return !problem;
+}
+
+void TForm1::CheckChosenSource() {
+    spbExecute->Enabled = false;
+    FSplitter.Forget();
+    // The checks write a new template into the folder, held again for the run.
+    if (EmptyOutputFolder() && CheckSourceFile()) spbExecute->Enabled = true;
+}
+
 bool TForm1::CheckSourceFile() {
-    const CheckResult result = FSplitter.Check(Options());
+    const SplitterOptions options = Options();
+    FCheckedLayout = options.layoutName;
+    const CheckResult result = FSplitter.Check(options);
     EndProgress();
     if (result.thrown) std::rethrow_exception(result.thrown);
     if (result.outcome != CheckResult::Outcome::NotRead) {
@@ -199,9 +212,10 @@ bool TForm1::CheckSourceFile() {
 }
 
 void TForm1::cboTrackCloseUp(TObject*) {
-    if (lbeFileIn->Text.IsEmpty()) return;
-    if (cboTrack->ItemIndex < 0) return;
-    ShowErrors(FSplitter.Reload(Options()));
+    if (!FChosenSource || !ChosenLayout()) return;
+    // The checks passed or failed through the layout they read: another one
+    // checks the file again.
+    if (ChosenLayout() != FCheckedLayout) CheckChosenSource();
 }
 
 void TForm1::spbExecuteClick(TObject*) {
@@ -211,6 +225,12 @@ void TForm1::spbExecuteClick(TObject*) {
     }
     if (lbeFileIn->Text.Get() != *FChosenSource) {
         ShowError(texts::kNotTheCheckedFile);
+        return;
+    }
+    // Selected without the list closing: nothing is written through a
+    // layout the checks did not pass.
+    if (ChosenLayout() != FCheckedLayout) {
+        CheckChosenSource();
         return;
     }
     if (!RowLimit()) {
@@ -257,7 +277,7 @@ SplitterOptions TForm1::Options() {
     options.sourcePath = FChosenSource.value_or(std::wstring());
     const wchar_t* programFolder = FFileUtils->GetProgramFolderW();
     options.layoutsFolder = programFolder != nullptr ? programFolder : L"";
-    if (cboTrack->ItemIndex >= 0) options.layoutName = cboTrack->Text.Get();
+    options.layoutName = ChosenLayout();
     // The checks take no limit; "Esegui" refuses a field that shows none.
     options.rowLimit = RowLimit().value_or(udRowPerBlock->Position);
     options.transitAccount = lbeSicTransit->Text;
@@ -266,6 +286,11 @@ SplitterOptions TForm1::Options() {
     // Assigning an unchanged position repaints nothing.
     options.progress = [this, low](int step) { ProgressBar1->Position = low + step; };
     return options;
+}
+
+std::optional<std::wstring> TForm1::ChosenLayout() const {
+    if (cboTrack->ItemIndex < 0) return std::nullopt;
+    return cboTrack->Text.Get();
 }
 
 std::optional<int> TForm1::RowLimit() const {
@@ -285,10 +310,6 @@ std::optional<int> TForm1::RowLimit() const {
 }
 
 void TForm1::ShowError(const std::wstring& text) { Application->MessageBox(text, L"Errore!", MB_OK | MB_ICONERROR); }
-
-void TForm1::ShowErrors(const std::vector<std::wstring>& texts) {
-    for (const std::wstring& text : texts) ShowError(text);
-}
 
 void TForm1::EndProgress() { ProgressBar1->Position = ProgressBar1->Min.Get(); }
 

@@ -616,7 +616,7 @@ TEST_F(Workflow, LayoutWithoutAnAliasOfTheRunIsRefusedByTheChecks) {
     EXPECT_FALSE(fs::exists(OutputPath(source)));
 }
 
-TEST_F(Workflow, ALayoutChosenAfterTheChecksThatLacksAnAliasStopsTheRunBeforeItWrites) {
+TEST_F(Workflow, ALayoutChosenAfterTheChecksThatLacksAnAliasIsRefusedByTheChecksAgain) {
     auto fields = kMovimentiFields;
     fields[3].first = "CONTO_CLIENTE";
     program.Write("Senza.trk", LayoutText(512, fields));
@@ -626,13 +626,12 @@ TEST_F(Workflow, ALayoutChosenAfterTheChecksThatLacksAnAliasStopsTheRunBeforeItW
     Choose(source);
     SelectLayout(L"Senza");
     form().cboTrack->CloseUp();
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{kWithoutConto});
+    EXPECT_FALSE(form().spbExecute->Enabled);
     form().spbExecute->Click();
-    ASSERT_EQ(ui.messageBoxes.size(), 1u);
-    EXPECT_EQ(ui.messageBoxes[0].text, kWithoutConto);
-    EXPECT_EQ(ui.messageBoxes[0].caption, L"Errore!");
-    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kInterrupted}));
+    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{kWithoutConto, kChooseFirst}));
+    EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
     EXPECT_FALSE(fs::exists(OutputPath(source)));
-    ExpectAfterARun();
 }
 
 struct PathCase {
@@ -687,22 +686,103 @@ INSTANTIATE_TEST_SUITE_P(Paths, UnusablePath,
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------
-// Reloading through the drop-down.
+// Another layout chosen in the drop-down.
 
-TEST_F(Workflow, ClosingTheDropDownReloadsTheSourceWhereTheRunExpectsIt) {
-    Start();
-    const std::vector<Row> rows{{"E", "3,00"}, {"E", "4,00"}, {"P", "-7,00"}};
-    const std::string source = Write("movimenti.csv", SourceText(rows));
+// Two layouts of one source: IMPORTO_RIGA is its seventh column in the
+// first, its eighth in the second.
+class AnotherLayout : public Workflow {
+protected:
+    AnotherLayout() {
+        std::vector<std::pair<std::string, int>> fields{{"MOV_NO", 4},        {"MOV_PRG", 4},      {"DATA", 10},
+                                                        {"CONTO", 10},        {"TIPO_ACCOUNT", 1}, {"CENTRO_COSTO", 4},
+                                                        {"IMPORTO_RIGA", 10}, {"ALTRO", 10}};
+        program.Write("Settima.trk", LayoutText(80, fields));
+        std::swap(fields[6].first, fields[7].first);
+        program.Write("Ottava.trk", LayoutText(80, fields));
+        Start();
+        SelectLayout(L"Settima");
+    }
+    void CloseUpOn(const std::wstring& layout) {
+        SelectLayout(layout);
+        form().cboTrack->CloseUp();
+    }
+};
+
+// The checks run again on the same file, as after "Scegli": a layout under
+// which the file fails turns "Esegui" off, one under which it passes on.
+TEST_F(AnotherLayout, ChosenAfterTheChecksChecksTheFileAgain) {
+    const std::string source = Write("movimenti.csv", "1;1;;6101;E;;10,00;20,00\r\n1;2;;2401;P;;-10,00;-5,00\r\n");
+    Choose(source);
+    ASSERT_TRUE(form().spbExecute->Enabled);
+    EXPECT_EQ(form().lbeTotaleE->Text.Get(), L"10.00");
+
+    CloseUpOn(L"Ottava");
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{kUnbalanced});
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kFailed}));
+    EXPECT_EQ(form().lbeTotaleE->Text.Get(), L"20.00");
+    EXPECT_EQ(form().lbeTotaleP->Text.Get(), L"-5.00");
+    EXPECT_FALSE(form().spbExecute->Enabled);
+    form().spbExecute->Click();
+    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{kUnbalanced, kChooseFirst}));
+    EXPECT_FALSE(fs::exists(OutputPath(source)));
+
+    CloseUpOn(L"Settima");
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kFailed, kPassed}));
+    EXPECT_EQ(form().lbeTotaleE->Text.Get(), L"10.00");
+    ASSERT_TRUE(form().spbExecute->Enabled);
+    form().spbExecute->Click();
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Output(source),
+              "1;1;;6101;E;;10,00;20,00;\r\n"
+              "1;2;;460151051;P;;-10,00;20,00;\r\n"
+              "2;1;;2401;P;;-10,00;-5,00;\r\n"
+              "2;2;;460151051;P;;10,00;20,00;\r\n");
+    ExpectAfterARun();
+}
+
+// A file that passes under both layouts with other figures is run through
+// the layout chosen last, as its checks saw it.
+TEST_F(AnotherLayout, ChosenAfterTheChecksIsTheOneTheRunWritesThrough) {
+    const std::string source = Write("movimenti.csv", "1;1;;6101;E;;10,00;20,00\r\n1;2;;2401;P;;-10,00;-20,00\r\n");
+    Choose(source);
+    CloseUpOn(L"Ottava");
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kPassed}));
+    EXPECT_EQ(form().lbeTotaleE->Text.Get(), L"20.00");
+    ASSERT_TRUE(form().spbExecute->Enabled);
+    form().spbExecute->Click();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Output(source),
+              "1;1;;6101;E;;10,00;20,00;\r\n"
+              "1;2;;460151051;P;;10,00;-20,00;\r\n"
+              "2;1;;2401;P;;-10,00;-20,00;\r\n"
+              "2;2;;460151051;P;;10,00;20,00;\r\n");
+    ExpectAfterARun();
+}
+
+// Selected without the list closing (the arrow keys on the closed list):
+// "Esegui" checks the file through it first and writes nothing.
+TEST_F(AnotherLayout, SelectedWithoutClosingTheListIsCheckedBeforeAnyRun) {
+    const std::string source = Write("movimenti.csv", "1;1;;6101;E;;10,00;20,00\r\n1;2;;2401;P;;-10,00;-5,00\r\n");
+    Choose(source);
+    SelectLayout(L"Ottava");
+    form().spbExecute->Click();
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{kUnbalanced});
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kFailed}));
+    EXPECT_FALSE(form().spbExecute->Enabled);
+    EXPECT_FALSE(fs::exists(OutputPath(source)));
+}
+
+// The list closed on the layout the checks used: they stand as they are.
+TEST_F(AnotherLayout, ClosedOnTheCheckedLayoutLeavesTheChecksAsTheyStand) {
+    const std::string source = Write("movimenti.csv", "1;1;;6101;E;;10,00;20,00\r\n1;2;;2401;P;;-10,00;-20,00\r\n");
     Choose(source);
     form().FSplitter.SourceTrack()->SetObjectName("controllato");
-    form().cboTrack->CloseUp();
-    EXPECT_STRNE(form().FSplitter.SourceTrack()->ObjectName(), "controllato") << "not reloaded";
-    EXPECT_EQ(form().FSplitter.SourceTrack()->FMode, omReadOnly);
+    CloseUpOn(L"Settima");
+    ASSERT_NE(form().FSplitter.SourceTrack(), nullptr);
+    EXPECT_STREQ(form().FSplitter.SourceTrack()->ObjectName(), "controllato");
+    EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
     EXPECT_TRUE(form().spbExecute->Enabled);
-    form().spbExecute->Click();
-    // The header line is not taken for a data row.
-    EXPECT_EQ(Output(source), ExpectedOutput(rows, {{1, 2, "-7,00"}, {3, 3, "7,00"}}));
-    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), Patrim(2), kDone}));
 }
 
 TEST_F(Workflow, ClosingTheDropDownWithoutFileOrSelectionLoadsNothing) {
@@ -722,7 +802,7 @@ TEST_F(Workflow, ClosingTheDropDownWithoutFileOrSelectionLoadsNothing) {
     EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(Workflow, AReloadThatFailsAsksForANewChoice) {
+TEST_F(Workflow, ALayoutThatCannotBeOpenedChosenAfterTheChecksTurnsEseguiOff) {
     program.Write("Rotto.trk", "[TRACK]\r\nREC_LEN=0\r\n");
     Start();
     SelectLayout(L"Movimenti");
@@ -730,8 +810,12 @@ TEST_F(Workflow, AReloadThatFailsAsksForANewChoice) {
     Choose(source);
     SelectLayout(L"Rotto");
     form().cboTrack->CloseUp();
+    // The checks' own messages, as "Scegli" gives them through that layout.
+    EXPECT_FALSE(form().spbExecute->Enabled);
     form().spbExecute->Click();
-    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{L"Aprendo il file tracciato record", kChooseFirst}));
+    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{L"Aprendo il file tracciato record",
+                                                  L"Apertura del file temporaneo fallita", kChooseFirst}));
+    EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
     EXPECT_FALSE(fs::exists(OutputPath(source)));
 }
 
