@@ -267,24 +267,6 @@ void Splitter::Refuse(CheckResult& result) {
     result.outcome = CheckResult::Outcome::Passed;
 }
 
-std::vector<std::wstring> Splitter::Reload(const SplitterOptions& options) {
-    std::vector<std::wstring> errors;
-    TakeOptions(options);
-    FErrors = &errors;
-    // The run written during the checks read the source with the layout
-    // chosen then; the run writes it again with this one.
-    DiscardHeldRun();
-    if (!OpenTrackFile(FSourceTrack, FOptions.sourcePath, omReadOnly)) {
-        // The checked source is gone: the run asks for a new choice.
-        FSourceChecked = false;
-    } else if (FHasHeader) {
-        // The run reads on from the first data record, as the checks left it.
-        FSourceTrack->ReadRecord(-1);
-    }
-    FErrors = nullptr;
-    return errors;
-}
-
 // ---------------------------------------------------------------------------
 // The run.
 
