@@ -161,6 +161,7 @@ bool TForm1::FillTrackList() {
 void TForm1::spbOpenSourceClick(TObject*) {
     spbExecute->Enabled = false;
     FSplitter.Forget();
+    FCheckedLayout.reset();
 
     OpenDialog->InitialDir = FFileUtils->GetProgramFolderW();
     OpenDialog->Title = L"Scegli il file da spezzettare";
@@ -176,16 +177,29 @@ void TForm1::spbOpenSourceClick(TObject*) {
         return;
     }
     lbeFileIn->Text = chosen;
-    if (const auto problem = FSplitter.EmptyOutputFolder()) {
-        ShowError(*problem);
-        return;
-    }
+    FChosenSource = chosen;
+    if (!EmptyOutputFolder()) return;
     lbeOutputFolder->Text = choice.outputFolder;
     if (CheckSourceFile()) spbExecute->Enabled = true;
 }
 
+bool TForm1::EmptyOutputFolder() {
+    const auto problem = FSplitter.EmptyOutputFolder();
+    if (problem) ShowError(*problem);
+    return !problem;
+}
+
+void TForm1::CheckChosenSource() {
+    spbExecute->Enabled = false;
+    FSplitter.Forget();
+    // The checks write a new template into the folder, held again for the run.
+    if (EmptyOutputFolder() && CheckSourceFile()) spbExecute->Enabled = true;
+}
+
 bool TForm1::CheckSourceFile() {
-    const CheckResult result = FSplitter.Check(Options());
+    const SplitterOptions options = Options();
+    FCheckedLayout = options.layoutName;
+    const CheckResult result = FSplitter.Check(options);
     EndProgress();
     if (result.thrown) std::rethrow_exception(result.thrown);
     if (result.outcome != CheckResult::Outcome::NotRead) {
@@ -198,14 +212,29 @@ bool TForm1::CheckSourceFile() {
 }
 
 void TForm1::cboTrackCloseUp(TObject*) {
-    if (lbeFileIn->Text.IsEmpty()) return;
-    if (cboTrack->ItemIndex < 0) return;
-    ShowErrors(FSplitter.Reload(Options()));
+    if (!FChosenSource || !ChosenLayout()) return;
+    // The checks passed or failed through the layout they read: another one
+    // checks the file again.
+    if (ChosenLayout() != FCheckedLayout) CheckChosenSource();
 }
 
 void TForm1::spbExecuteClick(TObject*) {
-    if (!FSplitter.CanRun()) {
-        ShowError(L"Devi prima scegliere il file da spezzettare");
+    if (!FSplitter.CanRun() || !FChosenSource) {
+        ShowError(texts::kNothingChosen);
+        return;
+    }
+    if (lbeFileIn->Text.Get() != *FChosenSource) {
+        ShowError(texts::kNotTheCheckedFile);
+        return;
+    }
+    // Selected without the list closing: nothing is written through a
+    // layout the checks did not pass.
+    if (ChosenLayout() != FCheckedLayout) {
+        CheckChosenSource();
+        return;
+    }
+    if (!RowLimit()) {
+        ShowError(texts::RowsRefused(lbeBlockNum->Text.Get()));
         return;
     }
     // The account can be corrected and "Esegui" pressed again.
@@ -245,11 +274,12 @@ void TForm1::Show(const std::vector<ReportLine>& report) {
 
 SplitterOptions TForm1::Options() {
     SplitterOptions options;
-    options.sourcePath = lbeFileIn->Text;
+    options.sourcePath = FChosenSource.value_or(std::wstring());
     const wchar_t* programFolder = FFileUtils->GetProgramFolderW();
     options.layoutsFolder = programFolder != nullptr ? programFolder : L"";
-    if (cboTrack->ItemIndex >= 0) options.layoutName = cboTrack->Text.Get();
-    options.rowLimit = udRowPerBlock->Position;
+    options.layoutName = ChosenLayout();
+    // The checks take no limit; "Esegui" refuses a field that shows none.
+    options.rowLimit = RowLimit().value_or(udRowPerBlock->Position);
     options.transitAccount = lbeSicTransit->Text;
     const int low = ProgressBar1->Min;
     options.progressSteps = std::max(ProgressBar1->Max - low, 0);
@@ -258,12 +288,29 @@ SplitterOptions TForm1::Options() {
     return options;
 }
 
-void TForm1::ShowError(const std::wstring& text) {
-    Application->MessageBox(text, texts::kErrorCaption, MB_OK | MB_ICONERROR);
+std::optional<std::wstring> TForm1::ChosenLayout() const {
+    if (cboTrack->ItemIndex < 0) return std::nullopt;
+    return cboTrack->Text.Get();
 }
 
-void TForm1::ShowErrors(const std::vector<std::wstring>& texts) {
-    for (const std::wstring& text : texts) ShowError(text);
+std::optional<int> TForm1::RowLimit() const {
+    const std::wstring text = lbeBlockNum->Text;
+    const std::size_t first = text.find_first_not_of(L" \t");
+    if (first == std::wstring::npos) return std::nullopt;
+    const std::size_t last = text.find_last_not_of(L" \t");
+    const int most = udRowPerBlock->Max;
+    int value = 0;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (text[i] < L'0' || text[i] > L'9') return std::nullopt;
+        // Past the range it stays past it, without overflowing.
+        value = std::min(value * 10 + (text[i] - L'0'), most + 1);
+    }
+    if (value < udRowPerBlock->Min || value > most) return std::nullopt;
+    return value;
+}
+
+void TForm1::ShowError(const std::wstring& text) {
+    Application->MessageBox(text, texts::kErrorCaption, MB_OK | MB_ICONERROR);
 }
 
 void TForm1::EndProgress() { ProgressBar1->Position = ProgressBar1->Min.Get(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,12 @@ public:
     // Checks the chosen source through the core and shows its answer: the
     // count, the totals, the error boxes and the log line.
     bool CheckSourceFile();
+    // Empties the output folder, or creates it, and holds it for the checks
+    // and the run; false, with the error shown, when it cannot.
+    bool EmptyOutputFolder();
+    // Checks the chosen source again, as "Scegli" does: "Esegui" is on when
+    // the checks pass.
+    void CheckChosenSource();
 
     bool FFirstActivate = true;
     std::unique_ptr<OrnFileUtilities> FFileUtils;
@@ -67,15 +74,25 @@ private:
     void CreateControls();
     // The controls as the workflow takes them, at the time of a click.
     SplitterOptions Options();
+    // The layout chosen in the list; none while nothing is selected.
+    std::optional<std::wstring> ChosenLayout() const;
+    // The rows per movement the field shows: a whole number from the
+    // up-down's Min to its Max, blanks around it set aside; none otherwise.
+    std::optional<int> RowLimit() const;
     // An error box captioned "Errore!".
     void ShowError(const std::wstring& text);
-    void ShowErrors(const std::vector<std::wstring>& texts);
     // The log lines and boxes of a run, in the order the run met them.
     void ShowRun(const RunResult& result);
     // Error boxes and log lines, in order.
     void Show(const std::vector<ReportLine>& report);
     // The bar back at its minimum once a reading ends.
     void EndProgress();
+
+    // The source "Scegli" took: the one the checks read and "Esegui" runs,
+    // whatever the field shows since.
+    std::optional<std::wstring> FChosenSource;
+    // The layout of the last checks; none before them.
+    std::optional<std::wstring> FCheckedLayout;
 };
 
 extern TForm1* Form1;

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "app/core/Defaults.h"
+#include "app/core/Texts.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ std::variant<BatchOptions, BatchUsageError> ParseBatchOptions(const std::vector<
         if (target != nullptr) {
             *target = value;
         } else if (!ReadRows(value, options.rows)) {
-            return BatchUsageError{"--rows vuole un numero da 100 a 198, non \"" + value + "\""};
+            return BatchUsageError{texts::RowsRefused(value)};
         }
     }
     if (files.empty()) return BatchUsageError{"manca il file da spezzettare"};

@@ -147,22 +147,6 @@ void Splitter::Judge(CheckResult& result) {
     if (FHeldRun.stage != HeldRun::Stage::Written) FSource.Rewind();
 }
 
-std::vector<std::wstring> Splitter::Reload(const SplitterOptions& options) {
-    std::vector<std::wstring> errors;
-    TakeOptions(options);
-    // The run written during the checks read the source with the layout
-    // chosen then; the run writes it again with this one.
-    DiscardHeldRun();
-    if (!FSource.Open(FOpener, errors)) {
-        // The checked source is gone: the run asks for a new choice.
-        FSourceChecked = false;
-    } else {
-        // The run reads on from the first data record, as the checks left it.
-        FSource.Rewind();
-    }
-    return errors;
-}
-
 // ---------------------------------------------------------------------------
 // The run.
 

@@ -74,9 +74,6 @@ public:
     // Reads the whole source: count, totals, balance and the order of the
     // kinds. On success the source stands before its first data record.
     CheckResult Check(const SplitterOptions& options);
-    // Opens the source again through options' layout, standing where the
-    // checks left it; the errors, none when it opened.
-    std::vector<std::wstring> Reload(const SplitterOptions& options);
     // Whether a checked source waits for its run.
     bool CanRun() const { return FSourceChecked; }
     // Writes the checked source split into movements, or reports the run

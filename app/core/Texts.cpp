@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "app/core/Defaults.h"
 #include "layouts/Record.h"
 #include "layouts/Track.h"
 #include "platform/Text.h"
@@ -84,6 +85,20 @@ std::wstring FolderNotReserved(const std::wstring& folder) {
     return L"Impossibile riservare la cartella " + folder +
            L" per questa esecuzione: controlla che sia una cartella vera e accessibile e riprova";
 }
+
+namespace {
+// The text is ASCII: the same in the narrow and in the wide form.
+template <class String>
+String RowsRefusedAs(const String& value) {
+    const std::string first = "--rows vuole un numero da " + std::to_string(defaults::kFewestRows) + " a " +
+                              std::to_string(defaults::kMostRows) + ", non \"";
+    return String(first.begin(), first.end()) + value + static_cast<typename String::value_type>('"');
+}
+}  // namespace
+
+std::string RowsRefused(const std::string& value) { return RowsRefusedAs(value); }
+
+std::wstring RowsRefused(const std::wstring& value) { return RowsRefusedAs(value); }
 
 std::wstring Formatted(const wchar_t* format, int number) {
     std::wstring text(std::wcslen(format) + 16, L'\0');

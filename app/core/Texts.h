@@ -25,6 +25,8 @@ inline const wchar_t* const kNoLayoutChosen = L"Devi scegliere un tracciato reco
 inline const wchar_t* const kLayoutRefused = L"Aprendo il file tracciato record";
 inline const wchar_t* const kTemplateFailed = L"Apertura del file temporaneo fallita";
 inline const wchar_t* const kNothingChosen = L"Devi prima scegliere il file da spezzettare";
+inline const wchar_t* const kNotTheCheckedFile =
+    L"Il file indicato non è quello controllato: premi \"Scegli\" per controllarlo";
 
 // A message of the program's own, then on a line of its own its cause and
 // what to do.
@@ -46,6 +48,10 @@ std::wstring FolderIsLink(const std::wstring& folder);
 std::wstring FolderEnclosesSource(const std::wstring& folder);
 std::wstring FolderBusy(const std::wstring& folder);
 std::wstring FolderNotReserved(const std::wstring& folder);
+// A rows-per-movement value that is not a whole number within the bounds,
+// quoted as given: the batch tool's --rows and the window's field.
+std::string RowsRefused(const std::string& value);
+std::wstring RowsRefused(const std::wstring& value);
 
 // A log line of the given format for movement number.
 std::wstring Formatted(const wchar_t* format, int number);

@@ -341,6 +341,42 @@ TEST_F(QtWindow, BuddyEditAndArrowsMoveTheUpDown) {
     EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
 }
 
+// Typed into the field, a number outside the range or no number at all is
+// what "Esegui" refuses, not the up-down's corrected position.
+TEST_F(QtWindow, RowsTypedIntoTheFieldAreWhatEseguiTakes) {
+    std::filesystem::copy_file(ZIRORUZE_BUNDLED_LAYOUT, folder.path() / "Movimenti.trk");
+    std::filesystem::create_directory(folder.path() / "dati");
+    const std::string source = folder.Write("dati/movimenti.csv", TempFolder::Read(ZIRORUZE_EXAMPLE));
+    const std::filesystem::path output = folder.path() / "dati" / "MovimentiDatev" / "movimenti_BL.CSV";
+    Start({});
+    Backend().SetOpenDialogHook(
+        [&](QFileDialog&) { return std::optional<std::wstring>(platform::PathToWide(source)); });
+    QTest::mouseClick(Find<QPushButton>("spbOpenSource"), Qt::LeftButton);
+    ASSERT_TRUE(Find<QPushButton>("spbExecute")->isEnabled());
+
+    auto* buddy = Find<QLineEdit>("lbeBlockNum");
+    for (const char* typed : {"50", "x250"}) {
+        boxes.clear();
+        buddy->setFocus();
+        buddy->selectAll();
+        QTest::keyClicks(buddy, typed);
+        QTest::mouseClick(Find<QPushButton>("spbExecute"), Qt::LeftButton);
+        ASSERT_EQ(boxes.size(), 1u) << typed;
+        EXPECT_EQ(boxes[0].text, QStringLiteral("--rows vuole un numero da 100 a 198, non \"%1\"").arg(typed));
+        EXPECT_EQ(boxes[0].caption, QStringLiteral("Errore!"));
+        EXPECT_EQ(buddy->text(), QString::fromLatin1(typed));
+        EXPECT_FALSE(std::filesystem::exists(output));
+        EXPECT_TRUE(Find<QPushButton>("spbExecute")->isEnabled());
+    }
+
+    boxes.clear();
+    buddy->selectAll();
+    QTest::keyClicks(buddy, "150");
+    QTest::mouseClick(Find<QPushButton>("spbExecute"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(std::filesystem::exists(output));
+}
+
 TEST_F(QtWindow, ProgressIsPaintedAtOnceWithoutProcessingEvents) {
     TForm1* form = Start({"Movimenti.trk"});
     auto* bar = Find<QProgressBar>("ProgressBar1");

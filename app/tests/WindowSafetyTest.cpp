@@ -160,6 +160,32 @@ TEST_F(WindowSafety, ATransitAccountARowCannotCarryIsRefusedUntilCorrected) {
     EXPECT_EQ(TempFolder::Read(OutputPath()), kOutput);
 }
 
+// A path typed into the source's field after the checks: "Esegui" runs the
+// checked file or nothing, never the one typed.
+TEST_F(WindowSafety, EseguiRunsOnlyTheCheckedFile) {
+    const std::string other = data.Write("altro.csv", kSource);
+    const std::wstring notChecked = L"Il file indicato non è quello controllato: premi \"Scegli\" per controllarlo";
+    Choose(source);
+    ASSERT_TRUE(form().spbExecute->Enabled.Get());
+    for (const std::wstring& typed :
+         {platform::PathToWide(other), std::wstring(), platform::PathToWide(source) + L" "}) {
+        ui.messageBoxes.clear();
+        form().lbeFileIn->Text = typed;
+        form().spbExecute->Click();
+        EXPECT_EQ(Boxes(), std::vector<std::wstring>{notChecked});
+        EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
+        EXPECT_EQ(OutputFiles(), std::vector<std::string>{"temp.csv"});
+        EXPECT_TRUE(form().spbExecute->Enabled.Get());
+    }
+    // Named again: the checked file still waits for its run.
+    ui.messageBoxes.clear();
+    form().lbeFileIn->Text = platform::PathToWide(source);
+    form().spbExecute->Click();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Log().back(), L"Esecuzione del programma terminata");
+    EXPECT_EQ(TempFolder::Read(OutputPath()), kOutput);
+}
+
 // From "Scegli" to the end of the run no other process may take the folder.
 TEST_F(WindowSafety, TheFolderIsHeldFromTheChoiceToTheEndOfTheRun) {
     platform::FolderLock::Outcome outcome;

@@ -563,6 +563,40 @@ TEST_F(Win32Window, BuddyEditArrowsAndKeysMoveTheUpDown) {
     EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
 }
 
+// Typed into the native edit, a number outside the range or no number at
+// all is what "Esegui" refuses, not the up-down's corrected position.
+TEST_F(Win32Window, RowsTypedIntoTheFieldAreWhatEseguiTakes) {
+    folder.Write("Movimenti.trk", ReadFile(ZIRORUZE_BUNDLED_LAYOUT));
+    fs::create_directory(folder.Path() / "dati");
+    const fs::path source = folder.Write(fs::path("dati") / "movimenti.csv", ReadFile(ZIRORUZE_EXAMPLE));
+    const fs::path output = folder.Path() / "dati" / "MovimentiDatev" / "movimenti_BL.CSV";
+    TForm1* form = Start({});
+    Backend().SetOpenDialogHook([&](const OPENFILENAMEW&) -> std::optional<std::wstring> { return source.wstring(); });
+    Click(form->spbOpenSource);
+    ASSERT_TRUE(IsWindowEnabled(Of(form->spbExecute)));
+
+    HWND buddy = Of(form->lbeBlockNum);
+    for (const std::wstring typed : {L"50", L"x250"}) {
+        boxes.clear();
+        SendMessageW(buddy, EM_SETSEL, 0, -1);
+        Type(buddy, typed);
+        Click(form->spbExecute);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, L"--rows vuole un numero da 100 a 198, non \"" + typed + L"\"");
+        EXPECT_EQ(boxes[0].caption, L"Errore!");
+        EXPECT_EQ(TextOf(buddy), typed);
+        EXPECT_FALSE(fs::exists(output));
+        EXPECT_TRUE(IsWindowEnabled(Of(form->spbExecute)));
+    }
+
+    boxes.clear();
+    SendMessageW(buddy, EM_SETSEL, 0, -1);
+    Type(buddy, L"150");
+    Click(form->spbExecute);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(fs::exists(output));
+}
+
 TEST_F(Win32Window, LogTextsAndProgressFromCodeShowInTheControls) {
     TForm1* form = Start({"Movimenti.trk"});
     form->memUser->Lines->Add(L"Controlli preliminari superati");

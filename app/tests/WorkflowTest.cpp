@@ -129,6 +129,60 @@ TEST_F(Workflow, WithALimitOf100NoMovementHasMoreThan99DataRows) {
               (std::vector<std::wstring>{kPassed, Econ(1), Econ(2), Econ(3), Econ(4), Patrim(5), Patrim(6), kDone}));
 }
 
+// What the field shows when "Esegui" is pressed, not where the up-down
+// stopped: a text that is not a whole number from 100 to 198 is refused
+// before anything is written, and the checked source waits for a number.
+class RefusedLimit : public Workflow, public ::testing::WithParamInterface<std::wstring> {};
+
+TEST_P(RefusedLimit, IsRefusedUntilCorrected) {
+    const std::wstring& typed = GetParam();
+    Start();
+    const std::vector<Row> rows = WorkedExampleRows();
+    const std::string source = Write("movimenti.csv", SourceText(rows));
+    Choose(source);
+    ASSERT_TRUE(form().spbExecute->Enabled);
+    form().lbeBlockNum->Text = typed;
+    form().spbExecute->Click();
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"--rows vuole un numero da 100 a 198, non \"" + typed + L"\""});
+    EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
+    EXPECT_EQ(form().lbeBlockNum->Text.Get(), typed);
+    EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"temp.csv"});
+    EXPECT_TRUE(form().cboTrack->Enabled);
+    EXPECT_TRUE(form().udRowPerBlock->Enabled);
+
+    SetLimit(150);
+    form().spbExecute->Click();
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Output(source), ExpectedOutput(rows, {{1, 149, TransitOf(rows, 1, 149)},
+                                                    {150, 298, TransitOf(rows, 150, 298)},
+                                                    {299, 300, TransitOf(rows, 299, 300)},
+                                                    {301, 400, TransitOf(rows, 301, 400)}}));
+    ExpectAfterARun();
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, RefusedLimit,
+                         ::testing::Values(L"50", L"x250", L"99", L"199", L"", L" ", L"150x", L"15 0", L"150,5",
+                                           L"-150", L"+150", L"1e2", L"99999999999999999999"),
+                         [](const auto& tested) { return "Case" + std::to_string(tested.index); });
+
+TEST_F(Workflow, TheNumberTheFieldShowsIsTheOneTheRunUses) {
+    Start();
+    const std::vector<Row> rows = WorkedExampleRows();
+    const std::string source = Write("movimenti.csv", SourceText(rows));
+    Choose(source);
+    // Blanks around the number are set aside; the arrows step from it.
+    form().lbeBlockNum->Text = L" 0149 ";
+    form().udRowPerBlock->Click(btNext);
+    ASSERT_EQ(form().lbeBlockNum->Text.Get(), L"150");
+    form().lbeBlockNum->Text = L" 0150 ";
+    form().spbExecute->Click();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Output(source), ExpectedOutput(rows, {{1, 149, TransitOf(rows, 1, 149)},
+                                                    {150, 298, TransitOf(rows, 150, 298)},
+                                                    {299, 300, TransitOf(rows, 299, 300)},
+                                                    {301, 400, TransitOf(rows, 301, 400)}}));
+}
+
 // ---------------------------------------------------------------------------
 // Transit rows.
 
@@ -562,7 +616,7 @@ TEST_F(Workflow, LayoutWithoutAnAliasOfTheRunIsRefusedByTheChecks) {
     EXPECT_FALSE(fs::exists(OutputPath(source)));
 }
 
-TEST_F(Workflow, ALayoutChosenAfterTheChecksThatLacksAnAliasStopsTheRunBeforeItWrites) {
+TEST_F(Workflow, ALayoutChosenAfterTheChecksThatLacksAnAliasIsRefusedByTheChecksAgain) {
     auto fields = kMovimentiFields;
     fields[3].first = "CONTO_CLIENTE";
     program.Write("Senza.trk", LayoutText(512, fields));
@@ -572,13 +626,12 @@ TEST_F(Workflow, ALayoutChosenAfterTheChecksThatLacksAnAliasStopsTheRunBeforeItW
     Choose(source);
     SelectLayout(L"Senza");
     form().cboTrack->CloseUp();
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{kWithoutConto});
+    EXPECT_FALSE(form().spbExecute->Enabled);
     form().spbExecute->Click();
-    ASSERT_EQ(ui.messageBoxes.size(), 1u);
-    EXPECT_EQ(ui.messageBoxes[0].text, kWithoutConto);
-    EXPECT_EQ(ui.messageBoxes[0].caption, L"Errore!");
-    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kInterrupted}));
+    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{kWithoutConto, kChooseFirst}));
+    EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
     EXPECT_FALSE(fs::exists(OutputPath(source)));
-    ExpectAfterARun();
 }
 
 struct PathCase {
@@ -633,22 +686,103 @@ INSTANTIATE_TEST_SUITE_P(Paths, UnusablePath,
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------
-// Reloading through the drop-down.
+// Another layout chosen in the drop-down.
 
-TEST_F(Workflow, ClosingTheDropDownReloadsTheSourceWhereTheRunExpectsIt) {
-    Start();
-    const std::vector<Row> rows{{"E", "3,00"}, {"E", "4,00"}, {"P", "-7,00"}};
-    const std::string source = Write("movimenti.csv", SourceText(rows));
+// Two layouts of one source: IMPORTO_RIGA is its seventh column in the
+// first, its eighth in the second.
+class AnotherLayout : public Workflow {
+protected:
+    AnotherLayout() {
+        std::vector<std::pair<std::string, int>> fields{{"MOV_NO", 4},        {"MOV_PRG", 4},      {"DATA", 10},
+                                                        {"CONTO", 10},        {"TIPO_ACCOUNT", 1}, {"CENTRO_COSTO", 4},
+                                                        {"IMPORTO_RIGA", 10}, {"ALTRO", 10}};
+        program.Write("Settima.trk", LayoutText(80, fields));
+        std::swap(fields[6].first, fields[7].first);
+        program.Write("Ottava.trk", LayoutText(80, fields));
+        Start();
+        SelectLayout(L"Settima");
+    }
+    void CloseUpOn(const std::wstring& layout) {
+        SelectLayout(layout);
+        form().cboTrack->CloseUp();
+    }
+};
+
+// The checks run again on the same file, as after "Scegli": a layout under
+// which the file fails turns "Esegui" off, one under which it passes on.
+TEST_F(AnotherLayout, ChosenAfterTheChecksChecksTheFileAgain) {
+    const std::string source = Write("movimenti.csv", "1;1;;6101;E;;10,00;20,00\r\n1;2;;2401;P;;-10,00;-5,00\r\n");
+    Choose(source);
+    ASSERT_TRUE(form().spbExecute->Enabled);
+    EXPECT_EQ(form().lbeTotaleE->Text.Get(), L"10.00");
+
+    CloseUpOn(L"Ottava");
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{kUnbalanced});
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kFailed}));
+    EXPECT_EQ(form().lbeTotaleE->Text.Get(), L"20.00");
+    EXPECT_EQ(form().lbeTotaleP->Text.Get(), L"-5.00");
+    EXPECT_FALSE(form().spbExecute->Enabled);
+    form().spbExecute->Click();
+    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{kUnbalanced, kChooseFirst}));
+    EXPECT_FALSE(fs::exists(OutputPath(source)));
+
+    CloseUpOn(L"Settima");
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kFailed, kPassed}));
+    EXPECT_EQ(form().lbeTotaleE->Text.Get(), L"10.00");
+    ASSERT_TRUE(form().spbExecute->Enabled);
+    form().spbExecute->Click();
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Output(source),
+              "1;1;;6101;E;;10,00;20,00;\r\n"
+              "1;2;;460151051;P;;-10,00;20,00;\r\n"
+              "2;1;;2401;P;;-10,00;-5,00;\r\n"
+              "2;2;;460151051;P;;10,00;20,00;\r\n");
+    ExpectAfterARun();
+}
+
+// A file that passes under both layouts with other figures is run through
+// the layout chosen last, as its checks saw it.
+TEST_F(AnotherLayout, ChosenAfterTheChecksIsTheOneTheRunWritesThrough) {
+    const std::string source = Write("movimenti.csv", "1;1;;6101;E;;10,00;20,00\r\n1;2;;2401;P;;-10,00;-20,00\r\n");
+    Choose(source);
+    CloseUpOn(L"Ottava");
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kPassed}));
+    EXPECT_EQ(form().lbeTotaleE->Text.Get(), L"20.00");
+    ASSERT_TRUE(form().spbExecute->Enabled);
+    form().spbExecute->Click();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Output(source),
+              "1;1;;6101;E;;10,00;20,00;\r\n"
+              "1;2;;460151051;P;;10,00;-20,00;\r\n"
+              "2;1;;2401;P;;-10,00;-20,00;\r\n"
+              "2;2;;460151051;P;;10,00;20,00;\r\n");
+    ExpectAfterARun();
+}
+
+// Selected without the list closing (the arrow keys on the closed list):
+// "Esegui" checks the file through it first and writes nothing.
+TEST_F(AnotherLayout, SelectedWithoutClosingTheListIsCheckedBeforeAnyRun) {
+    const std::string source = Write("movimenti.csv", "1;1;;6101;E;;10,00;20,00\r\n1;2;;2401;P;;-10,00;-5,00\r\n");
+    Choose(source);
+    SelectLayout(L"Ottava");
+    form().spbExecute->Click();
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{kUnbalanced});
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kFailed}));
+    EXPECT_FALSE(form().spbExecute->Enabled);
+    EXPECT_FALSE(fs::exists(OutputPath(source)));
+}
+
+// The list closed on the layout the checks used: they stand as they are.
+TEST_F(AnotherLayout, ClosedOnTheCheckedLayoutLeavesTheChecksAsTheyStand) {
+    const std::string source = Write("movimenti.csv", "1;1;;6101;E;;10,00;20,00\r\n1;2;;2401;P;;-10,00;-20,00\r\n");
     Choose(source);
     form().FSplitter.SourceTrack()->SetObjectName("controllato");
-    form().cboTrack->CloseUp();
-    EXPECT_STRNE(form().FSplitter.SourceTrack()->ObjectName(), "controllato") << "not reloaded";
-    EXPECT_EQ(form().FSplitter.SourceTrack()->FMode, omReadOnly);
+    CloseUpOn(L"Settima");
+    ASSERT_NE(form().FSplitter.SourceTrack(), nullptr);
+    EXPECT_STREQ(form().FSplitter.SourceTrack()->ObjectName(), "controllato");
+    EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
     EXPECT_TRUE(form().spbExecute->Enabled);
-    form().spbExecute->Click();
-    // The header line is not taken for a data row.
-    EXPECT_EQ(Output(source), ExpectedOutput(rows, {{1, 2, "-7,00"}, {3, 3, "7,00"}}));
-    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), Patrim(2), kDone}));
 }
 
 TEST_F(Workflow, ClosingTheDropDownWithoutFileOrSelectionLoadsNothing) {
@@ -668,7 +802,7 @@ TEST_F(Workflow, ClosingTheDropDownWithoutFileOrSelectionLoadsNothing) {
     EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(Workflow, AReloadThatFailsAsksForANewChoice) {
+TEST_F(Workflow, ALayoutThatCannotBeOpenedChosenAfterTheChecksTurnsEseguiOff) {
     program.Write("Rotto.trk", "[TRACK]\r\nREC_LEN=0\r\n");
     Start();
     SelectLayout(L"Movimenti");
@@ -676,8 +810,12 @@ TEST_F(Workflow, AReloadThatFailsAsksForANewChoice) {
     Choose(source);
     SelectLayout(L"Rotto");
     form().cboTrack->CloseUp();
+    // The checks' own messages, as "Scegli" gives them through that layout.
+    EXPECT_FALSE(form().spbExecute->Enabled);
     form().spbExecute->Click();
-    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{L"Aprendo il file tracciato record", kChooseFirst}));
+    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{L"Aprendo il file tracciato record",
+                                                  L"Apertura del file temporaneo fallita", kChooseFirst}));
+    EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
     EXPECT_FALSE(fs::exists(OutputPath(source)));
 }
 

@@ -258,22 +258,6 @@ TEST_F(SplitterTest, LayoutWithoutAnAliasOfTheRunIsRefusedByTheChecks) {
     EXPECT_FALSE(fs::exists(OutputPath("movimenti")));
 }
 
-TEST_F(SplitterTest, ALayoutChosenAfterTheChecksThatLacksAnAliasStopsTheRunBeforeItWrites) {
-    auto fields = kMovimentiFields;
-    fields[3].first = "CONTO_CLIENTE";
-    program.Write("Senza.trk", LayoutText(512, fields));
-    ASSERT_TRUE(Check(data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}))).Passed());
-    // A layout chosen after the checks is not checked again.
-    options.layoutName = L"Senza";
-    ASSERT_TRUE(splitter.Reload(options).empty());
-    const RunResult run = splitter.Run(options);
-    EXPECT_FALSE(run.Finished());
-    EXPECT_EQ(run.failure, kWithoutConto);
-    EXPECT_EQ(LogLines(run), std::vector<std::wstring>{});
-    EXPECT_FALSE(fs::exists(OutputPath("movimenti")));
-    ExpectReleased();
-}
-
 TEST_F(SplitterTest, ProgressMovesByStepsUpToTheEndOfTheSource) {
     std::vector<int> steps;
     options.progressSteps = 40;
@@ -479,9 +463,6 @@ TEST_F(SplitterTest, ARunWrittenWhileCheckingGoesWhenItIsNotReported) {
     // Held under its temporary name until the run reports it.
     EXPECT_EQ(files(), both);
 
-    // A reload: the run writes it again from the source.
-    EXPECT_TRUE(splitter.Reload(options).empty());
-    EXPECT_EQ(files(), templateOnly);
     const RunResult run = splitter.Run(options);
     EXPECT_TRUE(run.Finished());
     EXPECT_EQ(LogLines(run), (std::vector<std::wstring>{Econ(1), Patrim(2)}));
