@@ -178,13 +178,13 @@ void TForm1::spbOpenSourceClick(TObject*) {
     }
     lbeFileIn->Text = chosen;
     FChosenSource = chosen;
-    if (!EmptyOutputFolder()) return;
+    if (!ReserveOutputFolder()) return;
     lbeOutputFolder->Text = choice.outputFolder;
     if (CheckSourceFile()) spbExecute->Enabled = true;
 }
 
-bool TForm1::EmptyOutputFolder() {
-    const auto problem = FSplitter.EmptyOutputFolder();
+bool TForm1::ReserveOutputFolder() {
+    const auto problem = FSplitter.ReserveOutputFolder();
     if (problem) ShowError(*problem);
     return !problem;
 }
@@ -193,7 +193,7 @@ void TForm1::CheckChosenSource() {
     spbExecute->Enabled = false;
     FSplitter.Forget();
     // The checks write a new template into the folder, held again for the run.
-    if (EmptyOutputFolder() && CheckSourceFile()) spbExecute->Enabled = true;
+    if (ReserveOutputFolder() && CheckSourceFile()) spbExecute->Enabled = true;
 }
 
 bool TForm1::CheckSourceFile() {

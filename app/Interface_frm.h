@@ -57,9 +57,9 @@ public:
     // Checks the chosen source through the core and shows its answer: the
     // count, the totals, the error boxes and the log line.
     bool CheckSourceFile();
-    // Empties the output folder, or creates it, and holds it for the checks
+    // Creates the output folder when missing and holds it for the checks
     // and the run; false, with the error shown, when it cannot.
-    bool EmptyOutputFolder();
+    bool ReserveOutputFolder();
     // Checks the chosen source again, as "Scegli" does: "Esegui" is on when
     // the checks pass.
     void CheckChosenSource();

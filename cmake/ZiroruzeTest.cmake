@@ -17,9 +17,15 @@ function(ziroruze_add_test)
   else()
     set(discovery POST_BUILD)
   endif()
+  # What the tests move into the desktop's trash lands in the build folder,
+  # not in the user's own trash.
+  set(environment ${T_ENVIRONMENT})
+  if(NOT WIN32)
+    list(APPEND environment "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/desktop-data")
+  endif()
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${T_ENVIRONMENT}"
+    PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${environment}"
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE ${discovery})
 endfunction()

@@ -1,26 +1,65 @@
-// The desktop's trash through Qt Core, which keeps to the freedesktop.org
-// rules: the home trash, or the trash at the top of the file's volume.
-#include <QFile>
-#include <QFileInfo>
-#include <QString>
+// The desktop's trash through GLib, which keeps to the freedesktop.org
+// rules: the home trash for a file on the home folder's volume, else the
+// trash at the top of the file's own volume.
+#include <gio/gio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/FileSystem.h"
-#include "platform/Text.h"
 
 namespace platform {
+namespace {
+
+bool DeviceOf(const std::string& path, dev_t& device) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return false;
+    device = st.st_dev;
+    return true;
+}
+
+std::string ParentOf(const std::string& path) {
+    const std::size_t separator = path.find_last_of('/');
+    if (separator == std::string::npos) return ".";
+    return separator == 0 ? "/" : path.substr(0, separator);
+}
+
+// The trash GLib chose for a file that stood at path on device: the one in
+// the user's data folder, or the one at the top of the file's volume.
+std::string TrashFor(const std::string& path, dev_t device) {
+    dev_t home = 0;
+    if (DeviceOf(g_get_home_dir(), home) && home == device) return std::string(g_get_user_data_dir()) + "/Trash";
+    std::string top = ParentOf(path);
+    for (dev_t above = 0; top != "/" && DeviceOf(ParentOf(top), above) && above == device;) top = ParentOf(top);
+    const std::string uid = std::to_string(getuid());
+    const std::string shared = (top == "/" ? "" : top) + "/.Trash/" + uid;
+    struct stat st {};
+    if (lstat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return shared;
+    return (top == "/" ? "" : top) + "/.Trash-" + uid;
+}
+
+}  // namespace
 
 bool MoveToTrash(const std::string& path, std::string& trash, SystemError& error) {
-    QString inTrash;
-    errno = 0;
-    if (!QFile::moveToTrash(QString::fromStdString(path), &inTrash)) {
-        // Qt gives no reason; the last system error, if it set one.
-        error = {Operation::Trash, path, {errno != 0 ? errno : ENOTSUP, std::system_category()}};
+    dev_t device = 0;
+    if (!DeviceOf(path, device)) {
+        error = {Operation::Trash, path, {errno, std::system_category()}};
         return false;
     }
-    // The file is in <trash>/files/<name>.
-    trash = QFileInfo(QFileInfo(inTrash).absolutePath()).absolutePath().toStdString();
+    GFile* file = g_file_new_for_path(path.c_str());
+    GError* failure = nullptr;
+    const bool moved = g_file_trash(file, nullptr, &failure) != FALSE;
+    g_object_unref(file);
+    if (!moved) {
+        // GLib's reasons are its own, not system codes: no trash on this
+        // volume, or none that could be made.
+        error = {Operation::Trash, path, {ENOTSUP, std::system_category()}};
+        g_error_free(failure);
+        return false;
+    }
+    trash = TrashFor(path, device);
     return true;
 }
 

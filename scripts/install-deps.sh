@@ -4,6 +4,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-translations-l10n qt6-wayland clang libclang-rt-dev
+          # the desktop's trash
+          libglib2.0-dev pkg-config
           python3 clang-format
           # the Windows build and its tests under wine, the icon, the release
           g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest

@@ -172,7 +172,7 @@ private:
                 ShowError(*problem);
                 return false;
             }
-            if (auto problem = FSplitter.EmptyOutputFolder()) {
+            if (auto problem = FSplitter.ReserveOutputFolder()) {
                 ShowError(*problem);
                 return false;
             }

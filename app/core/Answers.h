@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/core/MovementWriter.h"
+#include "app/core/OutputReservation.h"
 #include "layouts/Decimal.h"
 
 // The answer to a source chosen: where its output goes, or why it cannot.
@@ -55,6 +56,8 @@ struct RunResult {
     // What a lower layer threw; the run stopped where it was thrown.
     std::exception_ptr thrown;
     std::wstring outputPath;
+    // What the run did with the earlier files of the output folder.
+    Emptying emptied;
 
     bool Finished() const { return !failure && !thrown; }
     int MovementCount() const;

@@ -1,5 +1,7 @@
 #include "app/core/OutputReservation.h"
 
+#include <vector>
+
 #include "app/core/Causes.h"
 #include "app/core/Texts.h"
 #include "fileutils/Fileutils.h"
@@ -7,21 +9,38 @@
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
-std::optional<std::wstring> OutputReservation::Problem(const std::wstring& folder) {
+namespace {
+
+// The folder of a file's path, with its separator.
+std::string FolderOf(const std::string& path) {
+    const std::size_t separator = path.find_last_of(platform::NativeSeparator() == '/' ? "/" : "\\/");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+}  // namespace
+
+std::optional<std::wstring> OutputReservation::Problem(const std::wstring& folder, const std::wstring& source) {
     const std::string path = platform::WideToPath(folder);
     // The folder's ".." is the source's own folder, whatever path led there.
     switch (OutputFolder::Inspect(path, path + "..")) {
-    case OutputFolder::Verdict::Usable: return std::nullopt;
+    case OutputFolder::Verdict::Usable: break;
     case OutputFolder::Verdict::Link: return texts::FolderIsLink(folder);
-    case OutputFolder::Verdict::Encloses: break;
+    case OutputFolder::Verdict::Encloses: return texts::FolderEnclosesSource(folder);
     }
-    return texts::FolderEnclosesSource(folder);
+    // A source that is a link into the folder would be emptied with it
+    // before it is read.
+    std::string real;
+    platform::SystemError error;
+    if (platform::RealPathOf(platform::WideToPath(source), real, error) &&
+        OutputFolder::Inspect(path, FolderOf(real)) == OutputFolder::Verdict::Encloses)
+        return texts::SourceInsideFolder(source, folder);
+    return std::nullopt;
 }
 
-std::optional<std::wstring> OutputReservation::Take(const std::wstring& folder, OrnFileUtilities& utilities,
-                                                    const std::function<void()>& afterEach) {
+std::optional<std::wstring> OutputReservation::Take(const OutputPlace& place, OrnFileUtilities& utilities) {
     FLock.reset();
-    const std::string path = platform::WideToPath(folder);
+    FPlace = place;
+    const std::string path = platform::WideToPath(place.folder);
     platform::SystemError error;
     // Quietly first: a second run may make it at the same moment. The
     // utilities then try level by level and keep what fails.
@@ -33,8 +52,39 @@ std::optional<std::wstring> OutputReservation::Take(const std::wstring& folder, 
     }
     platform::FolderLock::Outcome outcome;
     FLock = platform::FolderLock::Take(path, outcome, error);
-    if (outcome == platform::FolderLock::Outcome::Busy) return texts::FolderBusy(folder);
-    if (!FLock) return texts::WithCause(texts::FolderNotReserved(folder), Causes::Of(error));
-    utilities.DeleteFiles(path.c_str(), afterEach);
+    if (outcome == platform::FolderLock::Outcome::Busy) return texts::FolderBusy(place.folder);
+    if (!FLock) return texts::WithCause(texts::FolderNotReserved(place.folder), Causes::Of(error));
+    // Made anew, never opened where they stand; one that cannot go makes
+    // its own failure known when it is made.
+    for (const std::wstring* own : {&place.templateFile, &place.temporary})
+        if (platform::EntryOf(platform::WideToPath(*own)) != platform::EntryKind::Missing)
+            platform::DeleteFile(platform::WideToPath(*own), error);
     return std::nullopt;
+}
+
+Emptying OutputReservation::Empty(OrnFileUtilities& utilities, const std::function<void()>& afterEach) {
+    Emptying done;
+    if (!FLock) return done;
+    done.folder = FPlace.folder;
+    const std::string folder = platform::WideToPath(FPlace.folder);
+    std::vector<std::wstring> names;
+    utilities.ListFiles(names, folder.c_str(), false, "*", "*");
+    for (const std::wstring& name : names) {
+        const std::wstring file = FPlace.folder + name;
+        if (file == FPlace.templateFile || file == FPlace.temporary) continue;
+        const std::string path = platform::WideToPath(file);
+        const platform::EntryKind kind = platform::EntryOf(path);
+        platform::SystemError error;
+        std::string trash;
+        const bool removable =
+            kind == platform::EntryKind::Link || (kind == platform::EntryKind::File && !platform::IsReadOnly(path));
+        if (removable && platform::MoveToTrash(path, trash, error)) {
+            ++done.trashed;
+            done.trash = platform::PathToWide(trash);
+        } else if (removable && platform::DeleteFile(path, error)) {
+            ++done.deleted;
+        }
+        if (afterEach) afterEach();
+    }
+    return done;
 }

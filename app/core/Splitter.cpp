@@ -29,7 +29,7 @@ SourceChoice Splitter::ChooseSource(const std::wstring& path) {
         choice.error = std::move(*problem);
         return choice;
     }
-    if (auto problem = OutputReservation::Problem(place->folder)) {
+    if (auto problem = OutputReservation::Problem(place->folder, path)) {
         choice.error = std::move(*problem);
         return choice;
     }
@@ -46,13 +46,13 @@ std::optional<std::wstring> Splitter::TransitProblem(const SplitterOptions& opti
     return TransitAccount::ProblemIn(opener.LayoutPath(), TransitAccount::Written(options.transitAccount));
 }
 
-std::optional<std::wstring> Splitter::EmptyOutputFolder() {
-    // Tracks of an earlier choice let go of their files, which are deleted
-    // now, and of the folder's lock, taken again below.
+std::optional<std::wstring> Splitter::ReserveOutputFolder() {
+    // Tracks of an earlier choice let go of their files and of the folder's
+    // lock, taken again below.
     ReleaseTracks();
     FReservation.Release();
     if (!FPlace) return std::nullopt;
-    return FReservation.Take(FPlace->folder, FFileUtils, FProcessMessages);
+    return FReservation.Take(*FPlace, FFileUtils);
 }
 
 void Splitter::Report(const std::wstring& text) {
@@ -89,8 +89,12 @@ CheckResult Splitter::Check(const SplitterOptions& options) {
     FErrors = nullptr;
     result.hasHeader = FSource.HasHeader();
     FSourceChecked = result.Passed() && FOptions.mode != SplitterOptions::Mode::CheckOnly;
-    // No run follows: the folder is free for another.
-    if (!FSourceChecked) FReservation.Release();
+    // No run follows: the template goes, and the folder is free for another.
+    if (!FSourceChecked) {
+        if (FTemplateTrack) FTemplateTrack->EraseFile();
+        FTemplateTrack.reset();
+        FReservation.Release();
+    }
     return result;
 }
 
@@ -221,6 +225,8 @@ void Splitter::CommitOutput(RunResult& result) {
         result.failure = texts::SourceChanged(FSource.Path());
         return;
     }
+    // The earlier files give way only to a whole new result.
+    result.emptied = FReservation.Empty(FFileUtils, FProcessMessages);
     if (!FOutput->Commit()) result.failure = Causes::CannotWrite(result.outputPath, FOutput->Failure());
 }
 

@@ -53,7 +53,9 @@ struct SplitterOptions {
 };
 
 // The check-and-split workflow without a window: a source is chosen, its
-// output folder emptied, the source checked, then split into movements.
+// output folder held, the source checked, then split into movements; the
+// folder's earlier files go into the trash as the finished result takes
+// its name.
 // It owns the tracks from the checks to the end of the run.
 class Splitter {
 public:
@@ -66,9 +68,11 @@ public:
     // keeping the previous choice, a path without a folder or one whose
     // output paths the platform cannot name.
     SourceChoice ChooseSource(const std::wstring& path);
-    // Deletes the files of the output folder, or creates it.
-    std::optional<std::wstring> EmptyOutputFolder();
-    // Called after each file the emptying deletes (the window lets pending
+    // Makes the output folder when missing and holds it for the checks and
+    // the run; its earlier files go only when a whole new result takes
+    // their place.
+    std::optional<std::wstring> ReserveOutputFolder();
+    // Called after each file the emptying removes (the window lets pending
     // messages run).
     void SetProcessMessages(std::function<void()> processMessages) { FProcessMessages = std::move(processMessages); }
     // Reads the whole source: count, totals, balance and the order of the

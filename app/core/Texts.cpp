@@ -71,6 +71,22 @@ std::wstring FolderIsLink(const std::wstring& folder) {
            L"Sostituisci il collegamento con una cartella vera e riprova";
 }
 
+std::wstring SourceInsideFolder(const std::wstring& source, const std::wstring& folder) {
+    return L"Il file " + source + L" si trova nella cartella " + folder +
+           L", che il programma svuota prima di scrivervi: spostalo in un'altra cartella e riprova";
+}
+
+std::wstring Trashed(int count, const std::wstring& folder, const std::wstring& trash) {
+    const std::wstring where = trash.empty() ? L"nel Cestino" : L"nel cestino " + trash;
+    return (count == 1 ? L"Spostato " : L"Spostati ") + std::to_wstring(count) + L" file della cartella " + folder +
+           L" " + where;
+}
+
+std::wstring Deleted(int count, const std::wstring& folder) {
+    return (count == 1 ? L"Cancellato " : L"Cancellati ") + std::to_wstring(count) + L" file della cartella " + folder +
+           L": non è stato possibile spostarli nel cestino";
+}
+
 std::wstring FolderEnclosesSource(const std::wstring& folder) {
     return L"La cartella " + folder +
            L" è la cartella del file scelto o una cartella che lo contiene: il programma non ne cancella i file. "

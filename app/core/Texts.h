@@ -46,6 +46,11 @@ std::wstring WrongKind(const std::wstring& row, const std::wstring& kind);
 std::wstring SourceChanged(const std::wstring& source);
 std::wstring FolderIsLink(const std::wstring& folder);
 std::wstring FolderEnclosesSource(const std::wstring& folder);
+std::wstring SourceInsideFolder(const std::wstring& source, const std::wstring& folder);
+// The log's account of an emptied output folder: files moved into the trash
+// (trash empty: the system's Recycle Bin), and files deleted for good.
+std::wstring Trashed(int count, const std::wstring& folder, const std::wstring& trash);
+std::wstring Deleted(int count, const std::wstring& folder);
 std::wstring FolderBusy(const std::wstring& folder);
 std::wstring FolderNotReserved(const std::wstring& folder);
 // A rows-per-movement value that is not a whole number within the bounds,

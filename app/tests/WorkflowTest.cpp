@@ -20,6 +20,7 @@
 #include "app/tests/WindowFixture.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "tests/e2e/LogLines.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 #include "vcl/Application.h"
@@ -372,19 +373,34 @@ TEST_F(Workflow, ReadOnlySourceIsAcceptedAndNeverWritten) {
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
-TEST_F(Workflow, ScegliEmptiesTheOutputFolderOfItsFilesOnly) {
+// The earlier files stay through the checks, passed or failed, and go into
+// the trash only as a finished result takes their place; subfolders stay.
+TEST_F(Workflow, TheOutputFolderIsEmptiedIntoTheTrashOnlyByAFinishedRun) {
     Start();
     const std::string source = Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
+    const std::string unbalanced = Write("febbraio.csv", SourceText({{"E", "1,00"}, {"P", "-2,00"}}));
     fs::create_directories(OutputFolder() / "archivio");
     std::ofstream(OutputFolder() / "vecchio.CSV") << "1;1;\r\n";
     std::ofstream(OutputPath(source)) << "una riga di un'altra esecuzione\r\n";
     std::ofstream(OutputFolder() / "archivio" / "tenere.CSV") << "1;1;\r\n";
+    const std::vector<std::string> earlier{"movimenti_BL.CSV", "vecchio.CSV"};
+
+    Choose(unbalanced);
+    EXPECT_FALSE(form().spbExecute->Enabled);
+    EXPECT_EQ(OutputFolderFiles(), earlier);
     Choose(source);
-    // Only the new template, opened by the checks.
-    EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"temp.csv"});
-    EXPECT_TRUE(fs::exists(OutputFolder() / "archivio" / "tenere.CSV"));
+    // Beside them the new template, opened by the checks.
+    EXPECT_EQ(OutputFolderFiles(), (std::vector<std::string>{"movimenti_BL.CSV", "temp.csv", "vecchio.CSV"}));
     form().spbExecute->Click();
     EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"movimenti_BL.CSV"});
+    EXPECT_TRUE(fs::exists(OutputFolder() / "archivio" / "tenere.CSV"));
+    EXPECT_EQ(Log().back(), kDone);
+    EXPECT_EQ(Log()[Log().size() - 2],
+              platform::PathToWide(e2e::Trashed(2, OutputFolder().string() + platform::NativeSeparator())));
+#if !defined(_WIN32)
+    const fs::path trash = fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files";
+    EXPECT_TRUE(fs::exists(trash / "vecchio.CSV"));
+#endif
 }
 
 TEST_F(Workflow, CancellingTheDialogLeavesEseguiOff) {
@@ -861,7 +877,9 @@ TEST_F(Workflow, RowsAreCheckedAndWrittenWithoutAllocating) {
     // One movement of each kind either way: only the number of rows differs.
     const long few = allocationsFor(150);
     const long many = allocationsFor(190);
-    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), Patrim(2), kDone}));
+    const std::wstring trashed =
+        platform::PathToWide(e2e::Trashed(1, OutputFolder().string() + platform::NativeSeparator()));
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), Patrim(2), trashed, kDone}));
     EXPECT_EQ(many, few);
 }
 

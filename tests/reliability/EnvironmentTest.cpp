@@ -121,7 +121,8 @@ TEST(Environment, AFolderHeldByAnotherProcessIsRefusedUntilLetGo) {
     run.Run();
     SCOPED_TRACE(run.Context());
     EXPECT_EQ(run.Result().exitStatus, 0);
-    EXPECT_EQ(run.Result().out, kGoodLog);
+    EXPECT_EQ(run.Result().out, run.Expand(GoodLogTrashing(1, "{dati}/MovimentiDatev/")));
+    EXPECT_EQ(run.OutputFiles(), std::vector<std::string>{"movimenti_BL.CSV"});
     EXPECT_EQ(TempFolder::Read(run.OutputPath()), kGoodOutput);
 }
 

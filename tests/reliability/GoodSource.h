@@ -19,6 +19,11 @@ inline const std::string kGoodOutput =
     "2;1;02/01/2025;240100001;P;;-120,00;Fornitore;\r\n"
     "2;2;02/01/2025;460151051;P;;120,00;Fattura;\r\n";
 inline const std::string kGoodLog = e2e::Lines({e2e::kPassed, e2e::kEcon1, e2e::kPatrim2, e2e::kDone});
+// The same when the output folder held count earlier files, which went into
+// the trash; folder as BadRun::Expand takes it.
+inline std::string GoodLogTrashing(int count, const std::string& folder) {
+    return e2e::Lines({e2e::kPassed, e2e::kEcon1, e2e::kPatrim2, e2e::Trashed(count, folder), e2e::kDone});
+}
 
 inline std::string BundledLayout() { return TempFolder::Read(ZIRORUZE_BUNDLED_LAYOUT); }
 

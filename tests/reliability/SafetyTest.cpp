@@ -96,11 +96,13 @@ INSTANTIATE_TEST_SUITE_P(Safety, FolderLinkTest,
                              return std::string(tested.param.name);
                          });
 
-// Links inside the folder go as links before the checks; the run writes new
-// files where they stood, and their targets keep their bytes.
+// Links inside the folder go as links: the template's before the checks,
+// the earlier result's into the trash as the new result takes its place.
+// Their targets keep their bytes.
 TEST(Safety, LinksInsideTheOutputFolderAreRemovedAsLinks) {
     for (const char* name : {"movimenti_BL.CSV", "temp.csv"}) {
         SCOPED_TRACE(name);
+        const bool earlierResult = std::string(name) == "movimenti_BL.CSV";
         BadRun run(kGood, BundledLayout());
         const fs::path elsewhere = MakeElsewhere(run);
         fs::create_directory(run.OutputFolder());
@@ -110,7 +112,8 @@ TEST(Safety, LinksInsideTheOutputFolderAreRemovedAsLinks) {
         run.Run();
         SCOPED_TRACE(run.Context());
         EXPECT_EQ(run.Result().exitStatus, 0);
-        EXPECT_EQ(run.Result().out, kGoodLog);
+        EXPECT_EQ(run.Result().out,
+                  earlierResult ? run.Expand(GoodLogTrashing(1, "{dati}/MovimentiDatev/")) : kGoodLog);
         EXPECT_EQ(run.Result().err, "");
         EXPECT_EQ(OutsideOutput(Snapshot(root)), before);
         EXPECT_EQ(run.OutputFiles(), std::vector<std::string>{"movimenti_BL.CSV"});
@@ -169,6 +172,32 @@ INSTANTIATE_TEST_SUITE_P(
         Unusual{"DanglingLink", [](const fs::path& path) { fs::create_symlink("sparito.csv", path); },
                 "Il file {dati}/movimenti.csv non esiste"}),
     [](const ::testing::TestParamInfo<Unusual>& tested) { return std::string(tested.param.name); });
+
+// A source that is a link to a file inside the output folder holds the only
+// copy of the data where a run empties: refused before anything is touched,
+// also when only the checks are asked for.
+TEST(Safety, ASourceLinkedIntoTheOutputFolderIsRefused) {
+    for (const bool checkOnly : {false, true}) {
+        SCOPED_TRACE(checkOnly ? "--check" : "run");
+        BadRun run(kGood, BundledLayout());
+        fs::create_directory(run.OutputFolder());
+        const fs::path inside = run.OutputFolder() / "movimenti.csv";
+        fs::rename(run.Source(), inside);
+        fs::create_symlink(inside, run.Source());
+        const fs::path root = run.SourceFolder().parent_path();
+        const auto before = Snapshot(root);
+        run.Run(checkOnly ? std::vector<std::string>{"--check"} : std::vector<std::string>{});
+        SCOPED_TRACE(run.Context());
+        EXPECT_EQ(run.Result().exitStatus, 1);
+        EXPECT_EQ(run.Result().out, "");
+        EXPECT_EQ(run.Result().err,
+                  "Errore!: " + run.Expand("Il file {dati}/movimenti.csv si trova nella cartella ") +
+                      run.Expand("{dati}/MovimentiDatev/, che il programma svuota prima di scrivervi: spostalo in "
+                                 "un'altra cartella e riprova\n"));
+        EXPECT_EQ(Snapshot(root), before);
+        EXPECT_EQ(TempFolder::Read(inside.string()), kGood);
+    }
+}
 
 // A device beside which no folder may be made: /dev/null and /dev/zero.
 TEST(Safety, ADeviceIsRefusedAndNoFolderAppearsBesideIt) {

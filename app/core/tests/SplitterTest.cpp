@@ -47,7 +47,7 @@ protected:
         options.sourcePath = platform::PathToWide(source);
         const SourceChoice choice = splitter.ChooseSource(options.sourcePath);
         EXPECT_TRUE(choice.usable) << platform::WideToPath(choice.error);
-        splitter.EmptyOutputFolder();
+        splitter.ReserveOutputFolder();
         return splitter.Check(options);
     }
     static std::vector<std::wstring> LogLines(const RunResult& result) {
@@ -349,7 +349,7 @@ protected:
             std::optional<FileSizeLimit> limit;
             if (c.fileSizeLimit != 0) limit.emplace(c.fileSizeLimit);
             splitter.ChooseSource(options.sourcePath);
-            splitter.EmptyOutputFolder();
+            splitter.ReserveOutputFolder();
             const CheckResult check = splitter.Check(options);
             seen.outcome = check.outcome;
             for (const std::wstring& text : check.errors) seen.checkErrors.push_back(named(text));
@@ -450,7 +450,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SplitterTest, ARunWrittenWhileCheckingGoesWhenItIsNotReported) {
     options.mode = SplitterOptions::Mode::SplitWhileChecking;
     const std::vector<std::string> both{"primo_BL.tmp", "temp.csv"};
-    const std::vector<std::string> templateOnly{"temp.csv"};
+    // The result of the earlier run stays: only a run's result takes its place.
+    const std::vector<std::string> templateOnly{"primo_BL.CSV", "temp.csv"};
     const auto files = [&] {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(data.path() / "MovimentiDatev"))
