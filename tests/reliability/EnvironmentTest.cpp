@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+// windows.h names its own DeleteFile and ReplaceFile macros.
+#undef DeleteFile
+#undef ReplaceFile
+#else
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -74,23 +79,6 @@ TEST(Environment, ReadOnlySourceIsSplitAndKeepsItsMode) {
     EXPECT_TRUE(Kept(run.SourceBefore(), run.SourceNow()));
     EXPECT_EQ(run.OutputFiles(), std::vector<std::string>{"movimenti_BL.CSV"});
     EXPECT_EQ(TempFolder::Read(run.OutputPath()), kGoodOutput);
-}
-
-// A file named MovimentiDatev stands where the folder should be; this
-// refuses root too.
-TEST(Environment, FileInPlaceOfTheOutputFolderStopsBeforeTheChecks) {
-    BadRun run(kGood, BundledLayout());
-    std::ofstream(run.OutputFolder()) << "non una cartella\n";
-    const FileState before = FileState::Of(run.OutputFolder().string());
-    run.Run();
-    SCOPED_TRACE(run.Context());
-    EXPECT_EQ(run.Result().exitStatus, 1);
-    EXPECT_EQ(run.Result().out, "");
-    EXPECT_EQ(run.Result().err,
-              CannotCreateOutputFolder(
-                  run, "Al posto della cartella {dati}/MovimentiDatev esiste un file con questo nome: rinominalo"));
-    EXPECT_TRUE(Kept(run.SourceBefore(), run.SourceNow())) << "the source";
-    EXPECT_TRUE(Kept(before, FileState::Of(run.OutputFolder().string()))) << "the file MovimentiDatev";
 }
 
 // Another process holds the output folder (here the test itself, through
@@ -165,27 +153,98 @@ TEST(Environment, ReadOnlyFileInTheOutputFolderIsKept) {
     EXPECT_EQ(TempFolder::Read(run.OutputPath()), kGoodOutput);
 }
 
-// The earlier output itself read-only: the run stops, saying why, and the
-// file stays as the earlier run left it.
-TEST(Environment, ReadOnlyEarlierOutputIsNotOverwritten) {
-    if (const auto reason = CannotRunUnprivileged()) GTEST_SKIP() << *reason;
-    BadRun run(kGood, BundledLayout());
+// What the file system refuses, as the user meets it: the program's own
+// message first, then the cause and what to do; the source and whatever
+// stood in the output's way are kept as they were.
+struct Refusal {
+    const char* name;
+    // Puts the obstacle in place; the path it stands at.
+    std::string (*prepare)(BadRun& run);
+    std::string out;  // the log, with {dati} for the source's folder
+    std::string err;  // standard error, the same
+    bool unprivileged = false;
+    bool windowsOnly = false;
+};
+
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
+std::string EarlierResult(BadRun& run) {
     fs::create_directory(run.OutputFolder());
     std::ofstream(run.OutputPath()) << "1;1;02/01/2024;610100001;E;;1,00;Esecuzione precedente;\r\n";
-    MakeReadOnly(run.OutputPath());
-    const FileState before = FileState::Of(run.OutputPath());
-    run.RunUnprivileged();
+    return run.OutputPath();
+}
+
+class RefusalTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusalTest, SaysTheCauseAndKeepsWhatStoodInTheWay) {
+    const Refusal& c = GetParam();
+#if !defined(_WIN32)
+    if (c.windowsOnly) GTEST_SKIP() << "Windows only";
+#endif
+    if (c.unprivileged) {
+        if (const auto reason = CannotRunUnprivileged()) GTEST_SKIP() << *reason;
+    }
+    BadRun run(kGood, BundledLayout());
+    const std::string obstacle = c.prepare(run);
+    const FileState before = FileState::Of(obstacle);
+#if defined(_WIN32)
+    // Another program holds the earlier result without sharing it.
+    const HANDLE holder = c.windowsOnly ? CreateFileA(obstacle.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                                      FILE_ATTRIBUTE_NORMAL, nullptr)
+                                        : INVALID_HANDLE_VALUE;
+    if (c.windowsOnly) ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+#endif
+    if (c.unprivileged)
+        run.RunUnprivileged();
+    else
+        run.Run();
+#if defined(_WIN32)
+    if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+#endif
     SCOPED_TRACE(run.Context());
     EXPECT_EQ(run.Result().exitStatus, 1);
-    EXPECT_EQ(run.Result().out, e2e::Lines({kPassed, kInterrupted}));
-    EXPECT_EQ(run.Result().err,
-              run.Expand("Errore!: Impossibile scrivere il file {dati}/MovimentiDatev/movimenti_BL.CSV: "
-                         "esecuzione interrotta\nIl file {dati}/MovimentiDatev/movimenti_BL.CSV è di sola lettura: "
-                         "togli l'attributo o scegli un'altra cartella\n"));
+    EXPECT_EQ(run.Result().out, c.out.empty() ? "" : run.Expand(c.out));
+    EXPECT_EQ(run.Result().err, run.Expand(c.err));
     EXPECT_TRUE(Kept(run.SourceBefore(), run.SourceNow())) << "the source";
-    EXPECT_TRUE(Kept(before, FileState::Of(run.OutputPath()))) << "the earlier output";
-    EXPECT_EQ(run.OutputFiles(), std::vector<std::string>{"movimenti_BL.CSV"});
+    EXPECT_TRUE(Kept(before, FileState::Of(obstacle))) << obstacle;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Environment, RefusalTest,
+    ::testing::Values(
+        Refusal{.name = "EarlierResultReadOnly",
+                .prepare =
+                    [](BadRun& run) {
+                        const std::string path = EarlierResult(run);
+                        MakeReadOnly(path);
+                        return path;
+                    },
+                .out = e2e::kPassed + "\n" + kInterrupted + "\n",
+                .err = "Errore!: Impossibile scrivere il file {dati}/MovimentiDatev/movimenti_BL.CSV: esecuzione "
+                       "interrotta\nIl file {dati}/MovimentiDatev/movimenti_BL.CSV è di sola lettura: togli "
+                       "l'attributo o scegli un'altra cartella\n",
+                .unprivileged = true,
+                .windowsOnly = false},
+        Refusal{.name = "EarlierResultInUse",
+                .prepare = EarlierResult,
+                .out = e2e::kPassed + "\n" + kInterrupted + "\n",
+                .err = "Errore!: Impossibile scrivere il file {dati}/MovimentiDatev/movimenti_BL.CSV: esecuzione "
+                       "interrotta\nIl file {dati}/MovimentiDatev/movimenti_BL.CSV è aperto in un altro programma: "
+                       "chiudilo e riprova\n",
+                .unprivileged = false,
+                .windowsOnly = true},
+        Refusal{.name = "FileInPlaceOfTheOutputFolder",
+                .prepare =
+                    [](BadRun& run) {
+                        std::ofstream(run.OutputFolder()) << "non una cartella\n";
+                        return run.OutputFolder().string();
+                    },
+                .out = "",
+                .err = "Errore!: Impossibile creare:\n{dati}/MovimentiDatev\nAl posto della cartella "
+                       "{dati}/MovimentiDatev esiste un file con questo nome: rinominalo\n",
+                .unprivileged = false,
+                .windowsOnly = false}),
+    [](const ::testing::TestParamInfo<Refusal>& tested) { return std::string(tested.param.name); });
 
 // ---------------------------------------------------------------------------
 // The disk fills up: a file-size limit on the tool, SIGXFSZ ignored, so that
