@@ -144,6 +144,13 @@ std::wstring QtBackend::ExeName() const {
     return QCoreApplication::applicationFilePath().toStdWString();
 }
 
+std::vector<std::wstring> QtBackend::Arguments() const {
+    std::vector<std::wstring> arguments;
+    const QStringList given = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < given.size(); ++i) arguments.push_back(given.at(i).toStdWString());
+    return arguments;
+}
+
 void QtBackend::SetMessageBoxHook(MessageBoxHook hook) { d->messageBoxHook = std::move(hook); }
 
 void QtBackend::SetOpenDialogHook(OpenDialogHook hook) { d->openDialogHook = std::move(hook); }
