@@ -50,6 +50,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     Font->Height = -12;
     OnActivate = vcl::Bind(this, &TForm1::FormActivate);
     OnDestroy = vcl::Bind(this, &TForm1::FormDestroy);
+    OnDropFiles = [this](TObject* sender, const std::vector<std::wstring>& files) { FormDropFiles(sender, files); };
     FSplitter.SetProcessMessages([] { Application->ProcessMessages(); });
     CreateControls();
 }
@@ -143,6 +144,8 @@ void TForm1::FormActivate(TObject*) {
     }
     Caption = Format(L"%s [Rev. %s]", Caption.Get(), L"1.0.00/25");
     FFirstActivate = false;
+    // A file the program was opened with ("Apri con", dropped on its icon).
+    if (ParamCount() >= 1 && !ParamStr(1).empty()) OpenSource(ParamStr(1));
 }
 
 bool TForm1::FillTrackList() {
@@ -168,7 +171,16 @@ void TForm1::spbOpenSourceClick(TObject*) {
     OpenDialog->Filter = L"File CSV  (*.CSV)|*.CSV|File di testo (*.TXT)|*.TXT|Tutti i file (*.*)|*.*";
     OpenDialog->FilterIndex = 1;
     if (!OpenDialog->Execute()) return;
-    const std::wstring chosen = OpenDialog->FileName;
+    OpenSource(OpenDialog->FileName);
+}
+
+void TForm1::FormDropFiles(TObject*, const std::vector<std::wstring>& Files) {
+    if (!Files.empty()) OpenSource(Files.front());
+}
+
+void TForm1::OpenSource(const std::wstring& chosen) {
+    spbExecute->Enabled = false;
+    FSplitter.Forget();
 
     const SourceChoice choice = FSplitter.ChooseSource(chosen);
     if (!choice.usable) {
