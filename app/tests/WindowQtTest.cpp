@@ -511,6 +511,11 @@ TEST_F(QtWindow, AFileDroppedOnTheWindowIsTakenAsScegliTakesIt) {
     TForm1* form = Start({});
     ASSERT_FALSE(form->FFirstActivate);
     EXPECT_TRUE(Window()->acceptDrops());
+    // Qt hands a drop to the innermost widget that accepts drops: on any
+    // control it reaches the window.
+    for (const QWidget* child : Window()->findChildren<QWidget*>())
+        EXPECT_FALSE(child->acceptDrops())
+            << child->objectName().toStdString() << " " << child->metaObject()->className();
 
     QMimeData remote;
     remote.setUrls({QUrl(QStringLiteral("https://example.com/movimenti.csv"))});

@@ -99,6 +99,10 @@ void QtBackend::Realize(TForm& form) {
         raw->ApplyAll();
     }
     qt::ApplyTabOrder(form);
+    // A file dropped anywhere on the window goes to the form: Qt gives a
+    // drop to the innermost widget that accepts drops, and an edit would take
+    // the file's address as text.
+    for (QWidget* child : window->findChildren<QWidget*>()) child->setAcceptDrops(false);
 }
 
 void QtBackend::Run(TForm& mainForm) {
