@@ -132,12 +132,13 @@ TEST_P(OpenSource, WithoutAChosenLayoutShowsTheBoxOfScegli) {
 }
 
 TEST_P(OpenSource, ARefusedPathShowsTheBoxOfScegliAndTouchesNothing) {
-    StartAndTake("movimenti.csv");
+    const std::string missing = data / "manca.csv";
+    StartAndTake(missing);
     Seen expected;
-    expected.boxes = {L"Percorso del file non utilizzabile: movimenti.csv"};
+    expected.boxes = {L"Il file " + platform::PathToWide(missing) + L" non esiste"};
     EXPECT_EQ(What(), expected);
     EXPECT_EQ(form().FSplitter.SourceTrack(), nullptr);
-    EXPECT_FALSE(fs::exists("MovimentiDatev"));
+    EXPECT_FALSE(fs::exists(OutputFolder()));
 }
 
 // Once the window runs: an argument is taken only at the start.
@@ -195,6 +196,20 @@ TEST_F(OpenArgument, IsNotTakenWhenNoLayoutEndsTheProgram) {
     EXPECT_TRUE(Application->Terminated);
     EXPECT_TRUE(form().lbeFileIn->Text.IsEmpty());
     EXPECT_FALSE(fs::exists(OutputFolder()));
+}
+
+// A name typed in a terminal ("ziroruze movimenti.csv") is taken in the
+// current folder, where the dialog would refuse a path without a folder.
+TEST_F(OpenArgument, ARelativePathIsTakenInTheCurrentFolder) {
+    const std::string source = data.Write("movimenti però.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
+    const fs::path previous = fs::current_path();
+    fs::current_path(data.path());
+    ui.arguments = {L"movimenti però.csv"};
+    Start();
+    fs::current_path(previous);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(form().lbeFileIn->Text.Get(), platform::PathToWide(source));
+    EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
 }
 
 TEST_F(OpenArgument, AnEmptyArgumentOrADropOfNothingOpensNothing) {
