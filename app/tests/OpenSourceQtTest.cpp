@@ -40,6 +40,13 @@ TEST(QtWindowArgument, TheFirstArgumentIsTakenAsScegliTakesAFile) {
         vcl::QtBackend backend(argc, argv.data());
         Application->SetBackend(&backend);
         Application->Reset();
+        // The window goes before its backend, also when a check stops the test.
+        struct Release {
+            ~Release() {
+                Application->Reset();
+                Application->SetBackend(nullptr);
+            }
+        } release;
         std::vector<QString> boxes;
         backend.SetMessageBoxHook([&](QMessageBox& box) {
             boxes.push_back(box.text());
@@ -63,9 +70,6 @@ TEST(QtWindowArgument, TheFirstArgumentIsTakenAsScegliTakesAFile) {
         EXPECT_EQ(window->findChild<QPlainTextEdit*>(QStringLiteral("memUser"))->toPlainText(),
                   QStringLiteral("Controlli preliminari superati"));
         EXPECT_TRUE(std::filesystem::exists(TempFolder::PathOf(folder / "prima nota/MovimentiDatev/temp.csv")));
-
-        Application->Reset();
-        Application->SetBackend(nullptr);
     }
 }
 
