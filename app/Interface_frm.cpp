@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "platform/Text.h"
 #include "vcl/Application.h"
@@ -30,6 +33,23 @@ TLabeledEdit* NewLabeledEdit(TForm* form, const wchar_t* name, const wchar_t* ca
     return edit;
 }
 
+// A path as the open dialog hands it over: absolute. A name given in a
+// terminal is taken in the current folder.
+std::wstring AbsolutePath(const std::wstring& path) {
+#if defined(_WIN32)
+    // Network and \\?\ paths are absolute; the library would take \\?\ for
+    // the start of a relative name.
+    if (path.starts_with(L"\\\\")) return path;
+#endif
+    const std::string utf8 = platform::WideToPath(path);
+    const std::filesystem::path given(std::u8string(utf8.begin(), utf8.end()));
+    if (path.empty() || given.is_absolute()) return path;
+    std::error_code error;
+    const std::u8string absolute = std::filesystem::absolute(given, error).u8string();
+    if (error) return path;
+    return platform::PathToWide(std::string(absolute.begin(), absolute.end()));
+}
+
 TSpeedButton* NewSpeedButton(TForm* form, const wchar_t* name, const wchar_t* caption, int left, int top) {
     auto* button = new TSpeedButton(form);
     button->Name = name;
@@ -50,6 +70,7 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     Font->Height = -12;
     OnActivate = vcl::Bind(this, &TForm1::FormActivate);
     OnDestroy = vcl::Bind(this, &TForm1::FormDestroy);
+    OnDropFiles = [this](TObject* sender, const std::vector<std::wstring>& files) { FormDropFiles(sender, files); };
     FSplitter.SetProcessMessages([] { Application->ProcessMessages(); });
     CreateControls();
 }
@@ -143,6 +164,8 @@ void TForm1::FormActivate(TObject*) {
     }
     Caption = Format(L"%s [Rev. %s]", Caption.Get(), L"1.0.00/25");
     FFirstActivate = false;
+    // A file the program was opened with ("Apri con", dropped on its icon).
+    if (ParamCount() >= 1 && !ParamStr(1).empty()) OpenSource(AbsolutePath(ParamStr(1)));
 }
 
 bool TForm1::FillTrackList() {
@@ -169,7 +192,16 @@ void TForm1::spbOpenSourceClick(TObject*) {
     OpenDialog->Filter = L"File CSV  (*.CSV)|*.CSV|File di testo (*.TXT)|*.TXT|Tutti i file (*.*)|*.*";
     OpenDialog->FilterIndex = 1;
     if (!OpenDialog->Execute()) return;
-    const std::wstring chosen = OpenDialog->FileName;
+    OpenSource(OpenDialog->FileName);
+}
+
+void TForm1::FormDropFiles(TObject*, const std::vector<std::wstring>& Files) {
+    if (!Files.empty()) OpenSource(Files.front());
+}
+
+void TForm1::OpenSource(const std::wstring& chosen) {
+    spbExecute->Enabled = false;
+    FSplitter.Forget();
 
     const SourceChoice choice = FSplitter.ChooseSource(chosen);
     if (!choice.usable) {

@@ -47,6 +47,7 @@ public:
     void spbExecuteClick(TObject* Sender);
     void spbEndClick(TObject* Sender);
     void cboTrackCloseUp(TObject* Sender);
+    void FormDropFiles(TObject* Sender, const std::vector<std::wstring>& Files);
 
     explicit TForm1(TComponent* Owner);
     ~TForm1() override;
@@ -54,6 +55,10 @@ public:
     // Fills cboTrack with the layouts of the program folder; false when
     // there is none.
     bool FillTrackList();
+    // Takes a source as "Scegli" takes the file its dialog returns, also one
+    // given on the command line or dropped on the window: the output folder
+    // emptied, then the checks.
+    void OpenSource(const std::wstring& path);
     // Checks the chosen source through the core and shows its answer: the
     // count, the totals, the error boxes and the log line.
     bool CheckSourceFile();

@@ -73,7 +73,10 @@ int main(int argc, char* argv[]) {
     const std::wstring source = QString::fromLocal8Bit(argv[1]).toStdWString();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
-    vcl::QtBackend backend(argc, argv);
+    // The window is given no file on its command line: it takes SOURCE
+    // through "Scegli", as timed.
+    int windowArgc = 1;
+    vcl::QtBackend backend(windowArgc, argv);
     Application->SetBackend(&backend);
     int boxes = 0;
     backend.SetMessageBoxHook([&boxes](QMessageBox& box) {

@@ -1,6 +1,7 @@
 // The Recycle Bin through the shell's file operation with undo.
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs windows.h before it.
+#include <shellapi.h>
 
 #include "platform/FileSystem.h"
 #include "platform/Text.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TForm;
 class TOpenDialog;
@@ -27,6 +28,8 @@ public:
     virtual bool ExecuteOpenDialog(TOpenDialog& dialog) = 0;
     // Full path of the running program.
     virtual std::wstring ExeName() const = 0;
+    // The arguments the program was started with, its own name left out.
+    virtual std::vector<std::wstring> Arguments() const = 0;
 };
 
 }  // namespace vcl

@@ -22,6 +22,11 @@ void TForm::Activate() {
     Fire(OnActivate);
 }
 
+void TForm::DropFiles(const std::vector<std::wstring>& files) {
+    if (!OnDropFiles || files.empty()) return;
+    Fire([this, &files](TObject* sender) { OnDropFiles(sender, files); });
+}
+
 void TForm::Close() {
     Visible = false;
     if (Application->MainForm == this) Application->Terminate();

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "vcl/Control.h"
+
+// Files dropped on a window: their full paths, in the order given.
+using TDropFilesEvent = std::function<void(TObject* Sender, const std::vector<std::wstring>& Files)>;
 
 // A top-level window: caption, client size, colour, font, the controls placed
 // on it, and the events of its life.
@@ -14,6 +18,9 @@ public:
 
     // The window became active: runs OnActivate at the event boundary.
     void Activate();
+    // Local files were dropped on the window: runs OnDropFiles at the event
+    // boundary.
+    void DropFiles(const std::vector<std::wstring>& files);
     // Closes the window; closing the main form ends the application.
     void Close();
     void BeforeDestruction() override;
@@ -29,6 +36,7 @@ public:
 
     TNotifyEvent OnActivate;
     TNotifyEvent OnDestroy;
+    TDropFilesEvent OnDropFiles;
 
 protected:
     void Changed(vcl::Prop what) override;

@@ -46,6 +46,7 @@ public:
     // real dialog would not return it: the call counts as cancelled.
     bool ExecuteOpenDialog(TOpenDialog& dialog) override;
     std::wstring ExeName() const override { return exeName; }
+    std::vector<std::wstring> Arguments() const override { return arguments; }
 
     std::vector<MessageBoxCall> messageBoxes;
     std::function<void()> onProcessMessages;
@@ -55,6 +56,8 @@ public:
     int terminateRequests = 0;
     // The running program's path; tests set it to place the program folder.
     std::wstring exeName;
+    // The program's arguments: none unless a test gives them.
+    std::vector<std::wstring> arguments;
 };
 
 // Installs a fresh headless backend and a fresh application state (no forms,

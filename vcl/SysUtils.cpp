@@ -3,6 +3,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "vcl/Application.h"
 #include "vcl/Exception.h"
 
 namespace {
@@ -92,3 +93,12 @@ std::wstring ExtractFileName(const std::wstring& path) {
 }
 
 std::wstring IntToStr(long long value) { return vcl::FormatArgs(L"%d", {value}); }
+
+int ParamCount() { return static_cast<int>(Application->GetBackend().Arguments().size()); }
+
+std::wstring ParamStr(int index) {
+    if (index == 0) return Application->ExeName;
+    const std::vector<std::wstring> arguments = Application->GetBackend().Arguments();
+    if (index < 0 || static_cast<std::size_t>(index) > arguments.size()) return {};
+    return arguments[static_cast<std::size_t>(index) - 1];
+}

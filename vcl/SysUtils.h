@@ -29,3 +29,9 @@ std::wstring ExtractFilePath(const std::wstring& path);
 // The name part of a path, extension included.
 std::wstring ExtractFileName(const std::wstring& path);
 std::wstring IntToStr(long long value);
+
+// The number of arguments the program was started with, and one of them:
+// 0 is the program's own path, beyond the last an empty text. The backend
+// supplies them.
+int ParamCount();
+std::wstring ParamStr(int index);

@@ -6,15 +6,19 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -526,6 +530,55 @@ TEST_F(QtWindow, OpenDialogIsItalianAndConfiguredAsAsked) {
 
     Backend().SetOpenDialogHook([](QFileDialog&) { return std::optional<std::wstring>(); });
     EXPECT_FALSE(dialog.Execute());
+}
+
+}  // namespace
+
+namespace {
+
+// Files dropped on the real window: the drag is taken only with a local file,
+// and the first local file is taken as "Scegli" takes the dialog's file, once
+// the drop has ended.
+TEST_F(QtWindow, AFileDroppedOnTheWindowIsTakenAsScegliTakesIt) {
+    std::filesystem::copy_file(ZIRORUZE_BUNDLED_LAYOUT, folder.path() / "Movimenti.trk");
+    std::filesystem::create_directory(TempFolder::PathOf(folder / "prima nota"));
+    const std::string source = folder.Write("prima nota/movimenti però.csv", TempFolder::Read(ZIRORUZE_EXAMPLE));
+    const std::string second = folder.Write("secondo.csv", "");
+    TForm1* form = Start({});
+    ASSERT_FALSE(form->FFirstActivate);
+    EXPECT_TRUE(Window()->acceptDrops());
+    // Qt hands a drop to the innermost widget that accepts drops: on any
+    // control it reaches the window.
+    for (const QWidget* child : Window()->findChildren<QWidget*>())
+        EXPECT_FALSE(child->acceptDrops())
+            << child->objectName().toStdString() << " " << child->metaObject()->className();
+
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.com/movimenti.csv"))});
+    QDragEnterEvent refused(QPoint(20, 20), Qt::CopyAction, &remote, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Window(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    QMimeData files;
+    files.setUrls({QUrl(QStringLiteral("https://example.com/movimenti.csv")),
+                   QUrl::fromLocalFile(QString::fromStdString(source)),
+                   QUrl::fromLocalFile(QString::fromStdString(second))});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Window(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Window(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(Find<QLineEdit>("lbeFileIn")->text().isEmpty());
+    for (int i = 0; i < 100 && Find<QLineEdit>("lbeFileIn")->text().isEmpty(); ++i) QTest::qWait(10);
+
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Find<QLineEdit>("lbeFileIn")->text(), QString::fromStdString(source));
+    EXPECT_EQ(Find<QLineEdit>("lbeOutputFolder")->text(),
+              QString::fromStdString(folder / "prima nota/MovimentiDatev") + QLatin1Char('/'));
+    EXPECT_EQ(Find<QLineEdit>("lbeRowCount")->text(), QStringLiteral("36"));
+    EXPECT_EQ(Find<QPlainTextEdit>("memUser")->toPlainText(), QStringLiteral("Controlli preliminari superati"));
+    EXPECT_TRUE(Find<QPushButton>("spbExecute")->isEnabled());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,9 @@
 #include "app/tests/WindowDescription.h"
 #include "vcl/win32/ScopedHandles.h"
 #include "vcl/win32/Win32Backend.h"
+
+// DROPFILES, after windows.h.
+#include <shlobj.h>
 
 namespace {
 
@@ -135,6 +139,8 @@ struct Win32Window : ::testing::Test {
         Application->SetBackend(&Backend());
         Application->Reset();
         Backend().DiscardQuit();
+        // Started without a file, whatever this program's own arguments.
+        Backend().SetCommandLine(L"ziroruze.exe");
         Backend().SetMessageBoxHook([this](const std::wstring& text, const std::wstring& caption, UINT type) {
             boxes.push_back({text, caption, type});
             return IDOK;
@@ -734,6 +740,73 @@ TEST_F(Win32Window, AChangeOfResolutionTakesTheSuggestedRectangle) {
     ExpectWidenedPlaces();
     // The fonts follow the resolution, here the same one.
     EXPECT_EQ(FontHeightOf(Of(form->lbeFileIn)), fontHeight);
+}
+
+}  // namespace
+
+namespace {
+
+// Files dropped from Explorer: a DROPFILES header followed by the wide paths,
+// each ended by a zero and the list by one more, in memory of GlobalAlloc
+// that the window frees.
+HGLOBAL DroppedFiles(const std::vector<std::wstring>& files) {
+    std::wstring list;
+    for (const std::wstring& file : files) list += file + L'\0';
+    list += L'\0';
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+    if (memory == nullptr) return nullptr;
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->pt = {20, 20};
+    header->fNC = FALSE;
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return memory;
+}
+
+// A source in a folder with a blank, named with a letter beyond ASCII.
+fs::path PlainSource(const ProgramFolder& folder) {
+    folder.Write("Movimenti.trk", ReadFile(ZIRORUZE_BUNDLED_LAYOUT));
+    fs::create_directory(folder.Path() / L"prima nota");
+    return folder.Write(fs::path(L"prima nota") / L"movimenti però.csv", ReadFile(ZIRORUZE_EXAMPLE));
+}
+
+TEST_F(Win32Window, AFileDroppedOnTheWindowIsTakenAsScegliTakesIt) {
+    const fs::path source = PlainSource(folder);
+    const fs::path second = folder.Write("secondo.csv", "");
+    TForm1* form = Start({});
+    ASSERT_FALSE(form->FFirstActivate);
+    EXPECT_NE(GetWindowLongPtrW(Window(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+
+    HGLOBAL drop = DroppedFiles({source.wstring(), second.wstring()});
+    ASSERT_NE(drop, nullptr);
+    ASSERT_TRUE(PostMessageW(Window(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
+    Pump();
+
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(TextOf(Of(form->lbeFileIn)), source.wstring());
+    EXPECT_EQ(fs::path(TextOf(Of(form->lbeOutputFolder))), folder.Path() / L"prima nota" / "MovimentiDatev" / "");
+    EXPECT_EQ(TextOf(Of(form->lbeRowCount)), L"36");
+    EXPECT_EQ(TextOf(Of(form->memUser)), L"Controlli preliminari superati");
+    EXPECT_TRUE(IsWindowEnabled(Of(form->spbExecute)));
+}
+
+// "Apri con" and a file dropped on the program's icon: Windows quotes the
+// path on the command line.
+TEST_F(Win32Window, AFileOnTheCommandLineIsTakenAtTheStart) {
+    const fs::path source = PlainSource(folder);
+    Backend().SetCommandLine(L"\"C:\\Programmi\\Ziroruze\\ziroruze.exe\" \"" + source.wstring() + L"\"");
+    TForm1* form = Start({});
+    ASSERT_FALSE(form->FFirstActivate);
+    // The log shows once the activation's messages went through.
+    Pump();
+
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(TextOf(Of(form->lbeFileIn)), source.wstring());
+    EXPECT_EQ(TextOf(Of(form->lbeRowCount)), L"36");
+    EXPECT_EQ(TextOf(Of(form->memUser)), L"Controlli preliminari superati");
+    EXPECT_TRUE(IsWindowEnabled(Of(form->spbExecute)));
 }
 
 }  // namespace

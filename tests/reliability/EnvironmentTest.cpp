@@ -192,7 +192,9 @@ TEST_P(RefusalTest, SaysTheCauseAndKeepsWhatStoodInTheWay) {
     const HANDLE holder = c.windowsOnly ? CreateFileA(obstacle.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                                       FILE_ATTRIBUTE_NORMAL, nullptr)
                                         : INVALID_HANDLE_VALUE;
-    if (c.windowsOnly) ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    if (c.windowsOnly) {
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    }
 #endif
     if (c.unprivileged)
         run.RunUnprivileged();

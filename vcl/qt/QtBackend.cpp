@@ -99,6 +99,10 @@ void QtBackend::Realize(TForm& form) {
         raw->ApplyAll();
     }
     qt::ApplyTabOrder(form);
+    // A file dropped anywhere on the window goes to the form: Qt gives a
+    // drop to the innermost widget that accepts drops, and an edit would take
+    // the file's address as text.
+    for (QWidget* child : window->findChildren<QWidget*>()) child->setAcceptDrops(false);
 }
 
 void QtBackend::Run(TForm& mainForm) {
@@ -142,6 +146,13 @@ bool QtBackend::ExecuteOpenDialog(TOpenDialog& dialog) {
 std::wstring QtBackend::ExeName() const {
     if (d->exeName) return *d->exeName;
     return QCoreApplication::applicationFilePath().toStdWString();
+}
+
+std::vector<std::wstring> QtBackend::Arguments() const {
+    std::vector<std::wstring> arguments;
+    const QStringList given = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < given.size(); ++i) arguments.push_back(given.at(i).toStdWString());
+    return arguments;
 }
 
 void QtBackend::SetMessageBoxHook(MessageBoxHook hook) { d->messageBoxHook = std::move(hook); }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "vcl/Backend.h"
 
@@ -32,6 +33,9 @@ public:
     void Terminate() override;
     bool ExecuteOpenDialog(TOpenDialog& dialog) override;
     std::wstring ExeName() const override;
+    // QCoreApplication's arguments after the program's name: Qt's own
+    // options are gone from them.
+    std::vector<std::wstring> Arguments() const override;
 
     // Test hooks ("next answer"): with a hook set, the configured box or
     // dialog goes to the hook instead of a modal loop. The message box hook

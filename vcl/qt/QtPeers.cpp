@@ -4,22 +4,28 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "vcl/ComboBox.h"
 #include "vcl/EchoGuard.h"
@@ -61,12 +67,27 @@ QString ObjectName(const TControl& control) {
     return {};
 }
 
-// The window of a form: reports activation, closing and resizing.
+// The local files among dragged data, in their order.
+std::vector<std::wstring> LocalFiles(const QMimeData* data) {
+    std::vector<std::wstring> files;
+    if (data == nullptr || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdWString());
+    return files;
+}
+
+// The window of a form: reports activation, closing, resizing and the local
+// files dropped on it.
 class FormWidget : public QWidget {
 public:
+    FormWidget() { setAcceptDrops(true); }
+
     std::function<void()> onActivate;
     std::function<void()> onClose;
     std::function<void(QSize)> onResize;
+    // Whether the form takes dropped files, and the files dropped.
+    std::function<bool()> takesDrops;
+    std::function<void(const std::vector<std::wstring>&)> onDrop;
 
 protected:
     bool event(QEvent* event) override {
@@ -81,6 +102,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
         if (onResize) onResize(size());
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (takesDrops && takesDrops() && !LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* event) override {
+        const std::vector<std::wstring> files = LocalFiles(event->mimeData());
+        if (files.empty() || !onDrop) return;
+        event->acceptProposedAction();
+        // Once the drag has ended: the files' handler may show a modal box,
+        // which must not hold the program the files came from.
+        QMetaObject::invokeMethod(
+            this, [this, files] { onDrop(files); }, Qt::QueuedConnection);
     }
 };
 
@@ -99,6 +132,8 @@ public:
             FForm.ClientWidth = Unscaled(size.width());
             FForm.ClientHeight = Unscaled(size.height());
         };
+        widget->takesDrops = [this] { return static_cast<bool>(FForm.OnDropFiles); };
+        widget->onDrop = [this](const std::vector<std::wstring>& files) { FForm.DropFiles(files); };
     }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tests/support/TempFolder.h"
 #include "vcl/Application.h"
@@ -140,6 +141,26 @@ TEST(ApplicationExeName, ComesFromTheBackend) {
     EXPECT_FALSE(std::wstring(Application->ExeName).empty());
     ui.backend.exeName = L"/opt/ziroruze/ziroruze";
     EXPECT_EQ(Application->ExeName.Get(), L"/opt/ziroruze/ziroruze");
+}
+
+// Dropped files reach the handler in their order, at the event boundary; a
+// drop of nothing reaches nobody.
+TEST(FormDropFiles, HandsTheFilesToTheHandlerAtTheEventBoundary) {
+    vcl::ScopedHeadlessBackend ui;
+    Application->Title = L"Ziroruze";
+    TTestForm* form = nullptr;
+    Application->CreateForm(form);
+    std::vector<std::vector<std::wstring>> dropped;
+    form->OnDropFiles = [&](TObject* sender, const std::vector<std::wstring>& files) {
+        EXPECT_EQ(sender, form);
+        dropped.push_back(files);
+        throw Exception(L"File non leggibile");
+    };
+    form->DropFiles({L"/dati/b è.csv", L"/dati/a.csv"});
+    form->DropFiles({});
+    EXPECT_EQ(dropped, (std::vector<std::vector<std::wstring>>{{L"/dati/b è.csv", L"/dati/a.csv"}}));
+    ASSERT_EQ(ui.backend.messageBoxes.size(), 1u);
+    EXPECT_EQ(ui.backend.messageBoxes[0].text, L"File non leggibile.");
 }
 
 TEST(OpenDialog, TakesScriptedAnswersAndRecordsItsConfiguration) {

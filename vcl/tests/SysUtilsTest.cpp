@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vcl/Exception.h"
+#include "vcl/HeadlessBackend.h"
 #include "vcl/StringList.h"
 #include "vcl/SysUtils.h"
 
@@ -125,6 +126,22 @@ TEST(StringList, AnUpdateReportsItsChangesOnceAtItsOutermostEnd) {
     for (int i = 0; i < 5; ++i) list.Add(L"Controlli preliminari falliti");
     list.EndUpdate();
     EXPECT_EQ(reports.back(), std::make_pair(5, 0));
+}
+
+// The backend's arguments, counted from the program's own path; every
+// character kept.
+TEST(ParamStr, CountsFromTheProgramsPath) {
+    vcl::ScopedHeadlessBackend ui;
+    ui.backend.exeName = L"/opt/ziroruze/bin/ziroruze";
+    EXPECT_EQ(ParamCount(), 0);
+    EXPECT_EQ(ParamStr(1), L"");
+    ui.backend.arguments = {L"/dati/prima nota/movimenti però €.csv", L"secondo"};
+    EXPECT_EQ(ParamCount(), 2);
+    EXPECT_EQ(ParamStr(0), L"/opt/ziroruze/bin/ziroruze");
+    EXPECT_EQ(ParamStr(1), L"/dati/prima nota/movimenti però €.csv");
+    EXPECT_EQ(ParamStr(2), L"secondo");
+    EXPECT_EQ(ParamStr(3), L"");
+    EXPECT_EQ(ParamStr(-1), L"");
 }
 
 }  // namespace

@@ -153,11 +153,23 @@ std::wstring Win32Backend::ExeName() const {
     return {};
 }
 
+std::vector<std::wstring> Win32Backend::Arguments() const {
+    std::vector<std::wstring> arguments;
+    int count = 0;
+    LPWSTR* split = CommandLineToArgvW(FCommandLine ? FCommandLine->c_str() : GetCommandLineW(), &count);
+    if (split == nullptr) return arguments;
+    for (int i = 1; i < count; ++i) arguments.emplace_back(split[i]);
+    LocalFree(split);
+    return arguments;
+}
+
 void Win32Backend::SetMessageBoxHook(MessageBoxHook hook) { FMessageBoxHook = std::move(hook); }
 
 void Win32Backend::SetOpenDialogHook(OpenDialogHook hook) { FOpenDialogHook = std::move(hook); }
 
 void Win32Backend::SetExeName(std::wstring exeName) { FExeName = std::move(exeName); }
+
+void Win32Backend::SetCommandLine(std::wstring commandLine) { FCommandLine = std::move(commandLine); }
 
 void Win32Backend::DiscardQuit() {
     MSG message;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "vcl/Backend.h"
 #include "vcl/win32/WinApi.h"
@@ -26,6 +27,8 @@ public:
     void Terminate() override;
     bool ExecuteOpenDialog(TOpenDialog& dialog) override;
     std::wstring ExeName() const override;
+    // The command line split as CommandLineToArgvW splits it.
+    std::vector<std::wstring> Arguments() const override;
 
     // Test hooks ("next answer"): with a hook set, the configured box or
     // dialog goes to the hook instead of a modal loop. The message box hook
@@ -38,6 +41,8 @@ public:
     void SetOpenDialogHook(OpenDialogHook hook);
     // Places the program elsewhere (its folder holds the layouts).
     void SetExeName(std::wstring exeName);
+    // Gives the program another command line, as Windows hands it over.
+    void SetCommandLine(std::wstring commandLine);
     // Drops a quit that Terminate posted with no loop running to take it.
     void DiscardQuit();
 
@@ -52,6 +57,7 @@ private:
     MessageBoxHook FMessageBoxHook;
     OpenDialogHook FOpenDialogHook;
     std::optional<std::wstring> FExeName;
+    std::optional<std::wstring> FCommandLine;
 };
 
 }  // namespace vcl

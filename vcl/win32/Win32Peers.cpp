@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "vcl/ComboBox.h"
 #include "vcl/Form.h"
@@ -51,7 +52,10 @@ T* PeerOfSubclass(DWORD_PTR data) {
 // resolution, and every notification of its children, handed to the peers.
 class FormPeer : public WindowPeer {
 public:
-    explicit FormPeer(TForm& form) : WindowPeer(form, CreateForm()), FForm(form) {}
+    explicit FormPeer(TForm& form) : WindowPeer(form, CreateForm()), FForm(form) {
+        // Files dragged from Explorer come as WM_DROPFILES.
+        DragAcceptFiles(Handle(), TRUE);
+    }
 
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* peer = dynamic_cast<FormPeer*>(FromHandle(window));
@@ -135,6 +139,7 @@ private:
             FillRect(reinterpret_cast<HDC>(wParam), &client, Background());
             return 1;
         }
+        case WM_DROPFILES: Dropped(reinterpret_cast<HDROP>(wParam)); return 0;
         case kDeferredMessage:
             if (WindowPeer* child = FromHandle(reinterpret_cast<HWND>(lParam))) child->Deferred();
             return 0;
@@ -156,6 +161,20 @@ private:
         } else if (HWND first = GetNextDlgTabItem(window, nullptr, FALSE)) {
             SetFocus(first);
         }
+    }
+
+    // The dropped files' paths, handed to the form once the drop's memory
+    // is released.
+    void Dropped(HDROP drop) {
+        std::vector<std::wstring> files;
+        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+            path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+            if (!path.empty()) files.push_back(std::move(path));
+        }
+        DragFinish(drop);
+        FForm.DropFiles(files);
     }
 
     // The control that had the focus gets it back when the window returns.

@@ -19,5 +19,6 @@
 // The controls' and dialogs' headers need windows.h before them.
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shellapi.h>
 
 #undef MessageBox
