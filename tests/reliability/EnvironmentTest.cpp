@@ -227,9 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "l'attributo o scegli un'altra cartella\n",
                 .unprivileged = true,
                 .windowsOnly = false},
+        // The run is written whole; its result cannot take the held name.
         Refusal{.name = "EarlierResultInUse",
                 .prepare = EarlierResult,
-                .out = e2e::kPassed + "\n" + kInterrupted + "\n",
+                .out = e2e::kPassed + "\n" + kEcon1 + "\n" + e2e::kPatrim2 + "\n" + kInterrupted + "\n",
                 .err = "Errore!: Impossibile scrivere il file {dati}/MovimentiDatev/movimenti_BL.CSV: esecuzione "
                        "interrotta\nIl file {dati}/MovimentiDatev/movimenti_BL.CSV è aperto in un altro programma: "
                        "chiudilo e riprova\n",
