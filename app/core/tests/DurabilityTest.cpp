@@ -47,11 +47,18 @@ protected:
     Splitter splitter;
 };
 
-// Where the first call of kind on path stands among calls, from `from`;
-// calls.size() when there is none.
-std::size_t Find(const std::vector<Call>& calls, Operation kind, const std::string& path, std::size_t from = 0) {
-    const auto found = std::find(calls.begin() + static_cast<std::ptrdiff_t>(from), calls.end(), Call{kind, path});
-    return static_cast<std::size_t>(found - calls.begin());
+// Whether path names the entry name, whichever separator comes before it.
+bool Names(const std::string& path, const std::string& name) {
+    return path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+           (path[path.size() - name.size() - 1] == '/' || path[path.size() - name.size() - 1] == '\\');
+}
+
+// Where the first call of kind on the entry name stands among calls, from
+// `from`; calls.size() when there is none.
+std::size_t Find(const std::vector<Call>& calls, Operation kind, const std::string& name, std::size_t from = 0) {
+    for (std::size_t at = from; at < calls.size(); ++at)
+        if (calls[at].kind == kind && Names(calls[at].path, name)) return at;
+    return calls.size();
 }
 
 // The result's bytes reach the disk under the temporary name before it
@@ -68,8 +75,8 @@ TEST_F(Durability, TheResultIsOnTheDiskBeforeItTakesItsNameAndTheNameAfter) {
         ASSERT_TRUE(run.Finished()) << platform::WideToPath(run.failure.value_or(L""));
         calls = faults.Calls();
     }
-    const std::string temporary = Output("movimenti_BL.tmp");
-    const std::string final = Output("movimenti_BL.CSV");
+    const std::string temporary = "movimenti_BL.tmp";
+    const std::string final = "movimenti_BL.CSV";
     const std::size_t created = Find(calls, Operation::Create, temporary);
     const std::size_t firstWrite = Find(calls, Operation::Write, temporary);
     const std::size_t rename = Find(calls, Operation::Rename, final);
@@ -85,13 +92,12 @@ TEST_F(Durability, TheResultIsOnTheDiskBeforeItTakesItsNameAndTheNameAfter) {
     EXPECT_LT(lastWrite, rename) << "written after the rename";
     EXPECT_LT(synced, rename) << "renamed before its bytes were flushed to the disk";
 #if !defined(_WIN32)
-    const std::string folder = TempFolder::Utf8(data.path() / "MovimentiDatev");
-    EXPECT_LT(Find(calls, Operation::Sync, folder, rename), calls.size())
+    EXPECT_LT(Find(calls, Operation::Sync, "MovimentiDatev", rename), calls.size())
         << "the folder was not flushed after the rename";
 #endif
-    EXPECT_EQ(TempFolder::Read(final), ExpectedOutput(rows, {{1, 197, TransitOf(rows, 1, 197)},
-                                                             {198, 300, TransitOf(rows, 198, 300)},
-                                                             {301, 400, TransitOf(rows, 301, 400)}}));
+    EXPECT_EQ(TempFolder::Read(Output(final)), ExpectedOutput(rows, {{1, 197, TransitOf(rows, 1, 197)},
+                                                                     {198, 300, TransitOf(rows, 198, 300)},
+                                                                     {301, 400, TransitOf(rows, 301, 400)}}));
 }
 
 // A source rewritten in place while the run reads it, its size and time put
