@@ -211,19 +211,31 @@ bool NeedNotBeNoticed(const Fault& fault, Role role) {
     return fault.kind == Operation::Read && role == Role::Temporary;
 }
 
-// Failures the workflow does not yet tell the user of, or tells without
-// the system's cause, although its result stays whole, as the walk checks:
-// reads that a later positioning reads again, positionings and sizes whose
-// failure carries no system code, the layout's loading, which reads a
-// failed listing as a missing file, and the looks at paths whose failure
-// reads as the path being something else.
-bool KnownGap(Operation kind, Role role) {
-    if (Among(role, {Role::Layout, Role::LayoutsFolder}))
-        return Among(kind, {Operation::Open, Operation::Read, Operation::Seek, Operation::Size, Operation::Stat,
-                            Operation::List});
-    if (Among(role, {Role::Source, Role::Template, Role::Temporary}))
-        return Among(kind, {Operation::Read, Operation::Seek, Operation::Size, Operation::Stat});
-    return kind == Operation::Stat && Among(role, {Role::Output, Role::OutputFolder});
+// Failures the workflow does not yet notice, although its result stays
+// whole, as the walk checks: reads that a later positioning reads again,
+// positionings, sizes and looks at paths whose answer it does without or
+// takes for another, and the layout's loading, which takes the bundled
+// layout's name again when a listing or an open fails.
+bool UnnoticedForNow(Operation kind, Role role) {
+    if (Among(kind, {Operation::Seek, Operation::Size, Operation::Stat})) return true;
+    if (kind == Operation::Read) return Among(role, {Role::Source, Role::Layout, Role::Template});
+    return (kind == Operation::Open && role == Role::Layout) ||
+           (kind == Operation::List && role == Role::LayoutsFolder);
+}
+
+// Failures the workflow reports without the system's cause: positionings
+// and sizes, whose failure carries no code; looks at the source and the
+// output read as the path being something else; a failed listing of the
+// layouts read as a missing layout, and a failed open of a layout.
+bool CauselessForNow(Operation kind, Role role) {
+    switch (kind) {
+    case Operation::Seek: return Among(role, {Role::Source, Role::Template, Role::Temporary});
+    case Operation::Size: return role == Role::Template;
+    case Operation::Stat: return Among(role, {Role::Source, Role::Layout, Role::Output});
+    case Operation::Open: return role == Role::Layout;
+    case Operation::List: return role == Role::LayoutsFolder;
+    default: return false;
+    }
 }
 
 class FaultWalk : public ::testing::TestWithParam<SplitterOptions::Mode> {
@@ -261,13 +273,13 @@ protected:
         }
         const std::string text = platform::WideToPath(outcome.Text());
         const Role role = RoleOf(call.path);
-        const bool gap = KnownGap(fault.kind, role);
         const bool causeNamed =
             !outcome.succeeded && fault.code && outcome.Text().find(CauseWords(fault.code)) != std::wstring::npos;
         if (outcome.succeeded) {
-            EXPECT_TRUE(NeedNotBeNoticed(fault, role) || gap) << "a failure went unnoticed";
+            EXPECT_TRUE(NeedNotBeNoticed(fault, role) || UnnoticedForNow(fault.kind, role))
+                << "a failure went unnoticed";
         } else if (fault.code) {
-            EXPECT_TRUE(causeNamed || gap) << "the cause is not named: " << text;
+            EXPECT_TRUE(causeNamed || CauselessForNow(fault.kind, role)) << "the cause is not named: " << text;
         }
         ++(outcome.succeeded ? unnoticed : causeNamed ? told : causeless);
         scene.ExpectUntouchedOutside();
