@@ -145,6 +145,10 @@ bool OrnHyperTrack::ReadLineBytes() {
         const std::string_view ahead = stream.Peek();
         if (ahead.empty()) {
             EndOfStream();
+            // A line cut by a read that failed is no line.
+            if (FOptions.Has(feIOError)) {
+                return false;
+            }
             return EndData(value);
         }
         const char* const first = ahead.data();

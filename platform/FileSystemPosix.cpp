@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/FaultHooks.h"
 #include "platform/NativeFile.h"
 #include "platform/Text.h"
 #include "platform/Wildcard.h"
@@ -73,7 +74,8 @@ SystemError Failure(Operation operation, const std::string& path) { return {oper
 // Puts a folder's entries on the disk. Some file systems cannot sync a
 // folder (EINVAL): the entry is then as durable as they make it.
 bool SyncFolder(const std::string& folder, SystemError& error) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        faults::Fails(Operation::Sync, folder) ? -1 : open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         error = Failure(Operation::Sync, folder);
         return false;
@@ -106,7 +108,7 @@ std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& dat
     error = {Operation::List, folderPath, {}};
     if (last.empty()) return nullptr;
 
-    DIR* dir = opendir(folderPath.c_str());
+    DIR* dir = faults::Fails(Operation::List, folderPath) ? nullptr : opendir(folderPath.c_str());
     if (dir == nullptr) {
         error = Failure(Operation::List, folderPath);
         return nullptr;
@@ -118,21 +120,21 @@ std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& dat
 
 PathKind KindOf(const std::string& path) {
     struct stat st {};
-    if (path.empty() || stat(path.c_str(), &st) != 0) return PathKind::Missing;
+    if (path.empty() || faults::Fails(Operation::Stat, path) || stat(path.c_str(), &st) != 0) return PathKind::Missing;
     return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
 }
 
 EntryKind EntryOf(const std::string& path) {
     struct stat st {};
     if (path.empty()) return EntryKind::Missing;
-    if (lstat(path.c_str(), &st) != 0) return KindOfError(errno);
+    if (faults::Fails(Operation::Stat, path) || lstat(path.c_str(), &st) != 0) return KindOfError(errno);
     return KindOfMode(st.st_mode);
 }
 
 EntryKind TargetOf(const std::string& path) {
     struct stat st {};
     if (path.empty()) return EntryKind::Missing;
-    if (stat(path.c_str(), &st) != 0) {
+    if (faults::Fails(Operation::Stat, path) || stat(path.c_str(), &st) != 0) {
         // A dangling link is missing; a loop has its own reason.
         return KindOfError(errno);
     }
@@ -141,7 +143,7 @@ EntryKind TargetOf(const std::string& path) {
 
 bool IdOf(const std::string& path, FileId& id, SystemError& error) {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
+    if (faults::Fails(Operation::Stat, path) || stat(path.c_str(), &st) != 0) {
         error = Failure(Operation::Stat, path);
         return false;
     }
@@ -151,7 +153,7 @@ bool IdOf(const std::string& path, FileId& id, SystemError& error) {
 
 bool StampOf(const std::string& path, FileStamp& stamp, SystemError& error) {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
+    if (faults::Fails(Operation::Stat, path) || stat(path.c_str(), &st) != 0) {
         error = Failure(Operation::Stat, path);
         return false;
     }
@@ -161,7 +163,7 @@ bool StampOf(const std::string& path, FileStamp& stamp, SystemError& error) {
 }
 
 bool ReplaceFile(const std::string& from, const std::string& to, SystemError& error) {
-    if (rename(from.c_str(), to.c_str()) != 0) {
+    if (faults::Fails(Operation::Rename, to) || rename(from.c_str(), to.c_str()) != 0) {
         error = Failure(Operation::Rename, to);
         return false;
     }
@@ -192,7 +194,7 @@ bool SyncFile(std::FILE* file, std::error_code& code) {
 }
 
 bool CreateFolder(const std::string& path, SystemError& error) {
-    if (mkdir(path.c_str(), 0777) != 0) {
+    if (faults::Fails(Operation::CreateFolder, path) || mkdir(path.c_str(), 0777) != 0) {
         error = Failure(Operation::CreateFolder, path);
         return false;
     }
@@ -201,7 +203,7 @@ bool CreateFolder(const std::string& path, SystemError& error) {
 
 bool IsReadOnly(const std::string& path) {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return false;
+    if (faults::Fails(Operation::Stat, path) || stat(path.c_str(), &st) != 0) return false;
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
@@ -219,14 +221,14 @@ bool DeleteFile(const std::string& path, SystemError& error) {
         error = {Operation::Delete, path, {EACCES, std::system_category()}};
         return false;
     }
-    if (unlink(path.c_str()) == 0) return true;
+    if (!faults::Fails(Operation::Delete, path) && unlink(path.c_str()) == 0) return true;
     error = Failure(Operation::Delete, path);
     return false;
 }
 
 std::int32_t FileSize32(const std::string& path) {
     struct stat st {};
-    if (path.empty() || stat(path.c_str(), &st) != 0) return -1;
+    if (path.empty() || faults::Fails(Operation::Size, path) || stat(path.c_str(), &st) != 0) return -1;
     if (st.st_size > INT32_MAX) return -1;
     return static_cast<std::int32_t>(st.st_size);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/FaultHooks.h"
 #include "platform/FileSystem.h"
 #include "platform/NativeFile.h"
 #include "platform/Text.h"
@@ -98,7 +99,7 @@ EntryKind KindOfHandle(HANDLE handle) {
 
 EntryKind KindOfPath(const std::string& path, DWORD flags) {
     if (path.empty()) return EntryKind::Missing;
-    const OwnedHandle handle(OpenForQuery(path, flags));
+    const OwnedHandle handle(faults::Fails(Operation::Stat, path) ? INVALID_HANDLE_VALUE : OpenForQuery(path, flags));
     if (!handle.valid()) return KindOfError(GetLastError());
     return KindOfHandle(handle.get());
 }
@@ -125,7 +126,8 @@ std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& dat
     std::wstring last = separator == std::wstring::npos ? pattern : pattern.substr(separator + 1);
     if (last.empty()) return nullptr;
     WIN32_FIND_DATAW found;
-    const HANDLE handle = FindFirstFileW(pattern.c_str(), &found);
+    const HANDLE handle =
+        faults::Fails(Operation::List, error.path) ? INVALID_HANDLE_VALUE : FindFirstFileW(pattern.c_str(), &found);
     if (handle == INVALID_HANDLE_VALUE) {
         // No name matching in a folder that exists is no failure.
         const DWORD code = GetLastError();
@@ -139,7 +141,8 @@ std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& dat
 
 PathKind KindOf(const std::string& path) {
     if (path.empty()) return PathKind::Missing;
-    const DWORD attributes = GetFileAttributesW(PathToWide(path).c_str());
+    const DWORD attributes =
+        faults::Fails(Operation::Stat, path) ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(PathToWide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
 }
@@ -149,7 +152,7 @@ EntryKind EntryOf(const std::string& path) { return KindOfPath(path, FILE_FLAG_O
 EntryKind TargetOf(const std::string& path) { return KindOfPath(path, 0); }
 
 bool IdOf(const std::string& path, FileId& id, SystemError& error) {
-    const OwnedHandle handle(OpenForQuery(path, 0));
+    const OwnedHandle handle(faults::Fails(Operation::Stat, path) ? INVALID_HANDLE_VALUE : OpenForQuery(path, 0));
     BY_HANDLE_FILE_INFORMATION info;
     if (!handle.valid() || !GetFileInformationByHandle(handle.get(), &info)) {
         error = Failure(Operation::Stat, path);
@@ -160,7 +163,7 @@ bool IdOf(const std::string& path, FileId& id, SystemError& error) {
 }
 
 bool StampOf(const std::string& path, FileStamp& stamp, SystemError& error) {
-    const OwnedHandle handle(OpenForQuery(path, 0));
+    const OwnedHandle handle(faults::Fails(Operation::Stat, path) ? INVALID_HANDLE_VALUE : OpenForQuery(path, 0));
     BY_HANDLE_FILE_INFORMATION info;
     if (!handle.valid() || !GetFileInformationByHandle(handle.get(), &info)) {
         error = Failure(Operation::Stat, path);
@@ -175,7 +178,8 @@ bool StampOf(const std::string& path, FileStamp& stamp, SystemError& error) {
 // is the rename's.
 bool ReplaceFile(const std::string& from, const std::string& to, SystemError& error) {
     const std::wstring target = PathToWide(to);
-    if (MoveFileExW(PathToWide(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+    if (!faults::Fails(Operation::Rename, to) &&
+        MoveFileExW(PathToWide(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
         return true;
     error = Failure(Operation::Rename, to);
     // A file open in another program without sharing its deletion refuses
@@ -226,26 +230,30 @@ bool SyncFile(std::FILE* file, std::error_code& code) {
 
 // NTFS journals the new entry; a folder cannot be flushed on its own.
 bool CreateFolder(const std::string& path, SystemError& error) {
-    if (CreateDirectoryW(PathToWide(path).c_str(), nullptr) != 0) return true;
+    if (!faults::Fails(Operation::CreateFolder, path) && CreateDirectoryW(PathToWide(path).c_str(), nullptr) != 0)
+        return true;
     error = Failure(Operation::CreateFolder, path);
     return false;
 }
 
 bool IsReadOnly(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(PathToWide(path).c_str());
+    const DWORD attributes =
+        faults::Fails(Operation::Stat, path) ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(PathToWide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 // Windows itself refuses to delete a read-only file or a folder this way.
 bool DeleteFile(const std::string& path, SystemError& error) {
-    if (DeleteFileW(PathToWide(path).c_str()) != 0) return true;
+    if (!faults::Fails(Operation::Delete, path) && DeleteFileW(PathToWide(path).c_str()) != 0) return true;
     error = Failure(Operation::Delete, path);
     return false;
 }
 
 std::int32_t FileSize32(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (path.empty() || !GetFileAttributesExW(PathToWide(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (path.empty() || faults::Fails(Operation::Size, path) ||
+        !GetFileAttributesExW(PathToWide(path).c_str(), GetFileExInfoStandard, &data))
+        return -1;
     if (data.nFileSizeHigh != 0 || data.nFileSizeLow > INT32_MAX) return -1;
     return static_cast<std::int32_t>(data.nFileSizeLow);
 }

@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/FaultHooks.h"
 #include "platform/FolderLock.h"
 
 namespace platform {
@@ -27,7 +28,9 @@ std::string WithoutTrailingSlashes(std::string path) {
 
 std::unique_ptr<FolderLock> FolderLock::Take(const std::string& folder, Outcome& outcome, SystemError& error) {
     outcome = Outcome::Failed;
-    const int fd = open(WithoutTrailingSlashes(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = faults::Fails(Operation::Lock, folder)
+                       ? -1
+                       : open(WithoutTrailingSlashes(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         error = {Operation::Lock, folder, LastError()};
         return nullptr;

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "platform/FaultHooks.h"
 #include "platform/FolderLock.h"
 #include "platform/Text.h"
 
@@ -66,9 +67,9 @@ bool FolderIdentity(const std::string& folder, std::wstring& name, std::error_co
 
 std::unique_ptr<FolderLock> FolderLock::Take(const std::string& folder, Outcome& outcome, SystemError& error) {
     outcome = Outcome::Failed;
-    error = {Operation::Lock, folder, {}};
+    error = {Operation::Lock, folder, faults::Code(Operation::Lock, folder)};
     std::wstring name;
-    if (!FolderIdentity(folder, name, error.code)) return nullptr;
+    if (error.code || !FolderIdentity(folder, name, error.code)) return nullptr;
     const std::lock_guard lock(heldGuard);
     if (held.count(name) != 0) {
         outcome = Outcome::Busy;

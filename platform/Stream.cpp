@@ -18,6 +18,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/FaultHooks.h"
 #include "platform/NativeFile.h"
 
 namespace platform {
@@ -41,7 +42,8 @@ std::FILE* FileOpen(const std::string& path, const char* mode) {
 #endif
 }
 
-bool FileSeek(std::FILE* file, std::int64_t offset, int origin) {
+bool FileSeek(std::FILE* file, const std::string& path, std::int64_t offset, int origin) {
+    if (faults::Fails(Operation::Seek, path)) return false;
 #if defined(_WIN32)
     return _fseeki64(file, offset, origin) == 0;
 #else
@@ -80,6 +82,11 @@ void ClearErrors() {
 Operation OpenOperation(const char* mode) {
     if (std::strchr(mode, 'w') != nullptr || std::strchr(mode, 'a') != nullptr) return Operation::Create;
     return std::strchr(mode, '+') != nullptr ? Operation::Write : Operation::Open;
+}
+
+// The kind of call an open is: of a file that stands, or of a new one.
+Operation OpenKind(const char* mode) {
+    return OpenOperation(mode) == Operation::Create ? Operation::Create : Operation::Open;
 }
 
 // A write past a file-size limit (RLIMIT_FSIZE) then fails with EFBIG and is
@@ -151,7 +158,7 @@ private:
 std::unique_ptr<Stream> Stream::Open(const std::string& path, const char* mode, SystemError& error) {
     IgnoreFileSizeSignal();
     ClearErrors();
-    std::FILE* file = FileOpen(path, mode);
+    std::FILE* file = faults::Fails(OpenKind(mode), path) ? nullptr : FileOpen(path, mode);
     if (file == nullptr) {
         error = {OpenOperation(mode), path, CallError()};
         return nullptr;
@@ -161,8 +168,8 @@ std::unique_ptr<Stream> Stream::Open(const std::string& path, const char* mode, 
 
 std::unique_ptr<Stream> Stream::CreateNew(const std::string& path, SystemError& error) {
     IgnoreFileSizeSignal();
-    std::error_code code;
-    std::FILE* file = CreateNewFile(path, code);
+    std::error_code code = faults::Code(Operation::Create, path);
+    std::FILE* file = code ? nullptr : CreateNewFile(path, code);
     if (file == nullptr) {
         error = {Operation::Create, path, code};
         return nullptr;
@@ -207,8 +214,8 @@ bool Stream::Sync() {
         return false;
     }
     const bool flushed = Flush();
-    std::error_code code;
-    if (SyncFile(file_, code)) return flushed;
+    std::error_code code = faults::Code(Operation::Sync, path_);
+    if (!code && SyncFile(file_, code)) return flushed;
     Keep(Operation::Sync, code);
     return false;
 }
@@ -312,7 +319,7 @@ bool Stream::Settle() {
     } else if (mode_ == Mode::Reading && base_ >= 0) {
         base_ += next_ - buffer_.get();
     }
-    if (mode_ != Mode::Idle && (base_ < 0 || !FileSeek(file_, base_, SEEK_SET))) {
+    if (mode_ != Mode::Idle && (base_ < 0 || !FileSeek(file_, path_, base_, SEEK_SET))) {
         base_ = -1;
     }
     next_ = end_ = buffer_.get();
@@ -396,8 +403,9 @@ void Stream::WriteBehind() {
 }
 
 std::size_t Stream::ReadIn(char* buffer, std::error_code& code) {
+    const std::size_t room = faults::Room(Operation::Read, path_, kBufferSize, code);
     ClearErrors();
-    const std::size_t got = std::fread(buffer, 1, kBufferSize, file_);
+    const std::size_t got = std::fread(buffer, 1, room, file_);
     if (std::ferror(file_) != 0) {
         code = CallError();
         std::clearerr(file_);
@@ -412,10 +420,14 @@ std::size_t Stream::WriteOut(const char* data, std::size_t size, std::error_code
         const std::int64_t at = std::max<std::int64_t>(FileTell(file_), 0);
         room = static_cast<std::size_t>(std::clamp<std::int64_t>(limit - at, 0, static_cast<std::int64_t>(size)));
     }
+    std::error_code injected;
+    room = faults::Room(Operation::Write, path_, room, injected);
     ClearErrors();
     const std::size_t written = std::fwrite(data, 1, room, file_);
     if (written != room) {
         code = CallError();
+    } else if (injected) {
+        code = injected;
     } else if (written != size) {
         code = FullDiskCode();
     }
@@ -431,7 +443,7 @@ bool Stream::Finish() {
     if (job == Job::ReadAhead) {
         // The file goes back to the end of the bytes the caller has.
         if (jobSize_ > 0) {
-            FileSeek(file_, -static_cast<std::int64_t>(jobSize_), SEEK_CUR);
+            FileSeek(file_, path_, -static_cast<std::int64_t>(jobSize_), SEEK_CUR);
         }
         return true;
     }
@@ -477,7 +489,7 @@ bool Stream::Seek(std::int64_t offset, int origin) {
         offset <= base_ + (end_ - buffer_.get())) {
         Finish();
         std::clearerr(file_);
-        if (FileSeek(file_, 0, SEEK_CUR)) {
+        if (FileSeek(file_, path_, 0, SEEK_CUR)) {
             next_ = buffer_.get() + (offset - base_);
             atEnd_ = false;
             readFailed_ = false;
@@ -491,7 +503,7 @@ bool Stream::Seek(std::int64_t offset, int origin) {
         failed_ = false;
         return false;
     }
-    if ((origin == SEEK_SET && offset < 0) || !FileSeek(file_, offset, origin)) {
+    if ((origin == SEEK_SET && offset < 0) || !FileSeek(file_, path_, offset, origin)) {
         return false;
     }
     base_ = origin == SEEK_SET ? offset : FileTell(file_);
@@ -503,16 +515,16 @@ bool Stream::Seek(std::int64_t offset, int origin) {
 std::int64_t Stream::Length() {
     // A length without the bytes that failed to reach the file would pass
     // for the length of what was written.
-    if (file_ == nullptr || !Flush()) {
+    if (file_ == nullptr || !Flush() || faults::Fails(Operation::Size, path_)) {
         return -1;
     }
     // The FILE stands at the end of what is buffered; it is put back there.
     const std::int64_t here = FileTell(file_);
-    if (here < 0 || !FileSeek(file_, 0, SEEK_END)) {
+    if (here < 0 || !FileSeek(file_, path_, 0, SEEK_END)) {
         return -1;
     }
     const std::int64_t length = FileTell(file_);
-    FileSeek(file_, here, SEEK_SET);
+    FileSeek(file_, path_, here, SEEK_SET);
     return length;
 }
 

@@ -62,7 +62,10 @@ std::string TransitAmount(Decimal total) {
     return text;
 }
 
-std::wstring CannotWrite(const OrnFile& file) { return texts::CannotWrite(platform::PathToWide(file.FilePath())); }
+// With the system's cause when a read or write of the file failed.
+std::wstring CannotWrite(const OrnFile& file) {
+    return Causes::CannotWrite(platform::PathToWide(file.FilePath()), file.Failure());
+}
 
 }  // namespace
 

@@ -115,6 +115,8 @@ std::optional<std::wstring> SourceReading::Recount(int& firstRow) {
 
 std::optional<std::wstring> SourceReading::EndRecount() {
     CountRest();
+    // A read that failed explains rows other than the checks', and says why.
+    if (auto problem = FGuard.ReadingProblem(*FTrack)) return problem;
     if (FTrack->DataAfterEndMark() || !FGuard.SameFigures(FCheck.Figures())) return texts::SourceChanged(FPath);
-    return FGuard.ReadingProblem(*FTrack);
+    return std::nullopt;
 }

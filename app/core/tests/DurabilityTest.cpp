@@ -1,0 +1,147 @@
+// What a run asks of the disk, seen through the platform's fault hooks: the
+// order of the steps that make its result durable, and a source changed
+// behind its back while it reads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/core/Splitter.h"
+#include "app/core/tests/SourceFixtures.h"
+#include "platform/Faults.h"
+#include "platform/Stream.h"
+#include "platform/Text.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+using namespace fixtures;
+using platform::Operation;
+using platform::testing::Call;
+using platform::testing::Faults;
+
+namespace {
+
+class Durability : public ::testing::Test {
+protected:
+    Durability() {
+        fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, program.path() / "Movimenti.trk");
+        options.layoutsFolder = platform::PathToWide(program.path().string() + "/");
+        options.layoutName = L"Movimenti";
+    }
+
+    // "Scegli" and the checks.
+    CheckResult Check(const std::string& source) {
+        options.sourcePath = platform::PathToWide(source);
+        EXPECT_TRUE(splitter.ChooseSource(options.sourcePath).usable);
+        EXPECT_EQ(splitter.EmptyOutputFolder(), std::nullopt);
+        return splitter.Check(options);
+    }
+    std::string Output(const std::string& name) const { return data / ("MovimentiDatev/" + name); }
+
+    TempFolder program;
+    TempFolder data;
+    SplitterOptions options;
+    Splitter splitter;
+};
+
+// Whether path names the entry name, whichever separator comes before it.
+bool Names(const std::string& path, const std::string& name) {
+    return path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+           (path[path.size() - name.size() - 1] == '/' || path[path.size() - name.size() - 1] == '\\');
+}
+
+// Where the first call of kind on the entry name stands among calls, from
+// `from`; calls.size() when there is none.
+std::size_t Find(const std::vector<Call>& calls, Operation kind, const std::string& name, std::size_t from = 0) {
+    for (std::size_t at = from; at < calls.size(); ++at)
+        if (calls[at].kind == kind && Names(calls[at].path, name)) return at;
+    return calls.size();
+}
+
+// The result's bytes reach the disk under the temporary name before it
+// takes the final one, and the new name reaches the disk with its folder
+// (POSIX; Windows's write-through move carries both): a crash between the
+// steps leaves the earlier result or the whole new one.
+TEST_F(Durability, TheResultIsOnTheDiskBeforeItTakesItsNameAndTheNameAfter) {
+    const std::vector<Row> rows = WorkedExampleRows();
+    ASSERT_TRUE(Check(data.Write("movimenti.csv", SourceText(rows))).Passed());
+    std::vector<Call> calls;
+    {
+        Faults faults;
+        const RunResult run = splitter.Run(options);
+        ASSERT_TRUE(run.Finished()) << platform::WideToPath(run.failure.value_or(L""));
+        calls = faults.Calls();
+    }
+    const std::string temporary = "movimenti_BL.tmp";
+    const std::string final = "movimenti_BL.CSV";
+    const std::size_t created = Find(calls, Operation::Create, temporary);
+    const std::size_t firstWrite = Find(calls, Operation::Write, temporary);
+    const std::size_t rename = Find(calls, Operation::Rename, final);
+    ASSERT_LT(created, firstWrite) << "the result was not written through its temporary file";
+    ASSERT_LT(rename, calls.size()) << "the result never took its name";
+    ASSERT_EQ(Find(calls, Operation::Rename, final, rename + 1), calls.size());
+
+    // The flush after the last write and before the rename.
+    std::size_t lastWrite = firstWrite;
+    for (std::size_t at = firstWrite; at < calls.size(); at = Find(calls, Operation::Write, temporary, at + 1))
+        lastWrite = at;
+    const std::size_t synced = Find(calls, Operation::Sync, temporary, lastWrite);
+    EXPECT_LT(lastWrite, rename) << "written after the rename";
+    EXPECT_LT(synced, rename) << "renamed before its bytes were flushed to the disk";
+#if !defined(_WIN32)
+    EXPECT_LT(Find(calls, Operation::Sync, "MovimentiDatev", rename), calls.size())
+        << "the folder was not flushed after the rename";
+#endif
+    EXPECT_EQ(TempFolder::Read(Output(final)), ExpectedOutput(rows, {{1, 197, TransitOf(rows, 1, 197)},
+                                                                     {198, 300, TransitOf(rows, 198, 300)},
+                                                                     {301, 400, TransitOf(rows, 301, 400)}}));
+}
+
+// A source rewritten in place while the run reads it, its size and time put
+// back, passes the look at its size and time: only the recount of its rows
+// against the checks' tells. The source is larger than the stream keeps in
+// its buffers, so that the run reads the changed bytes from the file.
+TEST_F(Durability, ASourceChangedInPlaceDuringTheRunWithItsSizeAndTimePutBackStopsIt) {
+    std::vector<Row> rows(30000, Row{"E", "1,00", "Costo del periodo"});
+    rows.resize(60000, Row{"P", "-1,00", "Debito del periodo"});
+    const std::string text = SourceText(rows);
+    ASSERT_GT(text.size(), 4 * platform::Stream::kBufferSize);
+    const std::string source = data.Write("movimenti.csv", text);
+    ASSERT_TRUE(Check(source).Passed());
+
+    // The last row's amount, one the run reaches long after it has started.
+    std::string changed = text;
+    const std::size_t amount = changed.rfind(";-1,00;");
+    changed.replace(amount, 7, ";-2,00;");
+    const fs::path sourcePath = TempFolder::PathOf(source);
+    const fs::file_time_type time = fs::last_write_time(sourcePath);
+    bool rewritten = false;
+    RunResult run;
+    {
+        Faults faults;
+        // The run has begun when it creates its output.
+        faults.BeforeNth(Operation::Create, 1, [&] {
+            std::fstream file(sourcePath, std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(static_cast<std::streamoff>(amount));
+            file.write(changed.data() + amount, 7);
+            file.close();
+            fs::last_write_time(sourcePath, time);
+            rewritten = fs::file_size(sourcePath) == text.size() && fs::last_write_time(sourcePath) == time;
+        });
+        run = splitter.Run(options);
+        ASSERT_TRUE(faults.Fired());
+    }
+    ASSERT_TRUE(rewritten) << "the size and time were not put back";
+    ASSERT_TRUE(TempFolder::Read(source) == changed);
+    EXPECT_FALSE(run.Finished());
+    EXPECT_EQ(run.failure, std::optional<std::wstring>(L"Il file " + options.sourcePath +
+                                                       L" è cambiato dopo i controlli preliminari: esecuzione "
+                                                       L"interrotta. Scegli di nuovo il file per ricontrollarlo"));
+    EXPECT_FALSE(fs::exists(TempFolder::PathOf(Output("movimenti_BL.CSV"))));
+    EXPECT_FALSE(fs::exists(TempFolder::PathOf(Output("movimenti_BL.tmp"))));
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// The fault hooks: every file-system call of the platform can be made to
+// fail with the system's code, as the call's own failure would, and is
+// recorded with its path.
+#include "platform/Faults.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "platform/FolderLock.h"
+#include "platform/Stream.h"
+#include "platform/Text.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using platform::Operation;
+using platform::SystemError;
+using platform::testing::Call;
+using platform::testing::Faults;
+
+// One call of the platform, made on files that let it succeed; the failure
+// it reports, none when it succeeded.
+struct CallCase {
+    const char* name;
+    Operation kind;
+    // The path the call is recorded with, in dir.
+    std::string recorded;
+    std::function<std::optional<SystemError>(TempFolder& dir)> call;
+};
+void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name; }
+
+std::optional<SystemError> Kept(const std::unique_ptr<platform::Stream>& stream) { return stream->Failure(); }
+
+const CallCase kCalls[] = {
+    {"Open", Operation::Open, "a.txt",
+     [](TempFolder& dir) -> std::optional<SystemError> {
+         SystemError error;
+         if (platform::Stream::Open(dir / "a.txt", "rb", error)) return std::nullopt;
+         return error;
+     }},
+    {"CreateNew", Operation::Create, "nuovo.txt",
+     [](TempFolder& dir) -> std::optional<SystemError> {
+         SystemError error;
+         if (platform::Stream::CreateNew(dir / "nuovo.txt", error)) return std::nullopt;
+         return error;
+     }},
+    {"Read", Operation::Read, "a.txt",
+     [](TempFolder& dir) {
+         SystemError error;
+         auto stream = platform::Stream::Open(dir / "a.txt", "rb", error);
+         // The byte, or nothing when the read failed.
+         if (const int byte = stream->GetByte(); byte != 'a' && byte != EOF) ADD_FAILURE() << byte;
+         return Kept(stream);
+     }},
+    {"Write", Operation::Write, "a.txt",
+     [](TempFolder& dir) {
+         SystemError error;
+         auto stream = platform::Stream::Open(dir / "a.txt", "rb+", error);
+         stream->Write("xyz", 3);
+         stream->Close();
+         return Kept(stream);
+     }},
+    {"Sync", Operation::Sync, "a.txt",
+     [](TempFolder& dir) {
+         SystemError error;
+         auto stream = platform::Stream::Open(dir / "a.txt", "rb+", error);
+         stream->Sync();
+         return Kept(stream);
+     }},
+    {"Seek", Operation::Seek, "a.txt",
+     [](TempFolder& dir) -> std::optional<SystemError> {
+         SystemError error;
+         auto stream = platform::Stream::Open(dir / "a.txt", "rb", error);
+         if (stream->Seek(2, SEEK_SET)) return std::nullopt;
+         return SystemError{Operation::Seek, dir / "a.txt", {}};
+     }},
+    {"Length", Operation::Size, "a.txt",
+     [](TempFolder& dir) -> std::optional<SystemError> {
+         SystemError error;
+         auto stream = platform::Stream::Open(dir / "a.txt", "rb", error);
+         if (stream->Length() == 5) return std::nullopt;
+         return SystemError{Operation::Size, dir / "a.txt", {}};
+     }},
+    {"Stamp", Operation::Stat, "a.txt",
+     [](TempFolder& dir) -> std::optional<SystemError> {
+         SystemError error;
+         platform::FileStamp stamp;
+         if (platform::StampOf(dir / "a.txt", stamp, error)) return std::nullopt;
+         return error;
+     }},
+    {"Rename", Operation::Rename, "b.txt",
+     [](TempFolder& dir) -> std::optional<SystemError> {
+         SystemError error;
+         if (platform::ReplaceFile(dir / "a.txt", dir / "b.txt", error)) return std::nullopt;
+         return error;
+     }},
+    {"Delete", Operation::Delete, "a.txt",
+     [](TempFolder& dir) -> std::optional<SystemError> {
+         SystemError error;
+         if (platform::DeleteFile(dir / "a.txt", error)) return std::nullopt;
+         return error;
+     }},
+    {"CreateFolder", Operation::CreateFolder, "cartella",
+     [](TempFolder& dir) -> std::optional<SystemError> {
+         SystemError error;
+         if (platform::CreateFolder(dir / "cartella", error)) return std::nullopt;
+         return error;
+     }},
+    {"Lock", Operation::Lock, "",
+     [](TempFolder& dir) -> std::optional<SystemError> {
+         SystemError error;
+         platform::FolderLock::Outcome outcome;
+         if (platform::FolderLock::Take(TempFolder::Utf8(dir.path()), outcome, error)) return std::nullopt;
+         return error;
+     }},
+    {"List", Operation::List, "",
+     [](TempFolder& dir) -> std::optional<SystemError> {
+         SystemError error;
+         platform::FindData data;
+         if (platform::FindFirst(platform::PathToWide(dir / "*"), data, error)) return std::nullopt;
+         return error;
+     }},
+};
+
+class EveryCall : public ::testing::TestWithParam<CallCase> {
+protected:
+    EveryCall() { dir.Write("a.txt", "abcde"); }
+    std::string Recorded() const {
+        return GetParam().recorded.empty() ? TempFolder::Utf8(dir.path()) : dir / GetParam().recorded;
+    }
+    TempFolder dir;
+};
+
+TEST_P(EveryCall, IsRecordedAndSucceedsUnlessToldToFail) {
+    Faults faults;
+    EXPECT_EQ(GetParam().call(dir), std::nullopt);
+    EXPECT_GE(faults.Count(GetParam().kind), 1);
+    const std::vector<Call> calls = faults.Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), Call{GetParam().kind, Recorded()}), calls.end());
+}
+
+TEST_P(EveryCall, FailsWithTheCodeAskedFor) {
+    for (const std::error_code code : {Faults::DiskFull(), Faults::ReadFault(), Faults::AccessDenied()}) {
+        SCOPED_TRACE(code.message());
+        Faults faults;
+        faults.FailNth(GetParam().kind, 1, code);
+        const std::optional<SystemError> failure = GetParam().call(dir);
+        ASSERT_TRUE(faults.Fired());
+        ASSERT_NE(failure, std::nullopt);
+        // Calls that answer a bare false have no code to carry.
+        if (failure->code) {
+            EXPECT_EQ(failure->code, code);
+            EXPECT_EQ(failure->path, Recorded());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Platform, EveryCall, ::testing::ValuesIn(kCalls),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(Faults, CountCallsOfAKindAndFailOnlyTheNth) {
+    TempFolder dir;
+    const std::string path = dir.Write("a.txt", "abc");
+    Faults faults;
+    faults.FailNth(Operation::Stat, 3, Faults::ReadFault());
+    platform::FileStamp stamp;
+    SystemError error;
+    EXPECT_TRUE(platform::StampOf(path, stamp, error));
+    EXPECT_TRUE(platform::StampOf(path, stamp, error));
+    EXPECT_FALSE(faults.Fired());
+    EXPECT_FALSE(platform::StampOf(path, stamp, error));
+    EXPECT_EQ(error.code, Faults::ReadFault());
+    EXPECT_TRUE(platform::StampOf(path, stamp, error));
+    EXPECT_EQ(faults.Count(Operation::Stat), 4);
+    EXPECT_EQ(faults.Count(Operation::Open), 0);
+}
+
+// A read cut short with no error is no end: the next read brings the rest.
+// A read or write cut short by an error moves its first bytes and keeps the
+// error.
+TEST(Faults, ShortReadsAndWrites) {
+    TempFolder dir;
+    const std::string bytes(3000, 'q');
+    const std::string path = dir.Write("a.txt", bytes);
+    SystemError error;
+    {
+        Faults faults;
+        faults.ShortNth(Operation::Read, 1, 100);
+        auto stream = platform::Stream::Open(path, "rb", error);
+        std::string got(4000, '\0');
+        EXPECT_EQ(stream->Read(got.data(), got.size()), bytes.size());
+        EXPECT_TRUE(stream->AtEnd());
+        EXPECT_EQ(stream->Failure(), std::nullopt);
+        EXPECT_GE(faults.Count(Operation::Read), 2);
+    }
+    {
+        Faults faults;
+        faults.ShortNth(Operation::Read, 1, 100, Faults::ReadFault());
+        auto stream = platform::Stream::Open(path, "rb", error);
+        std::string got(4000, '\0');
+        EXPECT_EQ(stream->Read(got.data(), got.size()), 100u);
+        EXPECT_FALSE(stream->AtEnd());
+        ASSERT_TRUE(stream->Failure());
+        EXPECT_EQ(stream->Failure()->operation, Operation::Read);
+        EXPECT_EQ(stream->Failure()->code, Faults::ReadFault());
+    }
+    {
+        Faults faults;
+        faults.ShortNth(Operation::Write, 1, 100, Faults::DiskFull());
+        auto stream = platform::Stream::Open(dir / "b.txt", "wb", error);
+        EXPECT_TRUE(stream->Write(bytes.data(), bytes.size()));
+        EXPECT_FALSE(stream->Close());
+        ASSERT_TRUE(stream->Failure());
+        EXPECT_EQ(stream->Failure()->operation, Operation::Write);
+        EXPECT_EQ(platform::CauseOf(*stream->Failure()), platform::Cause::DiskFull);
+    }
+    EXPECT_EQ(TempFolder::Read(dir / "b.txt"), bytes.substr(0, 100));
+}
+
+TEST(Faults, RunAnActionBeforeACallAndRecordTheOrder) {
+    TempFolder dir;
+    const std::string from = dir.Write("a.txt", "abc");
+    const std::string to = dir / "b.txt";
+    Faults faults;
+    bool before = false;
+    faults.BeforeNth(Operation::Rename, 1, [&] { before = TempFolder::Read(from) == "abc"; });
+    SystemError error;
+    ASSERT_TRUE(platform::ReplaceFile(from, to, error));
+    EXPECT_TRUE(before);
+    std::vector<Call> expected{{Operation::Rename, to}};
+#if !defined(_WIN32)
+    // The new name is put on the disk with its folder.
+    expected.push_back({Operation::Sync, TempFolder::Utf8(dir.path())});
+#endif
+    EXPECT_EQ(faults.Calls(), expected);
+}
+
+// Without a Faults nothing is recorded or failed.
+TEST(Faults, AreGoneWithTheirObject) {
+    TempFolder dir;
+    const std::string path = dir.Write("a.txt", "abc");
+    {
+        Faults faults;
+        faults.FailNth(Operation::Open, 2, Faults::AccessDenied());
+    }
+    Faults later;
+    SystemError error;
+    EXPECT_NE(platform::Stream::Open(path, "rb", error), nullptr);
+    EXPECT_NE(platform::Stream::Open(path, "rb", error), nullptr);
+    EXPECT_EQ(later.Calls(), (std::vector<Call>{{Operation::Open, path}, {Operation::Open, path}}));
+}
+
+}  // namespace
