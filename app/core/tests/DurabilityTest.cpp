@@ -36,7 +36,7 @@ protected:
     CheckResult Check(const std::string& source) {
         options.sourcePath = platform::PathToWide(source);
         EXPECT_TRUE(splitter.ChooseSource(options.sourcePath).usable);
-        EXPECT_EQ(splitter.EmptyOutputFolder(), std::nullopt);
+        EXPECT_EQ(splitter.ReserveOutputFolder(), std::nullopt);
         return splitter.Check(options);
     }
     std::string Output(const std::string& name) const { return data / ("MovimentiDatev/" + name); }

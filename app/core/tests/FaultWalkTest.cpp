@@ -152,7 +152,7 @@ Outcome Pass(Scene& scene, SplitterOptions::Mode mode) {
         return outcome;
     }
     if (mode != SplitterOptions::Mode::CheckOnly) {
-        if (auto problem = splitter.EmptyOutputFolder()) {
+        if (auto problem = splitter.ReserveOutputFolder()) {
             outcome.messages.push_back(*problem);
             return outcome;
         }
