@@ -1,0 +1,42 @@
+#pragma once
+// The faulty rows of the checks as a file a spreadsheet opens: semicolons
+// between the columns, UTF-8 with its mark, CR LF at the end of each line.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/Stream.h"
+#include "platform/SystemError.h"
+
+struct FaultRow;
+
+class FaultsCsv {
+public:
+    explicit FaultsCsv(std::string path) : FPath(std::move(path)) {}
+
+    // Writes the row, the header before the first; the file is made, or
+    // replaced, with the first row. After a failure nothing more is written.
+    void Add(const FaultRow& fault);
+    // Ends the file: the message of the first failure, none when every row
+    // went in or none came.
+    std::optional<std::wstring> Close();
+
+    // The bytes of the file for nothing but its header, and of a row's line.
+    static std::string Header();
+    static std::string Line(const FaultRow& fault);
+    // A value as a cell: UTF-8 when valid UTF-8, else read as Windows-1252,
+    // within quotes (doubled inside) when it holds ; " CR or LF.
+    static std::string Cell(std::string_view bytes);
+
+private:
+    void Fail(std::optional<platform::SystemError> failure);
+
+    std::string FPath;
+    std::unique_ptr<platform::Stream> FStream;
+    // The first failure, with the system's word on it when there was one.
+    bool FFailed = false;
+    std::optional<platform::SystemError> FFailure;
+};
