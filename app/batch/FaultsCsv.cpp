@@ -1,5 +1,6 @@
 #include "app/batch/FaultsCsv.h"
 
+#include <string_view>
 #include <utility>
 
 #include "app/core/Causes.h"
@@ -8,9 +9,14 @@
 #include "delimited/Utf8.h"
 #include "platform/Text.h"
 
-std::string FaultsCsv::Header() { return "\xEF\xBB\xBFriga di dati;riga del file;campo;valore;motivo\r\n"; }
+namespace {
 
-std::string FaultsCsv::Cell(std::string_view bytes) {
+// The byte-order mark and the names of the columns.
+const char kHeader[] = "\xEF\xBB\xBFriga di dati;riga del file;campo;valore;motivo\r\n";
+
+// A value as a cell: UTF-8 when valid UTF-8, else read as Windows-1252,
+// within quotes (doubled inside) when it holds ; " CR or LF.
+std::string Cell(std::string_view bytes) {
     const std::string text =
         Utf8::IsValid(bytes) ? std::string(bytes) : platform::WideToPath(platform::Cp1252ToWide(bytes));
     if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
@@ -22,10 +28,12 @@ std::string FaultsCsv::Cell(std::string_view bytes) {
     return cell + '"';
 }
 
-std::string FaultsCsv::Line(const FaultRow& fault) {
+std::string Line(const FaultRow& fault) {
     return std::to_string(fault.row) + ';' + std::to_string(fault.line) + ';' + Cell(fault.field) + ';' +
            Cell(fault.value) + ';' + Cell(platform::WideToPath(fault.reason)) + "\r\n";
 }
+
+}  // namespace
 
 void FaultsCsv::Add(const FaultRow& fault) {
     if (FFailed) return;
@@ -37,7 +45,7 @@ void FaultsCsv::Add(const FaultRow& fault) {
             Fail(std::move(error));
             return;
         }
-        bytes = Header();
+        bytes = kHeader;
     }
     bytes += Line(fault);
     if (!FStream->Write(bytes.data(), bytes.size())) Fail(FStream->Failure());

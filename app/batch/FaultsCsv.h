@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "platform/Stream.h"
@@ -23,13 +22,6 @@ public:
     // Ends the file: the message of the first failure, none when every row
     // went in or none came.
     std::optional<std::wstring> Close();
-
-    // The bytes of the file for nothing but its header, and of a row's line.
-    static std::string Header();
-    static std::string Line(const FaultRow& fault);
-    // A value as a cell: UTF-8 when valid UTF-8, else read as Windows-1252,
-    // within quotes (doubled inside) when it holds ; " CR or LF.
-    static std::string Cell(std::string_view bytes);
 
 private:
     void Fail(std::optional<platform::SystemError> failure);
