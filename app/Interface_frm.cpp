@@ -291,7 +291,7 @@ void TForm1::Show(const std::vector<ReportLine>& report) {
     // one change.
     bool updating = false;
     for (const ReportLine& line : report) {
-        if (line.kind == ReportLine::Kind::Log) {
+        if (line.kind != ReportLine::Kind::Error) {
             if (!updating) memUser->Lines->BeginUpdate();
             updating = true;
             memUser->Lines->Add(line.text);

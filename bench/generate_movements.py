@@ -2,9 +2,11 @@
 """Writes a deterministic, balanced movements file for the bundled Movimenti
 layout: a header line, then N data rows (economic rows first, then
 patrimonial ones), amounts with a decimal comma and some with thousands dots,
-descriptions of varying length, CR LF line ends.
+descriptions of varying length, CR LF line ends. With --faulty, that many
+rows spread evenly through the file are spoiled for the checks: by turns an
+amount that is not one and a kind that is neither E nor P.
 
-    generate_movements.py ROWS OUTPUT [--seed N]
+    generate_movements.py ROWS OUTPUT [--seed N] [--faulty N]
 """
 import argparse
 import random
@@ -54,13 +56,30 @@ def main():
     parser.add_argument("rows", type=int)
     parser.add_argument("output")
     parser.add_argument("--seed", type=int, default=20251)
+    parser.add_argument("--faulty", type=int, default=0)
     args = parser.parse_args()
     if args.rows < 2:
         parser.error("at least two rows")
+    if not 0 <= args.faulty <= args.rows:
+        parser.error("--faulty from 0 to ROWS")
+    step = args.rows // args.faulty if args.faulty else 0
     with open(args.output, "w", encoding="ascii", newline="\r\n", buffering=1 << 20) as out:
         out.write(HEADER + "\n")
-        for row in rows(args.rows, args.seed):
+        for number, row in enumerate(rows(args.rows, args.seed)):
+            if step and number % step == step // 2 and number // step < args.faulty:
+                row = spoiled(row, number // step)
             out.write(row + "\n")
+
+
+def spoiled(row, nth):
+    """The row with a fault the checks list: an amount that is not one, or an
+    unknown kind."""
+    values = row.split(";")
+    if nth % 2:
+        values[4] = "X"
+    else:
+        values[6] += "?"
+    return ";".join(values)
 
 
 if __name__ == "__main__":

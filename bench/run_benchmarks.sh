@@ -3,7 +3,9 @@
 # installs what is missing, builds the release targets it needs, generates
 # the movements files once (kept outside the repository), times whole runs
 # of ziroruze-batch against cat on the same files, then runs the
-# micro-benchmarks of the per-row work. With the release preset's Qt build,
+# micro-benchmarks of the per-row work, and sets the checks of a file with
+# one faulty row in a hundred against those of the clean file. With the
+# release preset's Qt build,
 # it also drives the real window offscreen through both clicks on the same
 # files and sets each click against the batch tool.
 #
@@ -21,6 +23,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sizes=(100000 1000000 4000000)
+# The file whose checks are set against those of its clean twin.
+faulty_rows=1000000
 runs=5
 build=build/release
 micro=1
@@ -28,7 +32,7 @@ window=1
 min_time=0.5
 while [ $# -gt 0 ]; do
     case "$1" in
-        --quick) sizes=(100000); min_time=0.1 ;;
+        --quick) sizes=(100000); faulty_rows=100000; min_time=0.1 ;;
         --runs) runs="$2"; shift ;;
         --build) build="$2"; shift ;;
         --no-micro) micro=0 ;;
@@ -81,6 +85,20 @@ done
 echo
 echo "== Whole runs: $build, $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 python3 bench/whole_runs.py "$batch" "${sources[@]}" --runs "$runs"
+
+# One row in a hundred spoiled, spread through the file; its clean twin is
+# the file of as many rows made above.
+folder="$data/$faulty_rows"
+faulty="$folder/faulty.csv"
+if [ ! -f "$faulty" ] || [ "$(cat "$folder/generator-faulty" 2>/dev/null)" != "$stamp" ]; then
+    mkdir -p "$folder"
+    echo "Generating $faulty_rows rows, $((faulty_rows / 100)) of them faulty, into $faulty"
+    python3 bench/generate_movements.py "$faulty_rows" "$faulty" --faulty $((faulty_rows / 100))
+    echo "$stamp" > "$folder/generator-faulty"
+fi
+echo
+echo "== The checks with $((faulty_rows / 100)) faulty rows in $faulty_rows, against the clean file"
+python3 bench/faulty_checks.py "$batch" "$folder/movements.csv" "$faulty" --runs "$runs"
 
 if [ "$window" -eq 1 ]; then
     echo

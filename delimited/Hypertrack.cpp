@@ -80,7 +80,7 @@ bool OrnHyperTrack::BeginRecord() {
         }
     }
     FUnclosedQuote = false;
-    FCutValue = {};
+    FCutValue.field = -1;
     if (Type(0) == nullptr) {
         return false;
     }
@@ -325,7 +325,9 @@ std::string_view OrnHyperTrack::FitToField(const OrnField& field, std::string_vi
                                          ? std::string_view()
                                          : value.substr(from, value.find_last_not_of(' ') - from + 1);
     if (trimmed.size() > length && FCutValue.field < 0) {
-        FCutValue = {FLine.column, trimmed.size()};
+        FCutValue.field = FLine.column;
+        FCutValue.length = trimmed.size();
+        FCutValue.value.assign(trimmed);
     }
     return trimmed.substr(0, length);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -35,6 +36,8 @@ public:
     struct CutValue {
         std::int32_t field = -1;
         std::size_t length = 0;
+        // The value as the line holds it, blanks around it set aside.
+        std::string value;
     };
     CutValue FCutValue;
     // Line ends read since the track was made or rewound: the line of the

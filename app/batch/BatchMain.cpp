@@ -13,6 +13,7 @@
 
 #include "app/batch/BatchBackend.h"
 #include "app/batch/BatchOptions.h"
+#include "app/batch/FaultsCsv.h"
 #include "app/core/LayoutCatalogue.h"
 #include "app/core/Report.h"
 #include "app/core/SourceFile.h"
@@ -62,10 +63,12 @@ void Log(const std::wstring& line) { BatchBackend::WriteText(stdout, line + L"\n
 
 void Show(const std::vector<ReportLine>& report) {
     for (const ReportLine& line : report) {
-        if (line.kind == ReportLine::Kind::Log)
-            Log(line.text);
-        else
-            ShowError(line.text);
+        switch (line.kind) {
+        case ReportLine::Kind::Log: Log(line.text); break;
+        // Under the box that counts them.
+        case ReportLine::Kind::FaultRow: BatchBackend::WriteText(stderr, line.text + L"\n"); break;
+        case ReportLine::Kind::Error: ShowError(line.text); break;
+        }
     }
 }
 
@@ -177,14 +180,21 @@ private:
                 return false;
             }
         }
+        // Every faulty row goes into the list as the checks find it.
+        if (!FCommand.faults.empty()) {
+            FFaults.emplace(platform::WideToPath(AbsolutePath(PathOf(FCommand.faults))));
+            FOptions.faultRow = [this](const FaultRow& fault) { FFaults->Add(fault); };
+        }
         const CheckResult result = FSplitter.Check(FOptions);
         FBackend.ClearProgress();
+        const std::optional<std::wstring> unwritten = FFaults ? FFaults->Close() : std::nullopt;
         if (result.thrown) {
             ShowThrown(result.thrown);
             return false;
         }
         Show(Report::OfChecks(result));
-        return result.Passed();
+        if (unwritten) ShowError(*unwritten);
+        return result.Passed() && !unwritten;
     }
 
     bool Run() {
@@ -206,6 +216,7 @@ private:
     BatchBackend& FBackend;
     const BatchOptions& FCommand;
     SplitterOptions FOptions;
+    std::optional<FaultsCsv> FFaults;
     Splitter FSplitter;
 };
 

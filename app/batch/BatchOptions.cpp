@@ -63,6 +63,7 @@ std::variant<BatchOptions, BatchUsageError> ParseBatchOptions(const std::vector<
         if (arg == "--layouts") target = &options.layoutsFolder;
         if (arg == "--layout") target = &options.layout;
         if (arg == "--transit") target = &options.transit;
+        if (arg == "--faults") target = &options.faults;
         if (target == nullptr && arg != "--rows") return BatchUsageError{"opzione sconosciuta: " + arg};
         if (i + 1 == args.size()) return BatchUsageError{"manca il valore di " + arg};
         const std::string& value = args[++i];
@@ -82,7 +83,8 @@ const char* BatchUsage() {
     return "ziroruze-batch " ZIRORUZE_VERSION
            "\n"
            "\n"
-           "Uso: ziroruze-batch [--layouts CARTELLA] [--layout NOME] [--rows N] [--transit CONTO] [--check] FILE\n"
+           "Uso: ziroruze-batch [--layouts CARTELLA] [--layout NOME] [--rows N] [--transit CONTO] [--check]\n"
+           "                    [--faults ELENCO] FILE\n"
            "     ziroruze-batch --help (oppure -h, e su Windows /?)\n"
            "\n"
            "Controlla FILE con il tracciato record scelto e, se i controlli passano, lo riscrive\n"
@@ -94,9 +96,13 @@ const char* BatchUsage() {
            "  --rows N            righe per movimento, da 100 a 198 (di norma 198)\n"
            "  --transit CONTO     conto di transito (di norma 460151051)\n"
            "  --check             solo i controlli preliminari: legge FILE e nient'altro, nessuna\n"
-           "                      cartella creata o svuotata, nessun file scritto\n"
+           "                      cartella creata o svuotata, nessun file scritto (se non ELENCO)\n"
+           "  --faults ELENCO     se i controlli trovano righe di dati con errori, le scrive tutte in\n"
+           "                      ELENCO, un CSV con punto e virgola in UTF-8 da aprire con un foglio\n"
+           "                      di calcolo; un file ELENCO già presente viene sostituito\n"
            "\n"
-           "Lo standard output riceve le righe del registro, lo standard error i messaggi d'errore;\n"
-           "rediretti a un file o a una pipe sono in UTF-8 (su Windows con fine riga CR LF).\n"
+           "Lo standard output riceve le righe del registro, lo standard error i messaggi d'errore\n"
+           "e le righe di dati con errori (le prime 1000); rediretti a un file o a una pipe sono in\n"
+           "UTF-8 (su Windows con fine riga CR LF).\n"
            "Uscita: 0 lavoro riuscito, 1 controlli o esecuzione falliti, 2 uso sbagliato.\n";
 }

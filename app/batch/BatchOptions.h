@@ -14,6 +14,7 @@ struct BatchOptions {
     int rows = defaults::kRowLimit;
     std::string transit{defaults::kTransitAccount};
     bool checkOnly = false;
+    std::string faults;  // empty: the faulty rows go to standard error only
     bool help = false;
     std::string file;
 };

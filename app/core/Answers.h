@@ -11,6 +11,7 @@
 
 #include "app/core/MovementWriter.h"
 #include "app/core/OutputReservation.h"
+#include "app/core/RowCheck.h"
 #include "layouts/Decimal.h"
 
 // The answer to a source chosen: where its output goes, or why it cannot.
@@ -39,6 +40,10 @@ struct CheckResult {
     // The first data row out of order (numbered from 1) and its kind, or 0.
     int wrongRow = 0;
     std::wstring wrongKind;
+    // The faulty data rows of a source refused: the first RowCheck::kKept,
+    // in order, and how many more there are.
+    std::vector<FaultRow> faultRows;
+    int moreFaultRows = 0;
     // What a lower layer threw; the checks stopped where it was thrown.
     std::exception_ptr thrown;
 

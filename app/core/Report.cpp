@@ -14,8 +14,12 @@ void AddErrors(std::vector<ReportLine>& report, const std::vector<std::wstring>&
 std::vector<ReportLine> Report::OfChecks(const CheckResult& result) {
     std::vector<ReportLine> report;
     AddErrors(report, result.errors);
-    if (result.outcome == CheckResult::Outcome::Refused)
+    if (result.outcome == CheckResult::Outcome::Refused) {
+        for (const FaultRow& fault : result.faultRows) report.push_back({ReportLine::Kind::FaultRow, fault.Message()});
+        if (result.moreFaultRows > 0)
+            report.push_back({ReportLine::Kind::FaultRow, texts::MoreFaultRows(result.moreFaultRows)});
         report.push_back({ReportLine::Kind::Log, texts::kChecksFailed});
+    }
     if (result.Passed()) report.push_back({ReportLine::Kind::Log, texts::kChecksPassed});
     return report;
 }

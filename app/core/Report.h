@@ -12,7 +12,9 @@ struct CheckResult;
 struct RunResult;
 
 struct ReportLine {
-    enum class Kind : std::uint8_t { Error, Log };
+    // A faulty row goes into the window's log and to the batch tool's
+    // standard error, under the box that counts them.
+    enum class Kind : std::uint8_t { Error, Log, FaultRow };
     Kind kind;
     std::wstring text;
     bool operator==(const ReportLine&) const = default;

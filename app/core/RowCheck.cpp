@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 
 #include "delimited/Utf8.h"
 #include "layouts/Amount.h"
@@ -11,7 +12,7 @@
 namespace {
 
 const wchar_t kUnclosedQuote[] =
-    L" ha virgolette non chiuse: il valore che comincia con le virgolette deve finire con le virgolette sulla stessa "
+    L"ha virgolette non chiuse: il valore che comincia con le virgolette deve finire con le virgolette sulla stessa "
     L"riga";
 
 // C0 with DEL, and C1.
@@ -39,12 +40,15 @@ std::wstring RowCheck::RowName(int row, std::int64_t line) {
 }
 
 std::wstring RowCheck::HeaderUnclosedQuote(std::int64_t line) {
-    return L"La riga di intestazione (riga " + std::to_wstring(line) + L" del file)" + kUnclosedQuote;
+    return L"La riga di intestazione (riga " + std::to_wstring(line) + L" del file) " + kUnclosedQuote;
 }
 
-void RowCheck::Start(const OrnRecord& record) {
+std::wstring FaultRow::Message() const { return RowCheck::RowName(row, line) + L" " + reason; }
+
+void RowCheck::Start(const OrnRecord& record, std::function<void(const FaultRow&)> each) {
     *this = {};
     FRecord = &record;
+    FEach = std::move(each);
 }
 
 bool RowCheck::Add(const Row& row, Decimal& amount) {
@@ -56,48 +60,63 @@ bool RowCheck::Add(const Row& row, Decimal& amount) {
         return false;
     }
     if (FEmpty > 0) {
-        Keep(RowName(FRows + 1, FEmptyLine) + L" è vuota: toglierla o completarla");
+        Keep({FRows + 1, FEmptyLine, {}, {}, L"è vuota: toglierla o completarla"});
         FRows += FEmpty;
         FEmpty = 0;
     }
     ++FRows;
-    Keep(FaultOf(row, FRows, amount));
+    FLastLine = row.line;
+    if (auto fault = FaultOf(row, FRows, amount)) {
+        Keep(std::move(*fault));
+        FEnded = FEnded || row.unclosedQuote;
+    }
     return true;
 }
 
-void RowCheck::Keep(std::optional<std::wstring> fault) {
-    if (!FFault) {
-        FFault = std::move(fault);
-    }
+void RowCheck::Refuse(std::string field, std::string value, std::wstring reason) {
+    Keep({FRows, FLastLine, std::move(field), std::move(value), std::move(reason)}, false);
 }
 
-std::optional<std::wstring> RowCheck::FaultOf(const Row& row, int number, Decimal& amount) const {
+void RowCheck::Keep(FaultRow fault, bool own) {
+    if (FEnded || fault.row == FLastFaultRow) return;
+    FLastFaultRow = fault.row;
+    if (own && !FFault) FFault = fault.Message();
+    if (FEach) FEach(fault);
+    if (static_cast<int>(FFaults.size()) < kKept)
+        FFaults.push_back(std::move(fault));
+    else
+        ++FMore;
+}
+
+std::optional<FaultRow> RowCheck::FaultOf(const Row& row, int number, Decimal& amount) const {
     if (row.unclosedQuote) {
-        return RowName(number, row.line) + kUnclosedQuote;
+        return FaultRow{number, row.line, {}, {}, kUnclosedQuote};
     }
-    if (row.cut.field >= 0) {
-        const OrnField* field = FRecord != nullptr && static_cast<std::size_t>(row.cut.field) < FRecord->FFields.size()
-                                    ? FRecord->FFields[static_cast<std::size_t>(row.cut.field)].get()
+    if (row.cut != nullptr && row.cut->field >= 0) {
+        const OrnField* field = FRecord != nullptr && static_cast<std::size_t>(row.cut->field) < FRecord->FFields.size()
+                                    ? FRecord->FFields[static_cast<std::size_t>(row.cut->field)].get()
                                     : nullptr;
         const char* alias = field != nullptr ? field->Alias() : nullptr;
-        const std::wstring name = alias != nullptr && *alias != '\0'
-                                      ? platform::Cp1252ToWide(alias)
-                                      : L"il campo " + std::to_wstring(row.cut.field + 1);
-        return RowName(number, row.line) + L" ha in " + name + L" un valore di " + std::to_wstring(row.cut.length) +
-               L" caratteri, ma il campo ne ha " + std::to_wstring(field != nullptr ? field->FLength : 0) +
-               L" nel tracciato record: allungare il campo nel tracciato";
+        const bool named = alias != nullptr && *alias != '\0';
+        const std::wstring name =
+            named ? platform::Cp1252ToWide(alias) : L"il campo " + std::to_wstring(row.cut->field + 1);
+        return FaultRow{number, row.line, named ? alias : "", row.cut->value,
+                        L"ha in " + name + L" un valore di " + std::to_wstring(row.cut->length) +
+                            L" caratteri, ma il campo ne ha " + std::to_wstring(field != nullptr ? field->FLength : 0) +
+                            L" nel tracciato record: allungare il campo nel tracciato"};
     }
     switch (PlainAmount::Read(row.amount, amount)) {
     case PlainAmount::Verdict::NotPlain:
         amount = {};
-        return RowName(number, row.line) + L" ha IMPORTO_RIGA " + Shown(row.amount) +
-               L", che non è un importo: scrivere le cifre con la virgola decimale, ad esempio "
-               L"1.234,56 o "
-               L"-12,50, senza altri segni";
+        return FaultRow{number, row.line, "IMPORTO_RIGA", std::string(row.amount),
+                        L"ha IMPORTO_RIGA " + Shown(row.amount) +
+                            L", che non è un importo: scrivere le cifre con la virgola decimale, ad esempio "
+                            L"1.234,56 o -12,50, senza altri segni"};
     case PlainAmount::Verdict::TooLarge:
         amount = {};
-        return RowName(number, row.line) + L" ha IMPORTO_RIGA " + Shown(row.amount) +
-               L", oltre il limite di 9.999.999.999.999,99: dividere l'importo su più righe";
+        return FaultRow{number, row.line, "IMPORTO_RIGA", std::string(row.amount),
+                        L"ha IMPORTO_RIGA " + Shown(row.amount) +
+                            L", oltre il limite di 9.999.999.999.999,99: dividere l'importo su più righe"};
     default: return std::nullopt;
     }
 }

@@ -1,15 +1,17 @@
 #include "app/core/SourceCheck.h"
 
+#include <utility>
+
 #include "app/core/SourceRows.h"
 #include "app/core/Texts.h"
 
-void SourceCheck::Start(const OrnRecord& record, std::int64_t firstLine) {
+void SourceCheck::Start(const OrnRecord& record, std::int64_t firstLine, std::function<void(const FaultRow&)> each) {
     *this = {};
     FKind = record.FindField("TIPO_ACCOUNT");
     FAmount = record.FindField("IMPORTO_RIGA");
     FKindColumn = static_cast<std::size_t>(record.IndexOfField("TIPO_ACCOUNT"));
     FAmountColumn = static_cast<std::size_t>(record.IndexOfField("IMPORTO_RIGA"));
-    FRows.Start(record);
+    FRows.Start(record, std::move(each));
     FFirstLine = firstLine;
     FCounting = true;
 }
@@ -23,7 +25,7 @@ void SourceCheck::Count(const SourceRows& rows) {
     // A plain line has neither; the reader's flags would be an earlier row's.
     if (!rows.Plain()) {
         row.unclosedQuote = rows.Track()->FUnclosedQuote;
-        row.cut = rows.Track()->FCutValue;
+        row.cut = &rows.Track()->FCutValue;
     }
     if (!FRows.Add(row, FRowAmount)) return;
     FFigures.rows = FRows.Rows();
@@ -31,14 +33,16 @@ void SourceCheck::Count(const SourceRows& rows) {
         FFigures.totalE += FRowAmount;
     else
         FFigures.totalP += FRowAmount;
-    if (FWrongRow != 0) return;
     const char first = kind.empty() ? '\0' : kind.front();
     if (first == 'P') {
         FPatrimonialSeen = true;
     } else if (first != 'E' || FPatrimonialSeen) {
-        FWrongRow = FFigures.rows;
-        FWrongLine = row.line;
-        FWrongKind = kind;
+        if (FWrongRow == 0) {
+            FWrongRow = FFigures.rows;
+            FWrongLine = row.line;
+            FWrongKind = kind;
+        }
+        FRows.Refuse("TIPO_ACCOUNT", std::string(kind), texts::WrongKindReason(RowCheck::Shown(kind)));
     }
 }
 

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/core/RowCheck.h"
 #include "app/core/SourceGuard.h"
@@ -17,8 +19,9 @@ class SourceRows;
 
 class SourceCheck {
 public:
-    // Starts counting rows read through record, from the first row's line.
-    void Start(const OrnRecord& record, std::int64_t firstLine);
+    // Starts counting rows read through record, from the first row's line;
+    // each, when given, sees every faulty row as it is found.
+    void Start(const OrnRecord& record, std::int64_t firstLine, std::function<void(const FaultRow&)> each = {});
     // Whether rows are being counted.
     bool Counting() const { return FCounting; }
     // Stops counting: the data ended.
@@ -32,6 +35,9 @@ public:
     std::size_t AmountColumn() const { return FAmountColumn; }
     // The line of the first data row.
     std::int64_t FirstLine() const { return FFirstLine; }
+    // The faulty rows: the first RowCheck::kKept, in order, and how many more.
+    const std::vector<FaultRow>& Faults() const { return FRows.Faults(); }
+    int MoreFaults() const { return FRows.MoreFaults(); }
     // The first data row out of order (numbered from 1) and its kind, or 0.
     int WrongRow() const { return FWrongRow; }
     const std::string& WrongKind() const { return FWrongKind; }

@@ -48,8 +48,8 @@ std::optional<std::wstring> SourceReading::ReadFirstDataRow(bool& refused) {
     return std::nullopt;
 }
 
-void SourceReading::StartCounting() {
-    FCheck.Start(*FTrack->ActiveRecord(), FRows.Line());
+void SourceReading::StartCounting(std::function<void(const FaultRow&)> each) {
+    FCheck.Start(*FTrack->ActiveRecord(), FRows.Line(), std::move(each));
     FRows.AllowPlainLines(true);
     FCheck.Count(FRows);
     FProgress.Update();
@@ -87,10 +87,19 @@ std::optional<std::wstring> SourceReading::Verdict(CheckResult& result) {
     result.outcome = CheckResult::Outcome::Refused;
     result.wrongRow = FCheck.WrongRow();
     result.wrongKind = platform::Cp1252ToWide(FCheck.WrongKind());
+    // Rows beyond the end mark were not read as data: no list of them.
     if (dataAfterEndMark) return texts::kUnreadable;
-    if (auto refusal = FCheck.Refusal()) return refusal;
-    result.outcome = CheckResult::Outcome::Passed;
-    return std::nullopt;
+    std::optional<std::wstring> refusal = FCheck.Refusal();
+    if (!refusal) {
+        result.outcome = CheckResult::Outcome::Passed;
+        return std::nullopt;
+    }
+    // The log lists the faulty rows.
+    result.faultRows = FCheck.Faults();
+    result.moreFaultRows = FCheck.MoreFaults();
+    const auto faulty = static_cast<int>(result.faultRows.size()) + result.moreFaultRows;
+    if (faulty > 0) return texts::WithCause(*refusal, texts::FaultRowsListed(faulty));
+    return refusal;
 }
 
 void SourceReading::Rewind() {

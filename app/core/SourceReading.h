@@ -43,8 +43,9 @@ public:
     // from a file that could not be read.
     std::optional<std::wstring> ReadFirstDataRow(bool& refused);
     // Counts from the current row, the first data row; the rows after it are
-    // read as plain lines where they can be.
-    void StartCounting();
+    // read as plain lines where they can be. each, when given, sees every
+    // faulty row as it is found.
+    void StartCounting(std::function<void(const FaultRow&)> each = {});
     // Reads the next row, counting it while the rows are counted; false at
     // the end of the data.
     bool Next();

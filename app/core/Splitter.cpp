@@ -131,7 +131,7 @@ void Splitter::ReadSource(CheckResult& result) {
     }
     if (FTemplateTrack) MovementWriter::WriteTemplate(*FTemplateTrack, *FSource.Track());
     // Every row read from here on is counted, also by a run written now.
-    FSource.StartCounting();
+    FSource.StartCounting(FOptions.faultRow);
     if (FOptions.mode == SplitterOptions::Mode::SplitWhileChecking) {
         FHeldRun.stage = HeldRun::Stage::Writing;
         WriteOutput(true, FHeldRun.result);

@@ -50,6 +50,9 @@ struct SplitterOptions {
     // source has reached, each time the step changes.
     int progressSteps = 100;
     std::function<void(int step)> progress;
+    // Called by the checks with every faulty data row as it is found, also
+    // those past the ones the answer keeps.
+    std::function<void(const FaultRow&)> faultRow;
 };
 
 // The check-and-split workflow without a window: a source is chosen, its

@@ -54,9 +54,24 @@ std::wstring RowTooLong(const std::wstring& row, std::int32_t recordLength) {
            L" caratteri): esecuzione interrotta";
 }
 
-std::wstring WrongKind(const std::wstring& row, const std::wstring& kind) {
-    return row + L" ha TIPO_ACCOUNT " + kind +
+std::wstring WrongKind(const std::wstring& row, const std::wstring& kind) { return row + L" " + WrongKindReason(kind); }
+
+std::wstring WrongKindReason(const std::wstring& kind) {
+    return L"ha TIPO_ACCOUNT " + kind +
            L": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)";
+}
+
+std::wstring FaultRowsListed(int count) {
+    return L"Righe di dati con errori: " + std::to_wstring(count) + L", elencate nel log";
+}
+
+std::wstring FaultsNotWritten(const std::wstring& path) {
+    return L"Impossibile scrivere l'elenco delle righe di dati con errori nel file " + path;
+}
+
+std::wstring MoreFaultRows(int count) {
+    return count == 1 ? L"... e un'altra riga di dati con errori"
+                      : L"... e altre " + std::to_wstring(count) + L" righe di dati con errori";
 }
 
 std::wstring SourceChanged(const std::wstring& source) {

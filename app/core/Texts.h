@@ -43,6 +43,14 @@ std::wstring NotOpened(const std::wstring& path);
 std::wstring RowTooLong(const std::wstring& row, std::int32_t recordLength);
 // kind as RowCheck shows a value, within its quotes.
 std::wstring WrongKind(const std::wstring& row, const std::wstring& kind);
+// The same without the row's name.
+std::wstring WrongKindReason(const std::wstring& kind);
+// The line under the refusal of a source with faulty data rows, and the log's
+// last line when the log lists only the first of them.
+std::wstring FaultRowsListed(int count);
+std::wstring MoreFaultRows(int count);
+// The batch tool's list of faulty rows could not be written at path.
+std::wstring FaultsNotWritten(const std::wstring& path);
 std::wstring SourceChanged(const std::wstring& source);
 std::wstring FolderIsLink(const std::wstring& folder);
 std::wstring FolderEnclosesSource(const std::wstring& folder);

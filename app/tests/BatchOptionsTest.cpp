@@ -18,12 +18,13 @@ TEST(BatchOptions, DefaultsAreTheWindowsOwn) {
     EXPECT_TRUE(options.layout.empty());
     EXPECT_TRUE(options.layoutsFolder.empty());
     EXPECT_FALSE(options.checkOnly);
+    EXPECT_TRUE(options.faults.empty());
     EXPECT_FALSE(options.help);
 }
 
 TEST(BatchOptions, EveryOptionIsTaken) {
     const auto parsed = ParseBatchOptions({"--layouts", "/opt/tracciati", "--rows", "100", "--check", "--layout",
-                                           "Paghe", "--transit", "", "--", "-strano.csv"});
+                                           "Paghe", "--transit", "", "--faults", "errori.csv", "--", "-strano.csv"});
     ASSERT_TRUE(std::holds_alternative<BatchOptions>(parsed));
     const auto& options = std::get<BatchOptions>(parsed);
     EXPECT_EQ(options.layoutsFolder, "/opt/tracciati");
@@ -31,6 +32,7 @@ TEST(BatchOptions, EveryOptionIsTaken) {
     EXPECT_EQ(options.rows, 100);
     EXPECT_EQ(options.transit, "");
     EXPECT_TRUE(options.checkOnly);
+    EXPECT_EQ(options.faults, "errori.csv");
     EXPECT_EQ(options.file, "-strano.csv");
 }
 

@@ -294,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct KindCase {
     const char* name;
     std::vector<Row> rows;
-    std::optional<std::wstring> refusal;
+    // The rows out of order and their kinds; none when the checks pass.
+    std::vector<std::pair<int, std::wstring>> wrong;
 };
 
 void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
@@ -305,9 +306,14 @@ TEST_P(Kinds, EconomicRowsComeFirstThenPatrimonialOnes) {
     const KindCase& c = GetParam();
     Start();
     Choose(Write("movimenti.csv", SourceText(c.rows)));
-    if (c.refusal) {
-        EXPECT_EQ(Boxes(), std::vector<std::wstring>{*c.refusal});
-        EXPECT_EQ(Log(), std::vector<std::wstring>{kFailed});
+    if (!c.wrong.empty()) {
+        // The box names the first, the log lists every one.
+        const auto count = static_cast<int>(c.wrong.size());
+        EXPECT_EQ(Boxes(), std::vector<std::wstring>{Listed(WrongKind(c.wrong[0].first, c.wrong[0].second), count)});
+        std::vector<std::wstring> log;
+        for (const auto& [row, kind] : c.wrong) log.push_back(WrongKind(row, kind));
+        log.push_back(kFailed);
+        EXPECT_EQ(Log(), log);
         EXPECT_FALSE(form().spbExecute->Enabled);
         // The count and totals are shown before the refusal.
         EXPECT_EQ(form().lbeRowCount->Text.Get(), std::to_wstring(c.rows.size()));
@@ -319,24 +325,45 @@ TEST_P(Kinds, EconomicRowsComeFirstThenPatrimonialOnes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, Kinds,
-    ::testing::Values(
-        KindCase{"EconomicAfterPatrimonial", {{"E", "1,00"}, {"P", "-2,00"}, {"E", "1,00"}}, WrongKind(3, L"E")},
-        KindCase{"LowerCase", {{"E", "1,00"}, {"e", "-1,00"}}, WrongKind(2, L"e")},
-        KindCase{"Empty", {{"E", "1,00"}, {"", "0,00"}, {"P", "-1,00"}}, WrongKind(2, L"")},
-        KindCase{"OtherLetter", {{"X", "1,00"}, {"P", "-1,00"}}, WrongKind(1, L"X")},
-        // Only the first offending row is named.
-        KindCase{"FirstOfSeveral", {{"P", "1,00"}, {"Z", "0,00"}, {"E", "-1,00"}}, WrongKind(2, L"Z")},
-        // Economic by its first character: the totals count it as
-        // patrimonial, the run as economic.
-        KindCase{"FirstCharacterCounts", {{"Econ", "1,00"}, {"P", "-1,00"}}, std::nullopt},
-        KindCase{"OnlyPatrimonial", {{"P", "1,00"}, {"P", "-1,00"}}, std::nullopt}),
+    ::testing::Values(KindCase{"EconomicAfterPatrimonial", {{"E", "1,00"}, {"P", "-2,00"}, {"E", "1,00"}}, {{3, L"E"}}},
+                      KindCase{"LowerCase", {{"E", "1,00"}, {"e", "-1,00"}}, {{2, L"e"}}},
+                      KindCase{"Empty", {{"E", "1,00"}, {"", "0,00"}, {"P", "-1,00"}}, {{2, L""}}},
+                      KindCase{"OtherLetter", {{"X", "1,00"}, {"P", "-1,00"}}, {{1, L"X"}}},
+                      // Unknown and out of order alike, each in its place.
+                      KindCase{"Several",
+                               {{"P", "1,00"}, {"Z", "0,00"}, {"E", "-1,00"}, {"P", "1,00"}, {"E", "-1,00"}},
+                               {{2, L"Z"}, {3, L"E"}, {5, L"E"}}},
+                      // Economic by its first character: the totals count it as
+                      // patrimonial, the run as economic.
+                      KindCase{"FirstCharacterCounts", {{"Econ", "1,00"}, {"P", "-1,00"}}, {}},
+                      KindCase{"OnlyPatrimonial", {{"P", "1,00"}, {"P", "-1,00"}}, {}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(Workflow, AnUnbalancedFileIsRefusedForThatBeforeItsOrder) {
     Start();
     Choose(Write("movimenti.csv", SourceText({{"P", "1,00"}, {"E", "5,00"}})));
-    EXPECT_EQ(Boxes(), std::vector<std::wstring>{kUnbalanced});
-    EXPECT_EQ(Log(), std::vector<std::wstring>{kFailed});
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{Listed(kUnbalanced, 1)});
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{WrongKind(2, L"E"), kFailed}));
+}
+
+TEST_F(Workflow, TheLogListsTheFirstThousandFaultyRowsThenHowManyMore) {
+    Start();
+    std::vector<Row> rows(1003, Row{"E", "?"});
+    rows.push_back({"P", "0,00"});
+    Choose(Write("movimenti.csv", SourceText(rows)));
+    const auto notAnAmount = [](int row) {
+        return L"La riga di dati n." + std::to_wstring(row) + L" (riga " + std::to_wstring(row + 1) +
+               L" del file) ha IMPORTO_RIGA \"?\", che non è un importo: scrivere le cifre con la virgola decimale, "
+               L"ad esempio 1.234,56 o -12,50, senza altri segni";
+    };
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{Listed(notAnAmount(1), 1003)});
+    const std::vector<std::wstring> log = Log();
+    ASSERT_EQ(log.size(), 1002u);
+    EXPECT_EQ(log[0], notAnAmount(1));
+    EXPECT_EQ(log[999], notAnAmount(1000));
+    EXPECT_EQ(log[1000], L"... e altre 3 righe di dati con errori");
+    EXPECT_EQ(log[1001], kFailed);
+    EXPECT_FALSE(form().spbExecute->Enabled);
 }
 
 TEST_F(Workflow, EmptySourceOrHeaderAloneIsRefusedAndKept) {

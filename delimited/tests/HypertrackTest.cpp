@@ -706,6 +706,8 @@ TEST(DelimitedRead, ValuesKeptWholeAreToldWhenTooLong) {
     EXPECT_EQ(ValuesOf(*track), (Values{"1.234.56", "01/01/", "1234", "x"}));
     EXPECT_EQ(track->FCutValue.field, 0);
     EXPECT_EQ(track->FCutValue.length, 12u);
+    // The first value cut, whole.
+    EXPECT_EQ(track->FCutValue.value, "1.234.567,89");
     ASSERT_TRUE(track->ReadRecord(-1));
     EXPECT_EQ(ValuesOf(*track), (Values{"   ", "  ", "", ""}));
     EXPECT_EQ(track->FCutValue.field, -1);

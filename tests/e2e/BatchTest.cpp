@@ -38,6 +38,16 @@ std::string WrongKind(int row, int line, const std::string& kind) {
                         "\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)");
 }
 
+// Standard error for a source refused with faulty rows: the first box, over
+// the count of the rows, then every row as the list gives it.
+std::string Listed(const std::string& box, const std::vector<std::string>& rows) {
+    std::string text = box.substr(0, box.size() - 1) + "\nRighe di dati con errori: " + std::to_string(rows.size()) +
+                       ", elencate nel log\n";
+    for (const std::string& row : rows) text += row.substr(std::string("Errore!: ").size());
+    return text;
+}
+std::string Faulty(const std::vector<std::string>& rows) { return Listed(rows.front(), rows); }
+
 // Where two files first differ, by line, both lines shown with their bytes.
 std::string FirstDifference(const std::string& expected, const std::string& actual) {
     const auto at = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
@@ -274,9 +284,14 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"SameSignBalances", "same_sign.csv", {"--check"}, 0, {kPassed}, "", ""},
         SplitCase{"UnbalancedCheckOnly", "unbalanced.csv", {"--check"}, 1, {kFailed}, kUnbalanced, ""},
         SplitCase{"UnbalancedIsNotSplit", "unbalanced.csv", {}, 1, {kFailed}, kUnbalanced, ""},
-        SplitCase{
-            "EconomicAfterPatrimonial", "economic_after_patrimonial.csv", {}, 1, {kFailed}, WrongKind(3, 4, "E"), ""},
-        SplitCase{"LowerCaseKind", "lower_case_kind.csv", {}, 1, {kFailed}, WrongKind(2, 3, "e"), ""},
+        SplitCase{"EconomicAfterPatrimonial",
+                  "economic_after_patrimonial.csv",
+                  {},
+                  1,
+                  {kFailed},
+                  Faulty({WrongKind(3, 4, "E")}),
+                  ""},
+        SplitCase{"LowerCaseKind", "lower_case_kind.csv", {}, 1, {kFailed}, Faulty({WrongKind(2, 3, "e")}), ""},
         // An empty last line is no data row.
         SplitCase{"BlankLastLine", "blank_last_line.csv", {}, 0, kTwoMovements, "", "blank_last_line.CSV"},
         // The empty source stays where it was.
@@ -304,6 +319,116 @@ INSTANTIATE_TEST_SUITE_P(
                   RowFault(1, 1, "non entra nella lunghezza del record (40 caratteri): esecuzione interrotta"),
                   ""}),
     CaseName<SplitCase>);
+
+// ---------------------------------------------------------------------------
+// Every faulty row at once: on standard error, and with --faults in a file.
+
+const std::string kFaultyHeader = "MOV_NO;MOV_PRG;DATA;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA;DESCRIZIONE\r\n";
+// A separator inside a quoted amount, a pound sign in Windows-1252, an empty
+// row, and an economic row after a patrimonial one.
+const std::string kFaultySource = kFaultyHeader +
+                                  "1;1;02/01/2025;610100001;E;CC01;\"12;5\";Fattura\r\n"
+                                  "1;2;02/01/2025;610100002;E;CC01;\xA3"
+                                  "12,50;Fattura\r\n"
+                                  ";;;;;;;\r\n"
+                                  "1;3;02/01/2025;240100001;P;;-120,00;Fornitore\r\n"
+                                  "1;4;02/01/2025;610100003;E;;120,00;Storno\r\n";
+const std::string kNotAnAmount =
+    ", che non \xC3\xA8 un importo: scrivere le cifre con la virgola decimale, ad esempio 1.234,56 o -12,50, senza "
+    "altri segni";
+const std::string kKindOrder = ": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)";
+
+TEST(BatchFaults, EveryFaultyRowGoesToStandardErrorUnderTheFirstBox) {
+    BatchRun run("movimenti.csv", kFaultySource);
+    run.Run({"--check"});
+    SCOPED_TRACE(run.Context());
+    EXPECT_EQ(run.Result().exitStatus, 1);
+    EXPECT_EQ(run.Result().out, Lines({kFailed}));
+    EXPECT_EQ(run.Result().err,
+              Native(Faulty({RowFault(1, 2, "ha IMPORTO_RIGA \"12;5\"" + kNotAnAmount),
+                             RowFault(2, 3,
+                                      "ha IMPORTO_RIGA \"\xC2\xA3"
+                                      "12,50\"" +
+                                          kNotAnAmount),
+                             RowFault(3, 4, "\xC3\xA8 vuota: toglierla o completarla"), WrongKind(5, 6, "E")})));
+}
+
+TEST(BatchFaults, TheFaultsFileListsEveryRowForASpreadsheet) {
+    TempFolder elsewhere;
+    // What stands there is replaced.
+    const std::string faults = elsewhere.Write("errori.csv", "vecchio elenco\r\n");
+    BatchRun run("movimenti.csv", kFaultySource);
+    run.Run({"--faults", faults});
+    SCOPED_TRACE(run.Context());
+    EXPECT_EQ(run.Result().exitStatus, 1);
+    EXPECT_EQ(run.Result().out, Lines({kFailed}));
+    EXPECT_FALSE(fs::exists(run.OutputPath()));
+    const std::string expected =
+        "\xEF\xBB\xBFriga di dati;riga del file;campo;valore;motivo\r\n"
+        "1;2;IMPORTO_RIGA;\"12;5\";\"ha IMPORTO_RIGA \"\"12;5\"\"" +
+        kNotAnAmount +
+        "\"\r\n"
+        "2;3;IMPORTO_RIGA;\xC2\xA3"
+        "12,50;\"ha IMPORTO_RIGA \"\"\xC2\xA3"
+        "12,50\"\"" +
+        kNotAnAmount +
+        "\"\r\n"
+        "3;4;;;\xC3\xA8 vuota: toglierla o completarla\r\n"
+        "5;6;TIPO_ACCOUNT;E;\"ha TIPO_ACCOUNT \"\"E\"\"" +
+        kKindOrder + "\"\r\n";
+    const std::string written = TempFolder::Read(faults);
+    EXPECT_EQ(written, expected) << FirstDifference(expected, written);
+}
+
+TEST(BatchFaults, TheFaultsFileHasEveryRowWhereStandardErrorStopsAtAThousand) {
+    std::string source = kFaultyHeader;
+    const int faulty = 1002;
+    for (int i = 1; i <= faulty; ++i) source += "1;" + std::to_string(i) + ";02/01/2025;610100001;E;;x;Riga\r\n";
+    TempFolder elsewhere;
+    const std::string faults = elsewhere / "errori.csv";
+    BatchRun run("movimenti.csv", source);
+    run.Run({"--check", "--faults", faults});
+    SCOPED_TRACE(run.Context());
+    EXPECT_EQ(run.Result().exitStatus, 1);
+    const std::string& err = run.Result().err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1 + 1 + 1000 + 1);
+    EXPECT_TRUE(err.ends_with(Native("... e altre 2 righe di dati con errori\n")));
+    EXPECT_NE(err.find(Native("\nRighe di dati con errori: 1002, elencate nel log\n")), std::string::npos);
+    const std::string written = TempFolder::Read(faults);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1 + faulty);
+    EXPECT_TRUE(
+        written.ends_with("\r\n1002;1003;IMPORTO_RIGA;x;\"ha IMPORTO_RIGA \"\"x\"\"" + kNotAnAmount + "\"\r\n"));
+}
+
+TEST(BatchFaults, NoFaultsFileForACleanSource) {
+    TempFolder elsewhere;
+    const std::string faults = elsewhere / "errori.csv";
+    const auto run = BatchRun::OfFixture("header_text.csv");
+    run->Run({"--faults", faults});
+    SCOPED_TRACE(run->Context());
+    EXPECT_EQ(run->Result().exitStatus, 0);
+    EXPECT_EQ(run->Result().err, "");
+    EXPECT_FALSE(fs::exists(TempFolder::PathOf(faults)));
+}
+
+TEST(BatchFaults, AFaultsFileThatCannotBeWrittenFailsWithItsCause) {
+    TempFolder elsewhere;
+    const std::string faults = elsewhere / "manca/errori.csv";
+    BatchRun run("movimenti.csv", kFaultySource);
+    run.Run({"--check", "--faults", faults});
+    SCOPED_TRACE(run.Context());
+    EXPECT_EQ(run.Result().exitStatus, 1);
+    const std::string message =
+        Native("Errore!: Impossibile scrivere l'elenco delle righe di dati con errori nel file " + faults + "\n");
+    const std::string& err = run.Result().err;
+    const std::size_t at = err.find(message);
+    ASSERT_NE(at, std::string::npos);
+    // The cause follows on a line of its own, and ends standard error.
+    const std::string cause = err.substr(at + message.size());
+    EXPECT_GT(cause.size(), 1u);
+    EXPECT_EQ(std::count(cause.begin(), cause.end(), '\n'), 1);
+    EXPECT_FALSE(fs::exists(TempFolder::PathOf(faults)));
+}
 
 // ---------------------------------------------------------------------------
 // Runs that need more than a source file.

@@ -98,7 +98,8 @@ def check(args, layout, rows, seed, options, roughened):
         differences.append(f"exit status {done.returncode}, model {model.exit_code}")
     if done.stdout != "".join(line + "\n" for line in model.log).replace("\n", line_end).encode():
         differences.append("log lines differ")
-    if done.stderr != "".join(map(split_model.shown, model.errors)).replace("\n", line_end).encode():
+    stderr = "".join(map(split_model.shown, model.errors)) + "".join(line + "\n" for line in model.listed)
+    if done.stderr != stderr.replace("\n", line_end).encode():
         differences.append("standard error differs")
     output = folder / "MovimentiDatev" / "movimenti_BL.CSV"
     produced = output.read_bytes() if output.exists() else None

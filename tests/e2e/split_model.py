@@ -344,6 +344,8 @@ def build_line(values, layout):
 class Outcome:
     def __init__(self):
         self.log, self.errors, self.exit_code, self.output = [], [], 0, None
+        # The faulty rows listed under the error boxes.
+        self.listed = []
 
     def fail(self, text, log_line=None):
         self.errors.append(text)
@@ -376,26 +378,42 @@ def split(source, layout, rows=198, transit=b"460151051", check_only=False, path
 
     # Checks: rows that would be lost after an end mark; the first row that
     # cannot be read as it stands; totals on the exact value "E"; the order
-    # of the kinds.
+    # of the kinds; the box over the count of the faulty rows listed.
     if ends["rest"].strip(FILLER_AFTER_MARK):
         return out.fail(UNREADABLE, FAILED)
-    amounts = []
+    # Every faulty row, one fault a row, until a quote left open ends the
+    # list; a run of empty rows is one fault, at its first.
+    amounts, faults, first_row_fault, first_wrong_kind = [], [], None, None
+    seen_p = ended = after_empty = False
     for number, record in enumerate(records, 1):
-        problem = row_problem(record, number, layout, amount_of)
-        if problem:
-            return out.fail(problem, FAILED)
-        amounts.append(plain_amount(record[amount_of])[1])
+        empty = record.empty()
+        problem = None if empty and after_empty else row_problem(record, number, layout, amount_of)
+        # A row refused for what it holds counts 0 in the totals.
+        amounts.append(0 if empty or problem else plain_amount(record[amount_of])[1])
+        if problem and first_row_fault is None:
+            first_row_fault = problem
+        if not empty:
+            kind = record[kind_of][:1]
+            seen_p = seen_p or kind == b"P"
+            if kind not in (b"E", b"P") or (kind == b"E" and seen_p):
+                wrong = WRONG_KIND.format(number, record.line, in_message(record[kind_of]))
+                first_wrong_kind = first_wrong_kind or wrong
+                problem = problem or wrong
+        if problem and not ended:
+            faults.append(problem)
+        ended = ended or (record.unclosed and not empty)
+        after_empty = empty
     total_e = sum(a for r, a in zip(records, amounts) if r[kind_of] == b"E")
     total_p = sum(a for r, a in zip(records, amounts) if r[kind_of] != b"E")
-    if abs(abs(total_p) - abs(total_e)) > decimal.Decimal("0.01"):
-        return out.fail(UNBALANCED, FAILED)
-    seen_p = False
-    for number, record in enumerate(records, 1):
-        kind = record[kind_of][:1]
-        seen_p = seen_p or kind == b"P"
-        if kind not in (b"E", b"P") or (kind == b"E" and seen_p):
-            text = WRONG_KIND.format(number, record.line, in_message(record[kind_of]))
-            return out.fail(text, FAILED)
+    unbalanced = abs(abs(total_p) - abs(total_e)) > decimal.Decimal("0.01")
+    refusal = first_row_fault or (UNBALANCED if unbalanced else None) or first_wrong_kind
+    if refusal:
+        if faults:
+            refusal += "\r\nRighe di dati con errori: {}, elencate nel log".format(len(faults))
+        out.listed = faults[:1000]
+        if len(faults) > 1000:
+            out.listed.append("... e altre {} righe di dati con errori".format(len(faults) - 1000))
+        return out.fail(refusal, FAILED)
     out.log.append(PASSED)
     if check_only:
         return out
@@ -464,6 +482,8 @@ def main():
         sys.stdout.write(line + "\n")
     for text in outcome.errors:
         sys.stderr.write(shown(text))
+    for line in outcome.listed:
+        sys.stderr.write(line + "\n")
     if outcome.output is not None and args.output:
         Path(args.output).write_bytes(outcome.output)
     return outcome.exit_code

@@ -49,6 +49,15 @@ std::string TooLong(int row, int line, const std::string& field, int length, int
                     "ha in " + field + " un valore di " + std::to_string(length) + " caratteri, ma il campo ne ha " +
                         std::to_string(fieldLength) + " nel tracciato record: allungare il campo nel tracciato");
 }
+// The boxes of a source refused with faulty rows: the first box, over the
+// count of the rows, then every row as the list gives it.
+std::vector<std::string> Listed(const std::string& box, const std::vector<std::string>& rows) {
+    std::vector<std::string> lines{box + "\nRighe di dati con errori: " + std::to_string(rows.size()) +
+                                   ", elencate nel log"};
+    for (const std::string& row : rows) lines.push_back(row.substr(std::string("Errore!: ").size()));
+    return lines;
+}
+std::vector<std::string> Faulty(const std::vector<std::string>& rows) { return Listed(rows.front(), rows); }
 std::string MissingAlias(const std::string& alias) {
     return "Errore!: Campo " + alias +
            " non previsto sul record MOVIMENTO.\nIl tracciato record scelto non ha il campo " + alias +
@@ -201,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, BadInputTest, ::testing::Values(
     // overfill.
     BadInput{"ValueLongerThanTheRecord",
              Crlf({kHeader, "1;1;02/01/2025;610100001;E;CC01;120,00;" + std::string(602, 'x'), kPatrimRow}),
-             {}, 1, {kFailed}, {TooLong(2, 2, "MOV_NO", 88, 10)}, "", ""},
+             {}, 1, {kFailed}, Faulty({TooLong(2, 2, "MOV_NO", 88, 10)}), "", ""},
     // With records of 60 characters row 2 is read whole but cannot be
     // written whole: the run stops rather than cut it.
     BadInput{"LineLongerThanTheRecord",
@@ -310,13 +319,13 @@ INSTANTIATE_TEST_SUITE_P(Checks, BadInputTest, ::testing::Values(
     BadInput{"EconomicAfterPatrimonial",
              Crlf({kHeader, kEconRow, "1;2;02/01/2025;240100001;P;;-100,00;Fornitore",
                    "1;3;02/01/2025;610100002;E;;-20,00;Storno"}),
-             {}, 1, {kFailed}, {WrongKind(3, 4, "E")}, "", ""},
+             {}, 1, {kFailed}, Faulty({WrongKind(3, 4, "E")}), "", ""},
     BadInput{"EmptyTipoAccount", Crlf({kHeader, kEconRow, "1;2;02/01/2025;240100001;;;-120,00;Fornitore"}), {}, 1,
-             {kFailed}, {WrongKind(2, 3, "")}, "", ""},
+             {kFailed}, Faulty({WrongKind(2, 3, "")}), "", ""},
     // A lower-case e counts as patrimonial in the totals, which then balance.
     BadInput{"LowerCaseE",
              Crlf({kHeader, "1;1;02/01/2025;610100001;e;CC01;120,00;Fattura", kPatrimRow}), {}, 1, {kFailed},
-             {WrongKind(1, 2, "e")}, "", ""}),
+             Faulty({WrongKind(1, 2, "e")}), "", ""}),
     CaseName<BadInput>);
 // clang-format on
 
@@ -331,25 +340,28 @@ std::string EconRowWithAmount(const std::string& amount) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::Values(
     BadInput{"AmountWithAThousandsDotAlone", Crlf({kHeader, EconRowWithAmount("1.000"), kPatrimRow}), {}, 1,
-             {kFailed}, {NotAnAmount(1, 2, "1.000")}, "", ""},
+             {kFailed}, Faulty({NotAnAmount(1, 2, "1.000")}), "", ""},
     BadInput{"AmountWithTheSignAtTheEnd",
              Crlf({kHeader, kEconRow, "1;2;02/01/2025;240100001;P;;120,00-;Fornitore"}), {}, 1, {kFailed},
-             {NotAnAmount(2, 3, "120,00-")}, "", ""},
+             Faulty({NotAnAmount(2, 3, "120,00-")}), "", ""},
     BadInput{"AmountInBrackets", Crlf({kHeader, EconRowWithAmount("(120,00)"), kPatrimRow}), {}, 1, {kFailed},
-             {NotAnAmount(1, 2, "(120,00)")}, "", ""},
+             Faulty({NotAnAmount(1, 2, "(120,00)")}), "", ""},
     BadInput{"AmountAfterAnApostrophe", Crlf({kHeader, EconRowWithAmount("'120,00"), kPatrimRow}), {}, 1,
-             {kFailed}, {NotAnAmount(1, 2, "'120,00")}, "", ""},
+             {kFailed}, Faulty({NotAnAmount(1, 2, "'120,00")}), "", ""},
     // Beyond any double: no inf or nan reaches a transit row.
     BadInput{"AmountBeyondADouble",
              Crlf({kHeader, EconRowWithAmount("2e308"), "1;2;02/01/2025;240100001;P;;2e308;Fornitore"}), {}, 1,
-             {kFailed}, {NotAnAmount(1, 2, "2e308")}, "", ""},
+             {kFailed}, Faulty({NotAnAmount(1, 2, "2e308"), NotAnAmount(2, 3, "2e308")}), "", ""},
     BadInput{"AmountAtTheLimit",
              Crlf({kHeader, EconRowWithAmount("10000000000000,00"),
                    "1;2;02/01/2025;240100001;P;;-10000000000000,00;Fornitore"}),
              {}, 1, {kFailed},
-             {RowFault(1, 2,
+             Faulty({RowFault(1, 2,
                        "ha IMPORTO_RIGA \"10000000000000,00\", oltre il limite di 9.999.999.999.999,99: "
-                       "dividere l'importo su pi\xC3\xB9 righe")},
+                       "dividere l'importo su pi\xC3\xB9 righe"),
+                     RowFault(2, 3,
+                              "ha IMPORTO_RIGA \"-10000000000000,00\", oltre il limite di 9.999.999.999.999,99: "
+                              "dividere l'importo su pi\xC3\xB9 righe")}),
              "", ""},
     BadInput{"AmountOneCentBelowTheLimit",
              Crlf({kHeader, EconRowWithAmount("9.999.999.999.999,99"),
@@ -363,9 +375,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::Values(
     BadInput{"UnclosedQuote",
              Crlf({kHeader, "1;1;02/01/2025;610100001;E;CC01;120,00;\"Fattura 12; saldo", kPatrimRow}), {}, 1,
              {kFailed},
-             {RowFault(1, 2,
+             Faulty({RowFault(1, 2,
                        "ha virgolette non chiuse: il valore che comincia con le virgolette deve finire con le "
-                       "virgolette sulla stessa riga")},
+                       "virgolette sulla stessa riga")}),
              "", ""},
     // The header follows the quote rule of the data rows: a quote it does not
     // close, also one that a line break ends, is refused, and no part of the
@@ -394,29 +406,29 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::Values(
     // not "Â "), other bytes as Windows-1252.
     BadInput{"CarriageReturnInAnAmount",
              Crlf({kHeader, "1;1;02/01/2025;610100001;E;CC01;12\r0,00;Fattura", kPatrimRow}), {}, 1, {kFailed},
-             {NotAnAmount(1, 2, "12\\x0D0,00")}, "", ""},
+             Faulty({NotAnAmount(1, 2, "12\\x0D0,00")}), "", ""},
     BadInput{"Utf8NoBreakSpaceAfterAnAmount",
              Crlf({kHeader, "1;1;02/01/2025;610100001;E;CC01;120,00\xC2\xA0;Fattura", kPatrimRow}), {}, 1,
-             {kFailed}, {NotAnAmount(1, 2, "120,00\xC2\xA0")}, "", ""},
+             {kFailed}, Faulty({NotAnAmount(1, 2, "120,00\xC2\xA0")}), "", ""},
     BadInput{"Utf8Kind", Crlf({kHeader, "1;1;02/01/2025;610100001;\xC3\x89;CC01;120,00;Fattura", kPatrimRow}), {}, 1,
-             {kFailed}, {WrongKind(1, 2, "\xC3\x89")}, "", ""},
+             {kFailed}, Faulty({WrongKind(1, 2, "\xC3\x89")}), "", ""},
     BadInput{"Cp1252NoBreakSpaceAfterAnAmount",
              Crlf({kHeader, "1;1;02/01/2025;610100001;E;CC01;120,00\xA0;Fattura", kPatrimRow}), {}, 1, {kFailed},
-             {NotAnAmount(1, 2, "120,00\xC2\xA0")}, "", ""},
+             Faulty({NotAnAmount(1, 2, "120,00\xC2\xA0")}), "", ""},
     BadInput{"AmountLongerThanItsField",
              Crlf({kHeader, EconRowWithAmount("123456789012345678901,00"), kPatrimRow}), {}, 1, {kFailed},
-             {TooLong(1, 2, "IMPORTO_RIGA", 24, 20)}, "", ""},
+             Faulty({TooLong(1, 2, "IMPORTO_RIGA", 24, 20)}), "", ""},
     // Blanks around an amount are room, not part of it.
     BadInput{"AmountRightAlignedInMoreRoom",
              Crlf({kHeader, EconRowWithAmount(std::string(18, ' ') + "120,00"), kPatrimRow}), {}, 0, kSplit, {},
              kGoodOutput, ""},
     BadInput{"AccountLongerThanItsField",
              Crlf({kHeader, kEconRow, "1;2;02/01/2025;24010000100000000009;P;;-120,00;Fornitore"}), {}, 1,
-             {kFailed}, {TooLong(2, 3, "CONTO", 20, 16)}, "", ""},
+             {kFailed}, Faulty({TooLong(2, 3, "CONTO", 20, 16)}), "", ""},
     BadInput{"EmptyRowBetweenDataRows", Crlf({kHeader, kEconRow, ";;;;;;;", kPatrimRow}), {}, 1, {kFailed},
-             {RowFault(2, 3, "\xC3\xA8 vuota: toglierla o completarla")}, "", ""},
+             Faulty({RowFault(2, 3, "\xC3\xA8 vuota: toglierla o completarla")}), "", ""},
     BadInput{"EmptyLineBetweenDataRows", Crlf({kHeader, kEconRow, "", kPatrimRow}), {}, 1, {kFailed},
-             {RowFault(2, 3, "\xC3\xA8 vuota: toglierla o completarla")}, "", ""},
+             Faulty({RowFault(2, 3, "\xC3\xA8 vuota: toglierla o completarla")}), "", ""},
     // A spreadsheet's rows after the data, and an empty last line.
     BadInput{"EmptyRowsAfterTheData", Crlf({kHeader, kEconRow, kPatrimRow, ";;;;;;;", " ; ;;", ""}), {}, 0, kSplit,
              {}, kGoodOutput, ""},

@@ -31,6 +31,11 @@ inline std::wstring WrongKind(int row, const std::wstring& kind) {
            L" del file) ha TIPO_ACCOUNT \"" + kind +
            L"\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)";
 }
+// The box of a source refused with count faulty data rows: the refusal, then
+// the count of the rows the log lists.
+inline std::wstring Listed(const std::wstring& refusal, int count) {
+    return refusal + L"\r\nRighe di dati con errori: " + std::to_wstring(count) + L", elencate nel log";
+}
 // The cause of a write that the disk had no room for.
 inline std::wstring DiskFull(const std::string& path) {
     return L"Il disco che contiene " + platform::PathToWide(path) + L" è pieno: libera spazio e riprova";

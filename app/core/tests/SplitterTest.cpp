@@ -173,6 +173,102 @@ TEST_P(FirstLine, IsAHeaderWhenItsMovNoReadsAsZero) {
 INSTANTIATE_TEST_SUITE_P(Sources, FirstLine, ::testing::ValuesIn(kFirstLines),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
+// A data line of the bundled layout with the given date, kind and amount.
+std::string DataLine(int number, const std::string& date, const std::string& kind, const std::string& amount) {
+    return "9;" + std::to_string(number) + ";" + date + ";600001;" + kind + ";CC1;" + amount + ";Riga\r\n";
+}
+
+TEST_F(SplitterTest, EveryFaultyRowIsListedInOrderOnePerRow) {
+    const std::string text =
+        kHeader + DataLine(1, "02/01/2025", "E", "1,00") + DataLine(2, "02/01/2025", "E", "12,5O") + ";;;;;;;\r\n" +
+        DataLine(4, "02/01/2025 ore 10", "E", "1,00") +
+        // Two faults: the amount's is the row's.
+        DataLine(5, "02/01/2025", "X", "abc") + DataLine(6, "02/01/2025", "E", "10000000000000,00") +
+        DataLine(7, "02/01/2025", "P", "-1,00") + DataLine(8, "02/01/2025", "E", "1,00") +
+        DataLine(9, "02/01/2025", "p", "0,00");
+    std::vector<FaultRow> seen;
+    options.faultRow = [&](const FaultRow& fault) { seen.push_back(fault); };
+    const CheckResult check = Check(data.Write("movimenti.csv", text));
+    const struct {
+        int row;
+        std::int64_t line;
+        std::string field;
+        std::string value;
+        std::wstring reason;
+    } expected[] = {
+        {2, 3, "IMPORTO_RIGA", "12,5O",
+         L"ha IMPORTO_RIGA \"12,5O\", che non è un importo: scrivere le cifre con la virgola decimale, ad esempio "
+         L"1.234,56 o -12,50, senza altri segni"},
+        {3, 4, "", "", L"è vuota: toglierla o completarla"},
+        {4, 5, "DATA", "02/01/2025 ore 10",
+         L"ha in DATA un valore di 17 caratteri, ma il campo ne ha 10 nel tracciato record: allungare il campo nel "
+         L"tracciato"},
+        {5, 6, "IMPORTO_RIGA", "abc",
+         L"ha IMPORTO_RIGA \"abc\", che non è un importo: scrivere le cifre con la virgola decimale, ad esempio "
+         L"1.234,56 o -12,50, senza altri segni"},
+        {6, 7, "IMPORTO_RIGA", "10000000000000,00",
+         L"ha IMPORTO_RIGA \"10000000000000,00\", oltre il limite di 9.999.999.999.999,99: dividere l'importo su "
+         L"più righe"},
+        {8, 9, "TIPO_ACCOUNT", "E",
+         L"ha TIPO_ACCOUNT \"E\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)"},
+        {9, 10, "TIPO_ACCOUNT", "p",
+         L"ha TIPO_ACCOUNT \"p\": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)"},
+    };
+    EXPECT_EQ(check.outcome, CheckResult::Outcome::Refused);
+    EXPECT_EQ(check.rows, 9);
+    ASSERT_EQ(check.faultRows.size(), std::size(expected));
+    EXPECT_EQ(check.moreFaultRows, 0);
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const FaultRow& fault = check.faultRows[i];
+        SCOPED_TRACE(fault.row);
+        EXPECT_EQ(fault.row, expected[i].row);
+        EXPECT_EQ(fault.line, expected[i].line);
+        EXPECT_EQ(fault.field, expected[i].field);
+        EXPECT_EQ(fault.value, expected[i].value);
+        EXPECT_EQ(fault.reason, expected[i].reason);
+    }
+    EXPECT_EQ(seen, check.faultRows);
+    // The box is the first fault's message, as before, over the count.
+    EXPECT_EQ(check.errors, std::vector<std::wstring>{Listed(check.faultRows[0].Message(), 7)});
+    // The first kind out of order is still row 5's, hidden by its amount.
+    EXPECT_EQ(check.wrongRow, 5);
+}
+
+TEST_F(SplitterTest, AQuoteLeftOpenEndsTheList) {
+    const std::string text = kHeader + DataLine(1, "02/01/2025", "E", "x") + DataLine(2, "02/01/2025", "\"E", "1,00") +
+                             DataLine(3, "02/01/2025", "Z", "y") + DataLine(4, "02/01/2025", "P", "z");
+    int seen = 0;
+    options.faultRow = [&](const FaultRow&) { ++seen; };
+    const CheckResult check = Check(data.Write("movimenti.csv", text));
+    // The rows after it are still counted.
+    EXPECT_EQ(check.rows, 4);
+    ASSERT_EQ(check.faultRows.size(), 2u);
+    EXPECT_EQ(check.moreFaultRows, 0);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(check.faultRows[1].row, 2);
+    EXPECT_EQ(check.faultRows[1].field, "");
+    EXPECT_EQ(check.faultRows[1].reason,
+              L"ha virgolette non chiuse: il valore che comincia con le virgolette deve finire con le virgolette "
+              L"sulla stessa riga");
+    EXPECT_EQ(check.errors, std::vector<std::wstring>{Listed(check.faultRows[0].Message(), 2)});
+}
+
+TEST_F(SplitterTest, PastTheKeptFaultyRowsOnlyTheirCountIsKeptButEachIsHandedOn) {
+    const int faulty = RowCheck::kKept + 250;
+    std::string text = kHeader;
+    for (int i = 1; i <= faulty + 1; ++i) text += DataLine(i, "02/01/2025", "E", i == 1 ? "0,00" : "?");
+    std::vector<int> seen;
+    options.faultRow = [&](const FaultRow& fault) { seen.push_back(fault.row); };
+    const CheckResult check = Check(data.Write("movimenti.csv", text));
+    ASSERT_EQ(check.faultRows.size(), static_cast<std::size_t>(RowCheck::kKept));
+    EXPECT_EQ(check.faultRows.front().row, 2);
+    EXPECT_EQ(check.faultRows.back().row, RowCheck::kKept + 1);
+    EXPECT_EQ(check.moreFaultRows, 250);
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(faulty));
+    EXPECT_EQ(seen.back(), faulty + 1);
+    EXPECT_EQ(check.errors, std::vector<std::wstring>{Listed(check.faultRows[0].Message(), faulty)});
+}
+
 TEST_F(SplitterTest, RefusedChecksNameTheFirstRowOutOfOrder) {
     const CheckResult check =
         Check(data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"x", "0,00"}, {"P", "-1,00"}})));
@@ -180,7 +276,11 @@ TEST_F(SplitterTest, RefusedChecksNameTheFirstRowOutOfOrder) {
     EXPECT_EQ(check.rows, 3);
     EXPECT_EQ(check.wrongRow, 2);
     EXPECT_EQ(check.wrongKind, L"x");
-    EXPECT_EQ(check.errors, std::vector<std::wstring>{WrongKind(2, L"x")});
+    EXPECT_EQ(check.errors, std::vector<std::wstring>{Listed(WrongKind(2, L"x"), 1)});
+    ASSERT_EQ(check.faultRows.size(), 1u);
+    EXPECT_EQ(check.faultRows[0].Message(), WrongKind(2, L"x"));
+    EXPECT_EQ(check.faultRows[0].field, "TIPO_ACCOUNT");
+    EXPECT_EQ(check.faultRows[0].value, "x");
     EXPECT_FALSE(splitter.CanRun());
     // Refused, the run writes nothing.
     const RunResult run = splitter.Run(options);
