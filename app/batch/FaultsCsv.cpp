@@ -35,20 +35,21 @@ std::string Line(const FaultRow& fault) {
 
 }  // namespace
 
-void FaultsCsv::Add(const FaultRow& fault) {
-    if (FFailed) return;
-    std::string bytes;
+bool FaultsCsv::Begin() {
+    platform::SystemError error;
+    FStream = platform::Stream::Open(FPath, "wb", error);
     if (!FStream) {
-        platform::SystemError error;
-        FStream = platform::Stream::Open(FPath, "wb", error);
-        if (!FStream) {
-            Fail(std::move(error));
-            return;
-        }
-        bytes = kHeader;
+        Fail(std::move(error));
+        return false;
     }
-    bytes += Line(fault);
-    if (!FStream->Write(bytes.data(), bytes.size())) Fail(FStream->Failure());
+    if (!FStream->Write(kHeader, sizeof kHeader - 1)) Fail(FStream->Failure());
+    return !FFailed;
+}
+
+void FaultsCsv::Add(const FaultRow& fault) {
+    if (FFailed || (!FStream && !Begin())) return;
+    const std::string line = Line(fault);
+    if (!FStream->Write(line.data(), line.size())) Fail(FStream->Failure());
 }
 
 void FaultsCsv::Fail(std::optional<platform::SystemError> failure) {
@@ -58,6 +59,9 @@ void FaultsCsv::Fail(std::optional<platform::SystemError> failure) {
 }
 
 std::optional<std::wstring> FaultsCsv::Close() {
+    // No faulty row: the file says so with its header alone, so that an
+    // earlier list cannot be taken for this one.
+    if (!FStream && !FFailed) Begin();
     if (FStream) {
         if (!FStream->Close()) Fail(FStream->Failure());
         FStream.reset();

@@ -19,11 +19,13 @@ public:
     // Writes the row, the header before the first; the file is made, or
     // replaced, with the first row. After a failure nothing more is written.
     void Add(const FaultRow& fault);
-    // Ends the file: the message of the first failure, none when every row
-    // went in or none came.
+    // Ends the file, made with its header alone when no row came: the
+    // message of the first failure, none when every row went in.
     std::optional<std::wstring> Close();
 
 private:
+    // Makes or replaces the file and writes the header; false on failure.
+    bool Begin();
     void Fail(std::optional<platform::SystemError> failure);
 
     std::string FPath;

@@ -400,15 +400,16 @@ TEST(BatchFaults, TheFaultsFileHasEveryRowWhereStandardErrorStopsAtAThousand) {
         written.ends_with("\r\n1002;1003;IMPORTO_RIGA;x;\"ha IMPORTO_RIGA \"\"x\"\"" + kNotAnAmount + "\"\r\n"));
 }
 
-TEST(BatchFaults, NoFaultsFileForACleanSource) {
+// A clean source replaces an earlier list with the header alone.
+TEST(BatchFaults, ACleanSourceLeavesAListOfNoRows) {
     TempFolder elsewhere;
-    const std::string faults = elsewhere / "errori.csv";
+    const std::string faults = elsewhere.Write("errori.csv", "1;2;IMPORTO_RIGA;x;di un controllo precedente\r\n");
     const auto run = BatchRun::OfFixture("header_text.csv");
     run->Run({"--faults", faults});
     SCOPED_TRACE(run->Context());
     EXPECT_EQ(run->Result().exitStatus, 0);
     EXPECT_EQ(run->Result().err, "");
-    EXPECT_FALSE(fs::exists(TempFolder::PathOf(faults)));
+    EXPECT_EQ(TempFolder::Read(faults), "\xEF\xBB\xBFriga di dati;riga del file;campo;valore;motivo\r\n");
 }
 
 TEST(BatchFaults, AFaultsFileThatCannotBeWrittenFailsWithItsCause) {
