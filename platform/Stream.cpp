@@ -161,7 +161,9 @@ private:
 std::unique_ptr<Stream> Stream::Open(const std::string& path, const char* mode, SystemError& error) {
     IgnoreFileSizeSignal();
 #if defined(ZIRORUZE_MEMORY_FILES)
-    if (std::FILE* held = memory::Open(path, mode)) return Adopt(held, path, memory::kStreamBufferSize);
+    // glibc reads an unbuffered FILE of its own making byte by byte: the
+    // FILE keeps its buffer.
+    if (std::FILE* held = memory::Open(path, mode)) return Adopt(held, path, memory::kStreamBufferSize, false);
 #endif
     ClearErrors();
     std::FILE* file = faults::Fails(OpenKind(mode), path) ? nullptr : FileOpen(path, mode);
@@ -183,9 +185,9 @@ std::unique_ptr<Stream> Stream::CreateNew(const std::string& path, SystemError& 
     return Adopt(file, path);
 }
 
-std::unique_ptr<Stream> Stream::Adopt(std::FILE* file, std::string path, std::size_t bufferSize) {
+std::unique_ptr<Stream> Stream::Adopt(std::FILE* file, std::string path, std::size_t bufferSize, bool unbuffered) {
     // The stream buffers; the FILE passes every call straight to the system.
-    std::setvbuf(file, nullptr, _IONBF, 0);
+    if (unbuffered) std::setvbuf(file, nullptr, _IONBF, 0);
     auto stream =
         std::unique_ptr<Stream>(new Stream(file, std::move(path), std::make_unique_for_overwrite<char[]>(bufferSize)));
     stream->bufferSize_ = bufferSize;

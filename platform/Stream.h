@@ -102,8 +102,10 @@ private:
     enum class Mode : std::uint8_t { Idle, Reading, Writing };
 
     Stream(std::FILE* file, std::string path, std::unique_ptr<char[]> buffer);
-    // Takes an open FILE and buffers of bufferSize bytes for it.
-    static std::unique_ptr<Stream> Adopt(std::FILE* file, std::string path, std::size_t bufferSize = kBufferSize);
+    // Takes an open FILE and buffers of bufferSize bytes for it; the FILE
+    // is made unbuffered unless told otherwise.
+    static std::unique_ptr<Stream> Adopt(std::FILE* file, std::string path, std::size_t bufferSize = kBufferSize,
+                                         bool unbuffered = true);
 
     int Underflow();
     // Reads ahead into the empty buffer; false at the end or on an error.
