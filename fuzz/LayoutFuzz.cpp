@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     OrnTrack track;
     if (!track.LoadLayout(layout.c_str())) return 0;
 
-    const std::string dataPath = fuzz::ScratchFolder() + "/layout.dat";
+    const std::string dataPath = fuzz::WriteInput("layout.dat", nullptr, 0);
     if (!track.Open(dataPath.c_str(), omCreate)) return 0;
     for (std::int32_t type = 0; type < track.FTypeCount && type < 4; ++type) {
         track.NewRecord(type);

@@ -11,6 +11,9 @@
 #include <cstdlib>
 
 #include "platform/FaultHooks.h"
+#if defined(ZIRORUZE_MEMORY_FILES)
+#include "platform/MemoryFiles.h"
+#endif
 #include "platform/NativeFile.h"
 #include "platform/Text.h"
 #include "platform/Wildcard.h"
@@ -119,6 +122,9 @@ std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& dat
 }
 
 PathKind KindOf(const std::string& path) {
+#if defined(ZIRORUZE_MEMORY_FILES)
+    if (memory::Holds(path)) return PathKind::File;
+#endif
     struct stat st {};
     if (path.empty() || faults::Fails(Operation::Stat, path) || stat(path.c_str(), &st) != 0) return PathKind::Missing;
     return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;

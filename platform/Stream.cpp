@@ -19,6 +19,9 @@
 #include <utility>
 
 #include "platform/FaultHooks.h"
+#if defined(ZIRORUZE_MEMORY_FILES)
+#include "platform/MemoryFiles.h"
+#endif
 #include "platform/NativeFile.h"
 
 namespace platform {
@@ -157,6 +160,11 @@ private:
 
 std::unique_ptr<Stream> Stream::Open(const std::string& path, const char* mode, SystemError& error) {
     IgnoreFileSizeSignal();
+#if defined(ZIRORUZE_MEMORY_FILES)
+    // glibc reads an unbuffered FILE of its own making byte by byte: the
+    // FILE keeps its buffer.
+    if (std::FILE* held = memory::Open(path, mode)) return Adopt(held, path, memory::kStreamBufferSize, false);
+#endif
     ClearErrors();
     std::FILE* file = faults::Fails(OpenKind(mode), path) ? nullptr : FileOpen(path, mode);
     if (file == nullptr) {
@@ -177,11 +185,12 @@ std::unique_ptr<Stream> Stream::CreateNew(const std::string& path, SystemError& 
     return Adopt(file, path);
 }
 
-std::unique_ptr<Stream> Stream::Adopt(std::FILE* file, std::string path) {
+std::unique_ptr<Stream> Stream::Adopt(std::FILE* file, std::string path, std::size_t bufferSize, bool unbuffered) {
     // The stream buffers; the FILE passes every call straight to the system.
-    std::setvbuf(file, nullptr, _IONBF, 0);
+    if (unbuffered) std::setvbuf(file, nullptr, _IONBF, 0);
     auto stream =
-        std::unique_ptr<Stream>(new Stream(file, std::move(path), std::make_unique_for_overwrite<char[]>(kBufferSize)));
+        std::unique_ptr<Stream>(new Stream(file, std::move(path), std::make_unique_for_overwrite<char[]>(bufferSize)));
+    stream->bufferSize_ = bufferSize;
     stream->base_ = FileTell(file);
     return stream;
 }
@@ -265,7 +274,7 @@ bool Stream::Fill() {
     }
     // Reading on through a file: the next buffer is read while this one is
     // used. A short read is the end, or near it.
-    if (onwards && got == kBufferSize && StartWorker()) {
+    if (onwards && got == bufferSize_ && StartWorker()) {
         job_ = Job::ReadAhead;
         worker_->Start(&Stream::ReadAhead);
     }
@@ -336,10 +345,10 @@ bool Stream::Write(const void* data, std::size_t size) {
         mode_ = Mode::Writing;
         pending_ = 0;
     }
-    if (pending_ + size > kBufferSize && !PassOn()) {
+    if (pending_ + size > bufferSize_ && !PassOn()) {
         return false;
     }
-    if (size >= kBufferSize) {
+    if (size >= bufferSize_) {
         if (!Finish()) {
             return false;
         }
@@ -382,7 +391,7 @@ bool Stream::StartWorker() {
         return true;
     }
     try {
-        spare_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+        spare_ = std::make_unique_for_overwrite<char[]>(bufferSize_);
         worker_ = std::make_unique<Worker>(*this);
     } catch (const std::system_error&) {
         // No thread to be had: the stream does its own reading and writing.
@@ -403,7 +412,7 @@ void Stream::WriteBehind() {
 }
 
 std::size_t Stream::ReadIn(char* buffer, std::error_code& code) {
-    const std::size_t room = faults::Room(Operation::Read, path_, kBufferSize, code);
+    const std::size_t room = faults::Room(Operation::Read, path_, bufferSize_, code);
     ClearErrors();
     const std::size_t got = std::fread(buffer, 1, room, file_);
     if (std::ferror(file_) != 0) {

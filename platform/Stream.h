@@ -102,8 +102,10 @@ private:
     enum class Mode : std::uint8_t { Idle, Reading, Writing };
 
     Stream(std::FILE* file, std::string path, std::unique_ptr<char[]> buffer);
-    // Takes an open FILE and buffers for it.
-    static std::unique_ptr<Stream> Adopt(std::FILE* file, std::string path);
+    // Takes an open FILE and buffers of bufferSize bytes for it; the FILE
+    // is made unbuffered unless told otherwise.
+    static std::unique_ptr<Stream> Adopt(std::FILE* file, std::string path, std::size_t bufferSize = kBufferSize,
+                                         bool unbuffered = true);
 
     int Underflow();
     // Reads ahead into the empty buffer; false at the end or on an error.
@@ -143,6 +145,8 @@ private:
     std::FILE* file_;
     std::string path_;
     std::unique_ptr<char[]> buffer_;
+    // kBufferSize, but for a file held in memory in a fuzz or test build.
+    std::size_t bufferSize_ = kBufferSize;
     // The buffer the worker reads into or writes from, while job_ runs.
     std::unique_ptr<char[]> spare_;
     std::unique_ptr<Worker> worker_;
