@@ -70,17 +70,6 @@ std::wstring CauseWords(const std::error_code& code) {
     return L"(codice " + std::to_wstring(code.value()) + L")";
 }
 
-std::wstring ThrownText(const std::exception_ptr& thrown) {
-    if (!thrown) return {};
-    try {
-        std::rethrow_exception(thrown);
-    } catch (const std::wstring& text) {
-        return text;
-    } catch (...) {
-        return L"?";
-    }
-}
-
 // A program folder with the bundled layout, and a data folder with the
 // source and the complete result of an earlier run.
 class Scene {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -12,6 +13,18 @@
 #include "platform/Text.h"
 
 namespace fixtures {
+
+// The text a lower layer threw, or empty.
+inline std::wstring ThrownText(const std::exception_ptr& thrown) {
+    if (!thrown) return {};
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::wstring& text) {
+        return text;
+    } catch (...) {
+        return L"?";
+    }
+}
 
 inline const wchar_t* const kPassed = L"Controlli preliminari superati";
 inline const wchar_t* const kFailed = L"Controlli preliminari falliti";

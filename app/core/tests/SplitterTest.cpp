@@ -21,18 +21,6 @@ using namespace fixtures;
 
 namespace {
 
-// The text a lower layer threw, or empty.
-std::wstring ThrownText(const std::exception_ptr& thrown) {
-    if (!thrown) return {};
-    try {
-        std::rethrow_exception(thrown);
-    } catch (const std::wstring& text) {
-        return text;
-    } catch (...) {
-        return L"?";
-    }
-}
-
 // The core with the bundled layout in a program folder; sources in another.
 class SplitterTest : public ::testing::Test {
 protected:
