@@ -54,11 +54,10 @@ std::optional<std::wstring> OutputReservation::Take(const OutputPlace& place, Or
     FLock = platform::FolderLock::Take(path, outcome, error);
     if (outcome == platform::FolderLock::Outcome::Busy) return texts::FolderBusy(place.folder);
     if (!FLock) return texts::WithCause(texts::FolderNotReserved(place.folder), Causes::Of(error));
-    // Made anew, never opened where they stand; one that cannot go makes
-    // its own failure known when it is made.
+    // Made anew, never opened where they stand; one missing needs nothing,
+    // one that cannot go makes its own failure known when it is made.
     for (const std::wstring* own : {&place.templateFile, &place.temporary})
-        if (platform::EntryOf(platform::WideToPath(*own)) != platform::EntryKind::Missing)
-            platform::DeleteFile(platform::WideToPath(*own), error);
+        platform::DeleteFile(platform::WideToPath(*own), error);
     return std::nullopt;
 }
 
