@@ -17,15 +17,39 @@ const char kLayout[] =
     "1) 1 4 Uno ALIAS=UNO\r\n2) 5 6 Due ALIAS=DUE\r\n"
     "3) 11 1 Tre ALIAS=TRE\r\n4) 12 8 Quattro ALIAS=QUATTRO TYPE=ftFloat\r\n";
 
-// A track on the data file; null when the file cannot be opened.
-std::unique_ptr<OrnHyperTrack> Open(const std::string& layout, const std::string& path) {
-    auto track = std::make_unique<OrnHyperTrack>();
-    if (!track->LoadLayout(layout.c_str())) abort();
-    track->SetFilePath(path.c_str());
-    track->SetMode(omReadOnly);
-    if (!track->SetActive(true)) return nullptr;
-    return track;
+// A track of the layout, loaded once: loading it anew for every input would
+// cost more than reading the input.
+OrnHyperTrack& Track(int which) {
+    static const std::string layout =
+        fuzz::WriteInput("delimited.trk", reinterpret_cast<const std::uint8_t*>(kLayout), sizeof kLayout - 1);
+    static OrnHyperTrack* const tracks = [] {
+        auto* loaded = new OrnHyperTrack[3];
+        for (int i = 0; i < 3; ++i) {
+            if (!loaded[i].LoadLayout(layout.c_str())) abort();
+            loaded[i].SetMode(omReadOnly);
+        }
+        return loaded;
+    }();
+    return tracks[which];
 }
+
+// The track opened on the data file, closed again when the input is done;
+// null when the file cannot be opened.
+struct Opened {
+    Opened(int which, const std::string& path) : track(&Track(which)) {
+        track->SetFilePath(path.c_str());
+        if (!track->SetActive(true)) track = nullptr;
+    }
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+    ~Opened() {
+        if (track != nullptr) track->SetActive(false);
+    }
+    OrnHyperTrack* operator->() const { return track; }
+    explicit operator bool() const { return track != nullptr; }
+
+    OrnHyperTrack* track;
+};
 
 // FloatOf gives AsFloat's number, to the bit.
 void CompareFloat(const std::string& value) {
@@ -56,9 +80,9 @@ void CompareFloat(const std::string& value) {
 
 // Reads the file twice side by side: every record with ReadRecord, and
 // plain lines where ReadPlainLine takes them.
-void ComparePlainLines(const std::string& layout, const std::string& path) {
-    const auto whole = Open(layout, path);
-    const auto plain = Open(layout, path);
+void ComparePlainLines(const std::string& path) {
+    const Opened whole(1, path);
+    const Opened plain(2, path);
     if (!whole || !plain) return;
     OrnHyperTrack::PlainLine line;
     for (int i = 0; i < 10000; ++i) {
@@ -83,19 +107,18 @@ void ComparePlainLines(const std::string& layout, const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string layout =
-        fuzz::WriteInput("delimited.trk", reinterpret_cast<const std::uint8_t*>(kLayout), sizeof kLayout - 1);
     const std::string path = fuzz::WriteInput("delimited.csv", data, size);
-
-    const auto track = Open(layout, path);
-    if (!track) return 0;
-    track->CountColumns();
-    for (int i = 0; i < 10000 && track->ReadRecord(-1); ++i) {
-        track->ActiveRecord()->FindField("QUATTRO")->AsFloat();
-        track->BuildLine(0);
+    {
+        const Opened track(0, path);
+        if (!track) return 0;
+        track->CountColumns();
+        for (int i = 0; i < 10000 && track->ReadRecord(-1); ++i) {
+            track->ActiveRecord()->FindField("QUATTRO")->AsFloat();
+            track->BuildLine(0);
+        }
+        track->Rewind();
+        track->ReadRecord(-1);
     }
-    track->Rewind();
-    track->ReadRecord(-1);
-    ComparePlainLines(layout, path);
+    ComparePlainLines(path);
     return 0;
 }

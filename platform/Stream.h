@@ -29,7 +29,13 @@ public:
     // Large enough that reading and writing cost few system calls and few
     // hand-overs to the worker, small enough that three open tracks, two of
     // them with a spare buffer, stay well inside the memory budget.
+#if defined(ZIRORUZE_FUZZ)
+    // Fuzz builds keep it small: every input crosses the buffer's end, and
+    // no input pays for a large allocation under the sanitizers.
+    static constexpr std::size_t kBufferSize = 4096;
+#else
     static constexpr std::size_t kBufferSize = 512 * 1024;
+#endif
 
     // stdio mode text ("rb", "rb+", "wb+"); null when the file cannot be
     // opened, the error saying why: an Open for "r", a Write for "r+", a
