@@ -1,5 +1,6 @@
 #include "app/core/LayoutAccess.h"
 
+#include "app/core/Texts.h"
 #include "platform/FileSystem.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
@@ -50,6 +51,6 @@ std::optional<std::wstring> LayoutAccess::FileProblem(const std::wstring& path) 
     const EntryKind kind = platform::TargetOf(file);
     platform::SystemError error;
     if (kind == EntryKind::File && platform::Stream::Open(file, "rb", error) != nullptr) return std::nullopt;
-    return L"Impossibile leggere il file tracciato record " + path + L" (" + Reason(kind, EntryKind::File) +
+    return texts::LayoutUnreadable(path) + L" (" + Reason(kind, EntryKind::File) +
            L"): controlla il file e i suoi permessi";
 }

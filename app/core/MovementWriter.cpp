@@ -256,7 +256,7 @@ std::optional<std::wstring> MovementWriter::TemplateProblem(OrnHyperTrack& templ
     // write that fails now would give transit rows without its values.
     if (templ.FOptions.Has(feRecOverflow))
         return texts::RowTooLong(RowCheck::RowName(1, firstLine), templ.FRecordLength);
-    if (templ.FileSize() <= 0 || templ.FOptions.Has(feIOError))
+    if (templ.FileSize() <= 0 || templ.FOptions.Has(feIOError) || templ.Failure())
         return Causes::CannotWrite(platform::PathToWide(templ.FilePath()), templ.Failure());
     return std::nullopt;
 }

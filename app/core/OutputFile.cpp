@@ -35,7 +35,7 @@ bool OutputFile::Close() {
     if (FTrack->FStream && FTrack->FStream->Failure()) FFailure = FTrack->FStream->Failure();
     if (!FFailure && FTrack->Failure()) FFailure = FTrack->Failure();
     FTrack->SetActive(false);
-    return synced && !FTrack->FOptions.Has(feIOError);
+    return synced && !FFailure && !FTrack->FOptions.Has(feIOError);
 }
 
 bool OutputFile::Commit() {

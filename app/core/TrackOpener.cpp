@@ -43,7 +43,11 @@ std::unique_ptr<OrnHyperTrack> TrackOpener::Open(const std::wstring& path, std::
     const std::string layout = LayoutPath();
     if (!track->LoadLayout(layout.c_str())) {
         // A layout that cannot be read is not a broken one.
-        errors.push_back(LayoutAccess::FileProblem(platform::PathToWide(layout)).value_or(texts::kLayoutRefused));
+        const std::wstring layoutPath = platform::PathToWide(layout);
+        if (const auto& failure = track->LayoutFailure())
+            errors.push_back(texts::WithCause(texts::LayoutUnreadable(layoutPath), Causes::Of(*failure)));
+        else
+            errors.push_back(LayoutAccess::FileProblem(layoutPath).value_or(texts::kLayoutRefused));
         return nullptr;
     }
     KeepAmountAndAccountWhole(*track);
