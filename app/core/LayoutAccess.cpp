@@ -42,7 +42,7 @@ std::optional<std::wstring> LayoutAccess::FolderProblem(const std::wstring& fold
     // Looked at without its separator, which would make a file read as missing.
     const EntryKind kind = platform::TargetOf(path.size() > 1 ? path.substr(0, path.size() - 1) : path);
     if (kind == EntryKind::Folder && Listable(path)) return std::nullopt;
-    return L"La cartella dei tracciati record " + folder + L" non si può leggere (" + Reason(kind, EntryKind::Folder) +
+    return texts::LayoutsFolderUnreadable(folder) + L" (" + Reason(kind, EntryKind::Folder) +
            L"): controlla che esista e di avere il permesso di leggerla";
 }
 

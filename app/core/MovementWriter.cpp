@@ -145,7 +145,8 @@ bool MovementWriter::WriteMovement(bool& full) {
 
     // The template row, read back from its file for every transit row.
     FTemplate.Rewind();
-    if (!FTemplate.ReadRecord(-1)) return Fail(CannotWrite(FTemplate));
+    // A failed positioning or read would give a row other than the template's.
+    if (!FTemplate.ReadRecord(-1) || FTemplate.Failure()) return Fail(CannotWrite(FTemplate));
     if (!CopyRow(FOutput, FTemplate, true)) return Fail(texts::CannotWrite(FOutputPath));
     full = FMovPrg == FRowLimit;
     return true;
