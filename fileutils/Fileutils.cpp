@@ -283,7 +283,12 @@ int OrnFileUtilities::SearchFirst(const char* folder, std::string& name, std::st
     }
     platform::SystemError error;
     auto handle = FFileSystem->FindFirst(platform::PathToWide(pattern), FFindData, error);
-    if (!handle) return -2;
+    if (!handle) {
+        // A folder that could not be read is no empty one.
+        FFailure.reset();
+        if (error.code) FFailure = error;
+        return -2;
+    }
     const auto slot = static_cast<std::size_t>(level);
     FSearchHandles[slot] = std::move(handle);
     FSearchTop = level;

@@ -96,7 +96,8 @@ public:
     // and, where the system refused, Failure; earlier levels stay.
     bool CreateFolderPath(const char* folder);
     // Why the last JoinSections or CreateFolderPath failed; empty after one
-    // that succeeded.
+    // that succeeded. Failure also holds why the last SearchFirst that found
+    // nothing could not read its folder.
     const std::wstring& FailureText() const { return FFailureText; }
     const std::optional<platform::SystemError>& Failure() const { return FFailure; }
     // Null stands for GetFullPath.

@@ -164,6 +164,7 @@ OrnRecord* OrnTrack::Type(std::int32_t number) const {
 
 bool OrnTrack::LoadLayout(const char* path) {
     FLoaded = false;
+    FLayoutFailure.reset();
     DropFileLineMode();
     if (path == nullptr) {
         return false;
@@ -175,11 +176,19 @@ bool OrnTrack::LoadLayout(const char* path) {
     OrnFile layout(true);
     layout.SetRecordLength(kLayoutLineLength);
     if (kind != platform::PathKind::File || !layout.Open(path, omReadOnly)) {
+        FLayoutFailure = layout.Failure();
         FOptions.Set(feLayoutNotOpened);
         return false;
     }
-    const bool loaded = ReadLayout(layout);
+    bool loaded = ReadLayout(layout);
     layout.Close();
+    // A layout read only in part, or read again after a failed read, is
+    // not taken: whatever was read of it.
+    if (layout.Failure()) {
+        FLayoutFailure = layout.Failure();
+        FOptions.Set(feLayoutNotOpened);
+        loaded = false;
+    }
     FLoaded = loaded;
     return loaded;
 }

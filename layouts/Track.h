@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,7 +46,12 @@ public:
     virtual bool PostRecord(std::int32_t number);
     virtual bool PostRecordFillId(std::int32_t number, char fill);
 
+    // False when the layout cannot be read or is not a layout; a failure
+    // of the system on the way is kept (LayoutFailure).
     bool LoadLayout(const char* path);
+    // The system's failure that stopped the last LoadLayout, or the first
+    // one it met, however its reading went on.
+    const std::optional<platform::SystemError>& LayoutFailure() const { return FLayoutFailure; }
     void SetTypeCount(std::int32_t count);
     void FreeTypes();
     void PrepareType(std::int32_t number);
@@ -64,6 +70,7 @@ public:
 
     bool FVarLen = false;
     bool FLoaded = false;
+    std::optional<platform::SystemError> FLayoutFailure;
     std::string FTrackName;
     std::int32_t FTypeCount = -1;
     std::int32_t FActiveType = -1;

@@ -45,15 +45,6 @@ std::FILE* FileOpen(const std::string& path, const char* mode) {
 #endif
 }
 
-bool FileSeek(std::FILE* file, const std::string& path, std::int64_t offset, int origin) {
-    if (faults::Fails(Operation::Seek, path)) return false;
-#if defined(_WIN32)
-    return _fseeki64(file, offset, origin) == 0;
-#else
-    return fseeko(file, static_cast<off_t>(offset), origin) == 0;
-#endif
-}
-
 // The largest file size any stream may write while a FullDisk lives; -1
 // without one. Atomic, as the streams' workers write too.
 std::atomic<std::int64_t> fullDiskLimit{-1};
@@ -80,6 +71,19 @@ std::error_code CallError() {
 void ClearErrors() {
     ClearLastError();
     errno = 0;
+}
+
+// The system's code when the positioning fails.
+bool FileSeek(std::FILE* file, const std::string& path, std::int64_t offset, int origin, std::error_code& code) {
+    ClearErrors();
+    bool placed = !faults::Fails(Operation::Seek, path);
+#if defined(_WIN32)
+    placed = placed && _fseeki64(file, offset, origin) == 0;
+#else
+    placed = placed && fseeko(file, static_cast<off_t>(offset), origin) == 0;
+#endif
+    if (!placed) code = CallError();
+    return placed;
 }
 
 Operation OpenOperation(const char* mode) {
@@ -197,6 +201,13 @@ std::unique_ptr<Stream> Stream::Adopt(std::FILE* file, std::string path, std::si
 
 Stream::Stream(std::FILE* file, std::string path, std::unique_ptr<char[]> buffer)
     : file_(file), path_(std::move(path)), buffer_(std::move(buffer)), next_(buffer_.get()), end_(buffer_.get()) {}
+
+bool Stream::Place(std::int64_t offset, int origin) {
+    std::error_code code;
+    if (FileSeek(file_, path_, offset, origin, code)) return true;
+    Keep(Operation::Seek, code);
+    return false;
+}
 
 void Stream::Keep(Operation operation, std::error_code code) {
     if (!failure_) failure_ = SystemError{operation, path_, code};
@@ -328,7 +339,7 @@ bool Stream::Settle() {
     } else if (mode_ == Mode::Reading && base_ >= 0) {
         base_ += next_ - buffer_.get();
     }
-    if (mode_ != Mode::Idle && (base_ < 0 || !FileSeek(file_, path_, base_, SEEK_SET))) {
+    if (mode_ != Mode::Idle && (base_ < 0 || !Place(base_, SEEK_SET))) {
         base_ = -1;
     }
     next_ = end_ = buffer_.get();
@@ -452,7 +463,7 @@ bool Stream::Finish() {
     if (job == Job::ReadAhead) {
         // The file goes back to the end of the bytes the caller has.
         if (jobSize_ > 0) {
-            FileSeek(file_, path_, -static_cast<std::int64_t>(jobSize_), SEEK_CUR);
+            Place(-static_cast<std::int64_t>(jobSize_), SEEK_CUR);
         }
         return true;
     }
@@ -498,7 +509,7 @@ bool Stream::Seek(std::int64_t offset, int origin) {
         offset <= base_ + (end_ - buffer_.get())) {
         Finish();
         std::clearerr(file_);
-        if (FileSeek(file_, path_, 0, SEEK_CUR)) {
+        if (Place(0, SEEK_CUR)) {
             next_ = buffer_.get() + (offset - base_);
             atEnd_ = false;
             readFailed_ = false;
@@ -512,7 +523,7 @@ bool Stream::Seek(std::int64_t offset, int origin) {
         failed_ = false;
         return false;
     }
-    if ((origin == SEEK_SET && offset < 0) || !FileSeek(file_, path_, offset, origin)) {
+    if ((origin == SEEK_SET && offset < 0) || !Place(offset, origin)) {
         return false;
     }
     base_ = origin == SEEK_SET ? offset : FileTell(file_);
@@ -524,17 +535,26 @@ bool Stream::Seek(std::int64_t offset, int origin) {
 std::int64_t Stream::Length() {
     // A length without the bytes that failed to reach the file would pass
     // for the length of what was written.
-    if (file_ == nullptr || !Flush() || faults::Fails(Operation::Size, path_)) {
+    if (file_ == nullptr || !Flush()) {
+        return -1;
+    }
+    ClearErrors();
+    if (faults::Fails(Operation::Size, path_)) {
+        Keep(Operation::Size, CallError());
         return -1;
     }
     // The FILE stands at the end of what is buffered; it is put back there.
     const std::int64_t here = FileTell(file_);
-    if (here < 0 || !FileSeek(file_, path_, 0, SEEK_END)) {
+    if (here < 0) {
+        Keep(Operation::Size, CallError());
+        return -1;
+    }
+    if (!Place(0, SEEK_END)) {
         return -1;
     }
     const std::int64_t length = FileTell(file_);
-    FileSeek(file_, path_, here, SEEK_SET);
-    return length;
+    if (length < 0) Keep(Operation::Size, CallError());
+    return Place(here, SEEK_SET) ? length : -1;
 }
 
 }  // namespace platform

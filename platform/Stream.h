@@ -11,7 +11,8 @@
 // and close reports it, until a positioning reports it or the close.
 // A read that fails ends the reading as the end of the file does, until the
 // next positioning, but AtEnd stays false. The first failure of a read, a
-// write or a sync is kept with the system's code (Failure).
+// write, a sync, a positioning or a measure is kept with the system's code
+// (Failure).
 
 #include <cstdint>
 #include <cstdio>
@@ -73,7 +74,8 @@ public:
     bool Write(const void* data, std::size_t size);
     // Whether a read met the end of the file; false after a failed read.
     bool AtEnd() const { return atEnd_; }
-    // The first read, write or sync that failed, kept until the stream goes.
+    // The first read, write, sync, positioning or measure that failed, kept
+    // until the stream goes.
     const std::optional<SystemError>& Failure() const { return failure_; }
 
     // -1 when the position is unknown.
@@ -125,6 +127,8 @@ private:
     void Failed(std::error_code code);
     // Keeps the first failure.
     void Keep(Operation operation, std::error_code code);
+    // Positions the file; a failure is kept.
+    bool Place(std::int64_t offset, int origin);
     // The reading of `got` bytes into the buffer by fread has ended: a
     // failure is kept and ends the reading.
     void NoteRead(std::size_t got, std::error_code code);

@@ -420,7 +420,8 @@ std::int32_t OrnFile::ReadLine(std::int32_t maxLength, bool filter) {
         const int byte = stream.GetByte();
         if (byte == EOF || byte == kEofByte) {
             if (byte == EOF) EndOfStream();
-            if (i == 0) return -1;
+            // A line cut by a read that failed is no line.
+            if (i == 0 || FOptions.Has(feIOError)) return -1;
             record[i] = '\0';
             return i;
         }

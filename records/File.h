@@ -74,8 +74,11 @@ public:
     // that succeeded.
     const std::wstring& OpenFailureText() const { return FOpenFailureText; }
     // The first system failure since the file was last opened: the open
-    // itself, or a read, write or sync of its stream. Kept after the close.
-    const std::optional<platform::SystemError>& Failure() const { return FFailure; }
+    // itself, or a read, write, sync, positioning or measure of its stream,
+    // even one a later positioning made good. Kept after the close.
+    const std::optional<platform::SystemError>& Failure() const {
+        return FFailure || !FStream ? FFailure : FStream->Failure();
+    }
     std::int32_t FileSize();
     std::int32_t GetPosition(int unit);
     bool AppendText(const char* text, std::int32_t length, bool clearFirst);

@@ -1,5 +1,6 @@
 #include "app/core/LayoutAccess.h"
 
+#include "app/core/Texts.h"
 #include "platform/FileSystem.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
@@ -41,7 +42,7 @@ std::optional<std::wstring> LayoutAccess::FolderProblem(const std::wstring& fold
     // Looked at without its separator, which would make a file read as missing.
     const EntryKind kind = platform::TargetOf(path.size() > 1 ? path.substr(0, path.size() - 1) : path);
     if (kind == EntryKind::Folder && Listable(path)) return std::nullopt;
-    return L"La cartella dei tracciati record " + folder + L" non si può leggere (" + Reason(kind, EntryKind::Folder) +
+    return texts::LayoutsFolderUnreadable(folder) + L" (" + Reason(kind, EntryKind::Folder) +
            L"): controlla che esista e di avere il permesso di leggerla";
 }
 
@@ -50,6 +51,6 @@ std::optional<std::wstring> LayoutAccess::FileProblem(const std::wstring& path) 
     const EntryKind kind = platform::TargetOf(file);
     platform::SystemError error;
     if (kind == EntryKind::File && platform::Stream::Open(file, "rb", error) != nullptr) return std::nullopt;
-    return L"Impossibile leggere il file tracciato record " + path + L" (" + Reason(kind, EntryKind::File) +
+    return texts::LayoutUnreadable(path) + L" (" + Reason(kind, EntryKind::File) +
            L"): controlla il file e i suoi permessi";
 }

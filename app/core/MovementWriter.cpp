@@ -145,7 +145,8 @@ bool MovementWriter::WriteMovement(bool& full) {
 
     // The template row, read back from its file for every transit row.
     FTemplate.Rewind();
-    if (!FTemplate.ReadRecord(-1)) return Fail(CannotWrite(FTemplate));
+    // A failed positioning or read would give a row other than the template's.
+    if (!FTemplate.ReadRecord(-1) || FTemplate.Failure()) return Fail(CannotWrite(FTemplate));
     if (!CopyRow(FOutput, FTemplate, true)) return Fail(texts::CannotWrite(FOutputPath));
     full = FMovPrg == FRowLimit;
     return true;
@@ -256,7 +257,7 @@ std::optional<std::wstring> MovementWriter::TemplateProblem(OrnHyperTrack& templ
     // write that fails now would give transit rows without its values.
     if (templ.FOptions.Has(feRecOverflow))
         return texts::RowTooLong(RowCheck::RowName(1, firstLine), templ.FRecordLength);
-    if (templ.FileSize() <= 0 || templ.FOptions.Has(feIOError))
+    if (templ.FileSize() <= 0 || templ.FOptions.Has(feIOError) || templ.Failure())
         return Causes::CannotWrite(platform::PathToWide(templ.FilePath()), templ.Failure());
     return std::nullopt;
 }

@@ -33,9 +33,10 @@ bool OutputFile::Close() {
     const bool synced = FTrack->FStream && FTrack->FStream->Sync();
     // The stream's own failure, or the track's that kept it.
     if (FTrack->FStream && FTrack->FStream->Failure()) FFailure = FTrack->FStream->Failure();
-    if (!FFailure && FTrack->Failure()) FFailure = FTrack->Failure();
     FTrack->SetActive(false);
-    return synced && !FTrack->FOptions.Has(feIOError);
+    // The close measures the file too.
+    if (!FFailure && FTrack->Failure()) FFailure = FTrack->Failure();
+    return synced && !FFailure && !FTrack->FOptions.Has(feIOError);
 }
 
 bool OutputFile::Commit() {

@@ -43,7 +43,10 @@ std::optional<std::wstring> Splitter::TransitProblem(const SplitterOptions& opti
     if (!options.layoutName) return std::nullopt;
     TrackOpener opener(FFileUtils);
     opener.Choose(options.layoutsFolder, options.layoutName);
-    return TransitAccount::ProblemIn(opener.LayoutPath(), TransitAccount::Written(options.transitAccount));
+    std::optional<std::wstring> problem;
+    const std::string layout = opener.LayoutPath(problem);
+    if (problem) return problem;
+    return TransitAccount::ProblemIn(layout, TransitAccount::Written(options.transitAccount));
 }
 
 std::optional<std::wstring> Splitter::ReserveOutputFolder() {
@@ -148,7 +151,9 @@ void Splitter::Judge(CheckResult& result) {
         Report(*problem);
         return;
     }
-    if (FHeldRun.stage != HeldRun::Stage::Written) FSource.Rewind();
+    // Back to the first data row for the run, when one follows.
+    if (FHeldRun.stage != HeldRun::Stage::Written && FOptions.mode != SplitterOptions::Mode::CheckOnly)
+        FSource.Rewind();
 }
 
 // ---------------------------------------------------------------------------

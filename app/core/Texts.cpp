@@ -31,6 +31,14 @@ std::wstring NoActiveRecord() {
                      L"scegli un tracciato con un solo tipo di record");
 }
 
+std::wstring LayoutUnreadable(const std::wstring& path) {
+    return L"Impossibile leggere il file tracciato record " + path;
+}
+
+std::wstring LayoutsFolderUnreadable(const std::wstring& folder) {
+    return L"La cartella dei tracciati record " + folder + L" non si può leggere";
+}
+
 std::wstring PathUnusable(const std::wstring& source) { return L"Percorso del file non utilizzabile: " + source; }
 
 std::wstring NameTooLong(const std::wstring& name, std::size_t limit) {

@@ -40,6 +40,10 @@ std::wstring NameTooLong(const std::wstring& name, std::size_t limit);
 std::wstring ReadCutShort(const std::wstring& source, std::int64_t at, std::int64_t size);
 std::wstring CannotWrite(const std::wstring& path);
 std::wstring NotOpened(const std::wstring& path);
+// The layout at path, or the folder of the layouts, could not be read; the
+// cause follows.
+std::wstring LayoutUnreadable(const std::wstring& path);
+std::wstring LayoutsFolderUnreadable(const std::wstring& folder);
 std::wstring RowTooLong(const std::wstring& row, std::int32_t recordLength);
 // kind as RowCheck shows a value, within its quotes.
 std::wstring WrongKind(const std::wstring& row, const std::wstring& kind);

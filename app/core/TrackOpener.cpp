@@ -11,7 +11,8 @@ void TrackOpener::Choose(const std::wstring& layoutsFolder, const std::optional<
     FLayoutName = layoutName;
 }
 
-std::string TrackOpener::LayoutPath() {
+std::string TrackOpener::LayoutPath(std::optional<std::wstring>& problem) {
+    problem.reset();
     if (!FLayoutName) return "";
     const std::string folder = platform::WideToPath(FLayoutsFolder);
     const std::string listed = platform::WideToPath(*FLayoutName);
@@ -22,6 +23,9 @@ std::string TrackOpener::LayoutPath() {
     const int level = FFileUtils.SearchFirst(folder.c_str(), name, extension);
     if (level >= 0) {
         FFileUtils.SearchClose(level);
+    } else if (const auto& failure = FFileUtils.Failure()) {
+        problem = texts::WithCause(texts::LayoutsFolderUnreadable(FLayoutsFolder), Causes::Of(*failure));
+        return "";
     } else {
         name = listed;
         extension = "TRK";
@@ -39,11 +43,20 @@ std::unique_ptr<OrnHyperTrack> TrackOpener::Open(const std::wstring& path, std::
         errors.emplace_back(texts::kNoLayoutChosen);
         return nullptr;
     }
+    std::optional<std::wstring> problem;
+    const std::string layout = LayoutPath(problem);
+    if (problem) {
+        errors.push_back(*problem);
+        return nullptr;
+    }
     auto track = std::make_unique<OrnHyperTrack>();
-    const std::string layout = LayoutPath();
     if (!track->LoadLayout(layout.c_str())) {
         // A layout that cannot be read is not a broken one.
-        errors.push_back(LayoutAccess::FileProblem(platform::PathToWide(layout)).value_or(texts::kLayoutRefused));
+        const std::wstring layoutPath = platform::PathToWide(layout);
+        if (const auto& failure = track->LayoutFailure())
+            errors.push_back(texts::WithCause(texts::LayoutUnreadable(layoutPath), Causes::Of(*failure)));
+        else
+            errors.push_back(LayoutAccess::FileProblem(layoutPath).value_or(texts::kLayoutRefused));
         return nullptr;
     }
     KeepAmountAndAccountWhole(*track);

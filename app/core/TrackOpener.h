@@ -18,8 +18,9 @@ public:
 
     void Choose(const std::wstring& layoutsFolder, const std::optional<std::wstring>& layoutName);
     bool Chosen() const { return FLayoutName.has_value(); }
-    // Path of the chosen layout's file; empty when none is chosen.
-    std::string LayoutPath();
+    // Path of the chosen layout's file; empty when none is chosen. problem
+    // says why the layouts' folder could not be searched for it.
+    std::string LayoutPath(std::optional<std::wstring>& problem);
 
     // A track with the chosen layout and path opened in mode (an
     // OrnOpenMode); null, with the messages added to errors, when no layout

@@ -1,5 +1,7 @@
 #include "app/core/TransitAccount.h"
 
+#include "app/core/Causes.h"
+#include "app/core/Texts.h"
 #include "delimited/Hypertrack.h"
 #include "platform/Text.h"
 
@@ -48,7 +50,11 @@ std::optional<std::wstring> TransitAccount::Problem(std::wstring_view account, s
 std::optional<std::wstring> TransitAccount::ProblemIn(const std::string& layoutPath, std::wstring_view account) {
     OrnHyperTrack layout;
     std::int32_t length = -1;
-    if (layout.LoadLayout(layoutPath.c_str()) && layout.FTypeCount == 1 && layout.Type(0) != nullptr) {
+    const bool loaded = layout.LoadLayout(layoutPath.c_str());
+    // The account cannot be measured against a layout that could not be read.
+    if (const auto& failure = layout.LayoutFailure())
+        return texts::WithCause(texts::LayoutUnreadable(platform::PathToWide(layoutPath)), Causes::Of(*failure));
+    if (loaded && layout.FTypeCount == 1 && layout.Type(0) != nullptr) {
         const OrnRecord& record = *layout.Type(0);
         const std::int32_t conto = record.IndexOfField("CONTO");
         if (conto >= 0 && static_cast<std::size_t>(conto) < record.FFields.size() &&

@@ -76,15 +76,16 @@ const CallCase kCalls[] = {
      [](TempFolder& dir) -> std::optional<SystemError> {
          SystemError error;
          auto stream = platform::Stream::Open(dir / "a.txt", "rb", error);
-         if (stream->Seek(2, SEEK_SET)) return std::nullopt;
-         return SystemError{Operation::Seek, dir / "a.txt", {}};
+         // A failed positioning is kept with its cause, as a failed read is.
+         if (!stream->Seek(2, SEEK_SET) && !stream->Failure()) ADD_FAILURE() << "a failed seek kept nothing";
+         return Kept(stream);
      }},
     {"Length", Operation::Size, "a.txt",
      [](TempFolder& dir) -> std::optional<SystemError> {
          SystemError error;
          auto stream = platform::Stream::Open(dir / "a.txt", "rb", error);
-         if (stream->Length() == 5) return std::nullopt;
-         return SystemError{Operation::Size, dir / "a.txt", {}};
+         if (stream->Length() != 5 && !stream->Failure()) ADD_FAILURE() << "a failed measure kept nothing";
+         return Kept(stream);
      }},
     {"Stamp", Operation::Stat, "a.txt",
      [](TempFolder& dir) -> std::optional<SystemError> {
@@ -152,11 +153,9 @@ TEST_P(EveryCall, FailsWithTheCodeAskedFor) {
         const std::optional<SystemError> failure = GetParam().call(dir);
         ASSERT_TRUE(faults.Fired());
         ASSERT_NE(failure, std::nullopt);
-        // Calls that answer a bare false have no code to carry.
-        if (failure->code) {
-            EXPECT_EQ(failure->code, code);
-            EXPECT_EQ(failure->path, Recorded());
-        }
+        EXPECT_EQ(failure->code, code);
+        EXPECT_EQ(failure->operation, GetParam().kind);
+        EXPECT_EQ(failure->path, Recorded());
     }
 }
 

@@ -188,11 +188,13 @@ bool Among(Role role, std::initializer_list<Role> roles) {
 // Failures the workflow has no need to hear of: it does its work whole
 // without the call's answer. The emptying of the output folder and the
 // removal of the template after a run are best done: what stays goes with
-// the next choice. Whatever stands at the name of a file created anew is
+// the next choice; so is the template's closing once the new result has
+// taken its name. Whatever stands at the name of a file created anew is
 // refused by the creation itself, and a file created anew has nothing to
 // read. A read that answers fewer bytes without an error is no failure.
-bool NeedNotBeNoticed(const Fault& fault, Role role) {
+bool NeedNotBeNoticed(const Fault& fault, Role role, bool afterCommit) {
     if (fault.bytes && !fault.code) return true;
+    if (afterCommit && role == Role::Template) return true;
     if (Among(fault.kind, {Operation::Delete, Operation::List}) &&
         Among(role, {Role::OutputFolder, Role::Output, Role::Template, Role::Temporary}))
         return true;
@@ -201,30 +203,16 @@ bool NeedNotBeNoticed(const Fault& fault, Role role) {
 }
 
 // Failures the workflow does not yet notice, although its result stays
-// whole, as the walk checks: reads that a later positioning reads again,
-// positionings, sizes and looks at paths whose answer it does without or
-// takes for another, and the layout's loading, which takes the bundled
-// layout's name again when a listing or an open fails.
-bool UnnoticedForNow(Operation kind, Role role) {
-    if (Among(kind, {Operation::Seek, Operation::Size, Operation::Stat})) return true;
-    if (kind == Operation::Read) return Among(role, {Role::Source, Role::Layout, Role::Template});
-    return (kind == Operation::Open && role == Role::Layout) ||
-           (kind == Operation::List && role == Role::LayoutsFolder);
-}
+// whole, as the walk checks: looks at paths, which the platform answers as
+// a kind of path without a code, so that a failed look reads as a missing
+// path or another kind, and a later call meets the path as it is.
+bool UnnoticedForNow(Operation kind, Role) { return kind == Operation::Stat; }
 
-// Failures the workflow reports without the system's cause: positionings
-// and sizes, whose failure carries no code; looks at the source and the
-// output read as the path being something else; a failed listing of the
-// layouts read as a missing layout, and a failed open of a layout.
+// Failures the workflow reports without the system's cause: looks at the
+// source, the layout and the output, read as the path being missing or
+// something else.
 bool CauselessForNow(Operation kind, Role role) {
-    switch (kind) {
-    case Operation::Seek: return Among(role, {Role::Source, Role::Template, Role::Temporary});
-    case Operation::Size: return role == Role::Template;
-    case Operation::Stat: return Among(role, {Role::Source, Role::Layout, Role::Output});
-    case Operation::Open: return role == Role::Layout;
-    case Operation::List: return role == Role::LayoutsFolder;
-    default: return false;
-    }
+    return kind == Operation::Stat && Among(role, {Role::Source, Role::Layout, Role::Output});
 }
 
 class FaultWalk : public ::testing::TestWithParam<SplitterOptions::Mode> {
@@ -262,10 +250,12 @@ protected:
         }
         const std::string text = platform::WideToPath(outcome.Text());
         const Role role = RoleOf(call.path);
+        const Call* const commit = LastCall(Operation::Rename);
+        const bool afterCommit = commit != nullptr && &call > commit;
         const bool causeNamed =
             !outcome.succeeded && fault.code && outcome.Text().find(CauseWords(fault.code)) != std::wstring::npos;
         if (outcome.succeeded) {
-            EXPECT_TRUE(NeedNotBeNoticed(fault, role) || UnnoticedForNow(fault.kind, role))
+            EXPECT_TRUE(NeedNotBeNoticed(fault, role, afterCommit) || UnnoticedForNow(fault.kind, role))
                 << "a failure went unnoticed";
         } else if (fault.code) {
             EXPECT_TRUE(causeNamed || CauselessForNow(fault.kind, role)) << "the cause is not named: " << text;
@@ -310,6 +300,11 @@ protected:
         for (const Call& call : calls)
             if (call.kind == kind && ++seen == n) return call;
         throw std::logic_error("no such call");
+    }
+    // The last call of kind in a clean pass; null when there is none.
+    const Call* LastCall(Operation kind) const {
+        const auto last = std::find_if(calls.rbegin(), calls.rend(), [&](const Call& c) { return c.kind == kind; });
+        return last == calls.rend() ? nullptr : &*last;
     }
     int CountOf(Operation kind) const {
         return static_cast<int>(
