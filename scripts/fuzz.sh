@@ -2,27 +2,32 @@
 # Fuzzes the targets with libFuzzer and the address/undefined sanitizers,
 # starting from the committed seed corpora:
 #
-#   scripts/fuzz.sh [SECONDS]                  every target for SECONDS (180)
-#   scripts/fuzz.sh --runs N [--merge] [TARGET...]
+#   scripts/fuzz.sh [--jobs J] [SECONDS]       every target for SECONDS (180)
+#   scripts/fuzz.sh [--jobs J] --runs N [--merge] [TARGET...]
 #                                              N executions per target: a campaign
 #
-# The growing working corpus stays under build/fuzz-run/corpus/; a crash
-# stops the script and leaves its input under build/fuzz-run/crashes/, to be
-# turned into a regression fixture in fuzz/corpus/<target>/. With --merge,
-# the inputs of the working corpus that reach coverage the seed corpus does
-# not are added to it, the smallest that do. At the end it prints, per
-# target, the executions, their rate, the coverage reached (libFuzzer's
-# edges and features) and the time, with the machine's load.
+# Each target runs in J processes at once (libFuzzer's fork mode), one per
+# core by default; --jobs 1 runs it in this process. The growing working
+# corpus stays under build/fuzz-run/corpus/; a crash stops the script and
+# leaves its input under build/fuzz-run/crashes/, to be turned into a
+# regression fixture in fuzz/corpus/<target>/. With --merge, the inputs of
+# the working corpus that reach coverage the seed corpus does not are added
+# to it, the smallest that do. At the end it prints, per target, the
+# executions, their rate over the wall time, the coverage reached
+# (libFuzzer's edges and features over both corpora) and the time, with the
+# machine's load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=180
 runs=""
+jobs=$(nproc)
 merge=false
 chosen=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --runs) runs=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
     --merge) merge=true; shift ;;
     [0-9]*) seconds=$1; shift ;;
     *) chosen+=("$1"); shift ;;
@@ -46,6 +51,7 @@ else
     limit=(-max_total_time="$seconds")
     what="$seconds s"
 fi
+if [ "$jobs" -gt 1 ]; then limit+=(-fork="$jobs"); fi
 
 # A smaller quarantine than ASan's 256 MB: freed memory is reused sooner,
 # sparing the fresh pages every input's buffers would otherwise take (1.6
@@ -60,16 +66,17 @@ for t in $targets; do
     work="$build/corpus/$t"
     log="$build/fuzz-$t.log"
     mkdir -p "$crashes" "$work"
-    start=$(date +%s)
+    start=$(date +%s%N)
     "$build/fuzz/fuzz_$t" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$crashes/" "$work" "fuzz/corpus/$t" >"$log" 2>&1 || { tail -n 30 "$log"; exit 1; }
-    elapsed=$(($(date +%s) - start))
+    elapsed_ms=$((($(date +%s%N) - start) / 1000000))
     tail -n 3 "$log"
-    # The final stats: executions and their rate over the whole run; the
-    # last status line: the coverage reached.
-    executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-    coverage=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1)
+    # The executions: the last count libFuzzer printed, by this process or,
+    # in fork mode, by its jobs together. The coverage: one reading of both
+    # corpora, as the fork mode's own lines count features only.
+    executed=$(grep -o '^#[0-9][0-9]*' "$log" | tail -n 1 | tr -d '#')
+    rate=$((${executed:-0} * 1000 / (elapsed_ms > 0 ? elapsed_ms : 1)))
+    coverage=$("$build/fuzz/fuzz_$t" -runs=0 "$work" "fuzz/corpus/$t" 2>&1 | grep -o 'cov: [0-9]* ft: [0-9]*' | tail -n 1)
     if $merge; then
         before=$(find "fuzz/corpus/$t" -type f | wc -l)
         "$build/fuzz/fuzz_$t" -merge=1 "fuzz/corpus/$t" "$work" >"$build/merge-$t.log" 2>&1 ||
@@ -77,7 +84,7 @@ for t in $targets; do
         echo "   seed corpus: $before -> $(find "fuzz/corpus/$t" -type f | wc -l) inputs"
     fi
     summary+=$(printf '%-10s %10s runs %8s exec/s  %-22s %6s s  (load %s)' "$t" "${executed:-?}" "${rate:-?}" \
-        "${coverage:-?}" "$elapsed" "$(cut -d' ' -f1-3 /proc/loadavg)")$'\n'
+        "${coverage:-?}" "$((elapsed_ms / 1000))" "$(cut -d' ' -f1-3 /proc/loadavg)")$'\n'
 done
 echo "== per target: executions, their rate, coverage reached, time"
 printf '%s' "$summary"
