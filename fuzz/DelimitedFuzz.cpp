@@ -3,7 +3,6 @@
 // reading takes plain lines where it can, which must agree with ReadRecord.
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "delimited/Hypertrack.h"
