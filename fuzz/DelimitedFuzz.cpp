@@ -32,22 +32,22 @@ OrnHyperTrack& Track(int which) {
     return tracks[which];
 }
 
-// The track opened on the data file, closed again when the input is done;
-// null when the file cannot be opened.
+// The track opened on the data file, closed again when the input is done,
+// also when the open failed: a file found not to hold whole records stays
+// open, and left so it would still be open when the process ends.
 struct Opened {
     Opened(int which, const std::string& path) : track(&Track(which)) {
         track->SetFilePath(path.c_str());
-        if (!track->SetActive(true)) track = nullptr;
+        opened = track->SetActive(true);
     }
     Opened(const Opened&) = delete;
     Opened& operator=(const Opened&) = delete;
-    ~Opened() {
-        if (track != nullptr) track->SetActive(false);
-    }
+    ~Opened() { track->SetActive(false); }
     OrnHyperTrack* operator->() const { return track; }
-    explicit operator bool() const { return track != nullptr; }
+    explicit operator bool() const { return opened; }
 
     OrnHyperTrack* track;
+    bool opened;
 };
 
 // FloatOf gives AsFloat's number, to the bit.
