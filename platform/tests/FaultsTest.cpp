@@ -36,6 +36,14 @@ void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name; }
 
 std::optional<SystemError> Kept(const std::unique_ptr<platform::Stream>& stream) { return stream->Failure(); }
 
+// What a look filled in, when it says it failed.
+std::optional<SystemError> LookFailure(const std::function<void(SystemError&)>& look) {
+    SystemError error;
+    look(error);
+    if (!error.code) return std::nullopt;
+    return error;
+}
+
 const CallCase kCalls[] = {
     {"Open", Operation::Open, "a.txt",
      [](TempFolder& dir) -> std::optional<SystemError> {
@@ -93,6 +101,17 @@ const CallCase kCalls[] = {
          platform::FileStamp stamp;
          if (platform::StampOf(dir / "a.txt", stamp, error)) return std::nullopt;
          return error;
+     }},
+    // The looks at a path: a failed one is told from a missing path.
+    {"KindOf", Operation::Stat, "a.txt",
+     [](TempFolder& dir) { return LookFailure([&](SystemError& error) { platform::KindOf(dir / "a.txt", error); }); }},
+    {"EntryOf", Operation::Stat, "a.txt",
+     [](TempFolder& dir) { return LookFailure([&](SystemError& error) { platform::EntryOf(dir / "a.txt", error); }); }},
+    {"TargetOf", Operation::Stat, "a.txt",
+     [](TempFolder& dir) { return LookFailure([&](SystemError& error) { platform::TargetOf(dir / "a.txt", error); }); }},
+    {"IsReadOnly", Operation::Stat, "a.txt",
+     [](TempFolder& dir) {
+         return LookFailure([&](SystemError& error) { platform::IsReadOnly(dir / "a.txt", error); });
      }},
     {"Rename", Operation::Rename, "b.txt",
      [](TempFolder& dir) -> std::optional<SystemError> {
@@ -237,6 +256,57 @@ TEST(Faults, RunAnActionBeforeACallAndRecordTheOrder) {
     expected.push_back({Operation::Sync, TempFolder::Utf8(dir.path())});
 #endif
     EXPECT_EQ(faults.Calls(), expected);
+}
+
+// A folder that cannot be read on is told from the end of its listing,
+// whether it fails on the first entry (FindFirst) or a later one (Next).
+TEST(Faults, AListingCutShortIsNoEnd) {
+    TempFolder dir;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) dir.Write(name, "x");
+    const std::wstring pattern = platform::PathToWide(dir / "*.txt");
+    SystemError error;
+    platform::FindData data;
+#if !defined(_WIN32)
+    {
+        Faults faults;
+        // The folder's opening is the first List, its first entry the second.
+        faults.FailNth(Operation::List, 2, Faults::ReadFault());
+        EXPECT_EQ(platform::FindFirst(pattern, data, error), nullptr);
+        EXPECT_TRUE(faults.Fired());
+        EXPECT_EQ(error.operation, Operation::List);
+        EXPECT_EQ(error.path, TempFolder::Utf8(dir.path()));
+        EXPECT_EQ(error.code, Faults::ReadFault());
+    }
+#endif
+    Faults faults;
+    auto handle = platform::FindFirst(pattern, data, error);
+    ASSERT_NE(handle, nullptr);
+    faults.FailNth(Operation::List, faults.Count(Operation::List) + 1, Faults::ReadFault());
+    EXPECT_FALSE(handle->Next(data, error));
+    EXPECT_EQ(error.operation, Operation::List);
+    EXPECT_EQ(error.code, Faults::ReadFault());
+    // Without the fault the listing goes on to its end, which is no failure.
+    int more = 0;
+    while (handle->Next(data, error)) ++more;
+    EXPECT_FALSE(error.code) << error.code.message();
+    EXPECT_LE(more, 2);
+}
+
+// An entry that cannot be looked at stops the listing with its own failure.
+TEST(Faults, AnEntryThatCannotBeLookedAtStopsTheListing) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows lists each entry's kind with its name, without a look";
+#endif
+    TempFolder dir;
+    const std::string file = dir.Write("a.txt", "x");
+    Faults faults;
+    faults.FailNth(Operation::Stat, 1, Faults::ReadFault());
+    SystemError error;
+    platform::FindData data;
+    EXPECT_EQ(platform::FindFirst(platform::PathToWide(dir / "*.txt"), data, error), nullptr);
+    EXPECT_EQ(error.operation, Operation::Stat);
+    EXPECT_EQ(error.path, file);
+    EXPECT_EQ(error.code, Faults::ReadFault());
 }
 
 // Without a Faults nothing is recorded or failed.
