@@ -108,7 +108,9 @@ const CallCase kCalls[] = {
     {"EntryOf", Operation::Stat, "a.txt",
      [](TempFolder& dir) { return LookFailure([&](SystemError& error) { platform::EntryOf(dir / "a.txt", error); }); }},
     {"TargetOf", Operation::Stat, "a.txt",
-     [](TempFolder& dir) { return LookFailure([&](SystemError& error) { platform::TargetOf(dir / "a.txt", error); }); }},
+     [](TempFolder& dir) {
+         return LookFailure([&](SystemError& error) { platform::TargetOf(dir / "a.txt", error); });
+     }},
     {"IsReadOnly", Operation::Stat, "a.txt",
      [](TempFolder& dir) {
          return LookFailure([&](SystemError& error) { platform::IsReadOnly(dir / "a.txt", error); });
