@@ -260,6 +260,31 @@ TEST(Faults, RunAnActionBeforeACallAndRecordTheOrder) {
     EXPECT_EQ(faults.Calls(), expected);
 }
 
+// A failed close after writes may have lost them: bytes not put on the
+// disk, as a failed sync. A stream only read loses nothing by its close,
+// which passes no hook.
+TEST(Faults, TheCloseOfAWrittenStreamIsASync) {
+    TempFolder dir;
+    const std::string path = dir.Write("a.txt", "abc");
+    SystemError error;
+    {
+        Faults faults;
+        faults.FailNth(Operation::Sync, 1, Faults::ReadFault());
+        auto stream = platform::Stream::Open(path, "rb+", error);
+        ASSERT_TRUE(stream->Write("y", 1));
+        EXPECT_FALSE(stream->Close());
+        EXPECT_TRUE(faults.Fired());
+        ASSERT_TRUE(stream->Failure());
+        EXPECT_EQ(stream->Failure()->operation, Operation::Sync);
+        EXPECT_EQ(stream->Failure()->code, Faults::ReadFault());
+    }
+    Faults faults;
+    auto stream = platform::Stream::Open(path, "rb", error);
+    EXPECT_EQ(stream->GetByte(), 'y');
+    EXPECT_TRUE(stream->Close());
+    EXPECT_EQ(faults.Count(Operation::Sync), 0);
+}
+
 // A folder that cannot be read on is told from the end of its listing,
 // whether it fails on the first entry (FindFirst) or a later one (Next).
 TEST(Faults, AListingCutShortIsNoEnd) {
