@@ -119,6 +119,8 @@ bool ReplaceFile(const std::string& from, const std::string& to, SystemError& er
 // not: empty). False when the volume has no trash or the move failed; the
 // file then stays where it was. Windows deletes a file for good on a volume
 // without a Recycle Bin, and says nothing of it.
+// Behind the Delete hook; on POSIX the file is looked at first (behind the
+// Stat hook), its failure the move's.
 bool MoveToTrash(const std::string& path, std::string& trash, SystemError& error);
 
 // The path of the file or folder at path with every link followed, absolute
@@ -132,7 +134,8 @@ bool CreateFolder(const std::string& path, SystemError& error);
 
 // Deletes one file. A read-only file (no write permission bit) is refused,
 // whoever runs the program, as on Windows (EACCES, as Windows's access
-// denied); a folder is refused with EISDIR.
+// denied); a folder is refused with EISDIR. On POSIX the entry is looked at
+// first (behind the Stat hook); its failure is the deletion's.
 bool DeleteFile(const std::string& path, SystemError& error);
 
 // False too when the path cannot be looked at.

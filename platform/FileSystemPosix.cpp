@@ -267,7 +267,8 @@ bool IsReadOnly(const std::string& path, SystemError& error) {
 
 bool DeleteFile(const std::string& path, SystemError& error) {
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) {
+    // The entry itself is looked at first, to refuse what Windows refuses.
+    if (faults::Fails(Operation::Stat, path) || lstat(path.c_str(), &st) != 0) {
         error = Failure(Operation::Delete, path);
         return false;
     }
@@ -303,7 +304,7 @@ std::wstring ExecutableFolder() {
 void ClearLastError() { errno = 0; }
 
 bool RealPathOf(const std::string& path, std::string& real, SystemError& error) {
-    char* resolved = realpath(path.c_str(), nullptr);
+    char* resolved = faults::Fails(Operation::Stat, path) ? nullptr : realpath(path.c_str(), nullptr);
     if (resolved == nullptr) {
         error = Failure(Operation::Stat, path);
         return false;

@@ -324,8 +324,10 @@ void ClearLastError() { SetLastError(0); }
 
 bool RealPathOf(const std::string& path, std::string& real, SystemError& error) {
     const HANDLE handle =
-        CreateFileW(PathToWide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        faults::Fails(Operation::Stat, path)
+            ? INVALID_HANDLE_VALUE
+            : CreateFileW(PathToWide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = Failure(Operation::Stat, path);
         return false;

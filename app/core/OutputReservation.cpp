@@ -38,7 +38,8 @@ std::optional<std::wstring> OutputReservation::Problem(const std::wstring& folde
     // A source that is a link into the folder would be emptied with it
     // before it is read.
     std::string real;
-    if (!platform::RealPathOf(platform::WideToPath(source), real, error)) return std::nullopt;
+    if (!platform::RealPathOf(platform::WideToPath(source), real, error))
+        return texts::WithCause(texts::PathUnusable(source), Causes::Of(error));
     switch (OutputFolder::Inspect(path, FolderOf(real), error)) {
     case OutputFolder::Verdict::Usable:
     case OutputFolder::Verdict::Link: break;

@@ -115,6 +115,13 @@ const CallCase kCalls[] = {
      [](TempFolder& dir) {
          return LookFailure([&](SystemError& error) { platform::IsReadOnly(dir / "a.txt", error); });
      }},
+    {"RealPathOf", Operation::Stat, "a.txt",
+     [](TempFolder& dir) -> std::optional<SystemError> {
+         SystemError error;
+         std::string real;
+         if (platform::RealPathOf(dir / "a.txt", real, error)) return std::nullopt;
+         return error;
+     }},
     {"Rename", Operation::Rename, "b.txt",
      [](TempFolder& dir) -> std::optional<SystemError> {
          SystemError error;
@@ -283,6 +290,44 @@ TEST(Faults, TheCloseOfAWrittenStreamIsASync) {
     EXPECT_EQ(stream->GetByte(), 'y');
     EXPECT_TRUE(stream->Close());
     EXPECT_EQ(faults.Count(Operation::Sync), 0);
+}
+
+// The looks and moves inside a deletion and a move into the trash pass
+// their hooks; a failed one is the deletion's or the move's, and the file
+// stays where it was.
+TEST(Faults, DeletionAndTrashFailAtTheirLooksAndMoves) {
+    struct Case {
+        const char* name;
+        Operation hook;
+        Operation reported;
+        std::function<bool(const std::string& path, SystemError& error)> call;
+    };
+    const auto trash = [](const std::string& path, SystemError& error) {
+        std::string folder;
+        return platform::MoveToTrash(path, folder, error);
+    };
+    const Case cases[] = {
+        {"delete", Operation::Delete, Operation::Delete, platform::DeleteFile},
+        {"trash", Operation::Delete, Operation::Trash, trash},
+#if !defined(_WIN32)
+        {"look before deleting", Operation::Stat, Operation::Delete, platform::DeleteFile},
+        {"look before trashing", Operation::Stat, Operation::Trash, trash},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string path = dir.Write("a.txt", "abc");
+        Faults faults;
+        faults.FailNth(c.hook, 1, Faults::ReadFault());
+        SystemError error;
+        EXPECT_FALSE(c.call(path, error));
+        EXPECT_TRUE(faults.Fired());
+        EXPECT_EQ(error.operation, c.reported);
+        EXPECT_EQ(error.path, path);
+        EXPECT_EQ(error.code, Faults::ReadFault());
+        EXPECT_EQ(TempFolder::Read(path), "abc");
+    }
 }
 
 // A folder that cannot be read on is told from the end of its listing,
