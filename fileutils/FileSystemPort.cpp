@@ -4,7 +4,9 @@ namespace {
 
 class NativeFileSystem final : public FileSystemPort {
 public:
-    platform::PathKind KindOf(const std::string& path) override { return platform::KindOf(path); }
+    platform::PathKind KindOf(const std::string& path, platform::SystemError& error) override {
+        return platform::KindOf(path, error);
+    }
     bool CreateFolder(const std::string& path, platform::SystemError& error) override {
         return platform::CreateFolder(path, error);
     }

@@ -11,7 +11,8 @@ class FileSystemPort {
 public:
     virtual ~FileSystemPort() = default;
 
-    virtual platform::PathKind KindOf(const std::string& path) = 0;
+    // Missing with the error's code set when the look failed.
+    virtual platform::PathKind KindOf(const std::string& path, platform::SystemError& error) = 0;
     virtual bool CreateFolder(const std::string& path, platform::SystemError& error) = 0;
     virtual bool RemoveFile(const std::string& path, platform::SystemError& error) = 0;
     virtual std::unique_ptr<platform::FindHandle> FindFirst(const std::wstring& pattern, platform::FindData& data,

@@ -199,7 +199,8 @@ bool OrnFileUtilities::IsFolder(const char* path) {
     std::string text = Copy(path);
     while (!text.empty() && FSyntax.IsSeparator(text.back())) text.pop_back();
     if (text.empty()) return false;
-    return FFileSystem->KindOf(text) == platform::PathKind::Folder;
+    platform::SystemError error;
+    return FFileSystem->KindOf(text, error) == platform::PathKind::Folder;
 }
 
 bool OrnFileUtilities::IsFolderW(const wchar_t* path) {
@@ -248,9 +249,10 @@ bool OrnFileUtilities::CreateFolderPath(const char* folder) {
         JoinSections(level, 1, i);
         if (i < firstLevel) continue;
         // A file in the place of a level leaves the folder uncreatable.
-        if (FFileSystem->KindOf(level) == platform::PathKind::Folder) continue;
-        // Where a file stands the system's refusal says so.
         platform::SystemError error;
+        if (FFileSystem->KindOf(level, error) == platform::PathKind::Folder) continue;
+        if (error.code) return cannotCreate(level, error);
+        // Where a file stands the system's refusal says so.
         if (!FFileSystem->CreateFolder(level, error)) return cannotCreate(level, error);
     }
     FFailureText.clear();
@@ -260,12 +262,17 @@ bool OrnFileUtilities::CreateFolderPath(const char* folder) {
 
 bool OrnFileUtilities::PathExists(const char* path) {
     const std::string copy = Copy(path != nullptr ? path : GetFullPath());
-    return FFileSystem->KindOf(copy) != platform::PathKind::Missing;
+    platform::SystemError error;
+    return FFileSystem->KindOf(copy, error) != platform::PathKind::Missing;
 }
 
 bool OrnFileUtilities::FolderExists(const char* path) {
     const std::string copy = Copy(path != nullptr ? path : GetFolder());
-    return FFileSystem->KindOf(copy) != platform::PathKind::Missing;
+    platform::SystemError error;
+    const bool exists = FFileSystem->KindOf(copy, error) != platform::PathKind::Missing;
+    FFailure.reset();
+    if (error.code) FFailure = error;
+    return exists;
 }
 
 void OrnFileUtilities::DeliverFound(std::string& name, std::string& extension) {
@@ -293,10 +300,12 @@ int OrnFileUtilities::SearchFirst(const char* folder, std::string& name, std::st
     FSearchHandles[slot] = std::move(handle);
     FSearchTop = level;
     while (FFindData.isDirectory) {
-        if (!FSearchHandles[slot]->Next(FFindData)) {
+        if (!FSearchHandles[slot]->Next(FFindData, error)) {
             name.clear();
             extension.clear();
             SearchClose(level);
+            FFailure.reset();
+            if (error.code) FFailure = error;
             return -2;
         }
     }
@@ -312,8 +321,12 @@ bool OrnFileUtilities::SearchNext(std::string& name, std::string& extension, int
     }
     const auto& handle = FSearchHandles[static_cast<std::size_t>(level)];
     if (!handle) return false;
+    platform::SystemError error;
     do {
-        if (!handle->Next(FFindData)) return false;
+        if (!handle->Next(FFindData, error)) {
+            if (error.code) FFailure = error;
+            return false;
+        }
     } while (FFindData.isDirectory);
     DeliverFound(name, extension);
     return true;

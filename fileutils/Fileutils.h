@@ -97,12 +97,15 @@ public:
     bool CreateFolderPath(const char* folder);
     // Why the last JoinSections or CreateFolderPath failed; empty after one
     // that succeeded. Failure also holds why the last SearchFirst that found
-    // nothing could not read its folder.
+    // nothing could not read its folder, why a SearchNext that ended could
+    // not read on, and why the last FolderExists that answered false could
+    // not look at the folder.
     const std::wstring& FailureText() const { return FFailureText; }
     const std::optional<platform::SystemError>& Failure() const { return FFailure; }
     // Null stands for GetFullPath.
     bool PathExists(const char* path);
-    // Null stands for GetFolder.
+    // Null stands for GetFolder. False too when the folder cannot be looked
+    // at: Failure then says why.
     bool FolderExists(const char* path);
 
     // Folder searches: files only, never subfolders. SearchFirst answers the

@@ -14,22 +14,24 @@ std::string WithoutTrailingSeparator(std::string path) {
 
 }  // namespace
 
-OutputFolder::Verdict OutputFolder::Inspect(const std::string& folder, const std::string& sourceFolder) {
+OutputFolder::Verdict OutputFolder::Inspect(const std::string& folder, const std::string& sourceFolder,
+                                            platform::SystemError& error) {
     const std::string entry = WithoutTrailingSeparator(folder);
-    if (platform::EntryOf(entry) == platform::EntryKind::Link) return Verdict::Link;
+    const platform::EntryKind kind = platform::EntryOf(entry, error);
+    if (kind == platform::EntryKind::Link) return Verdict::Link;
+    if (error.code) return Verdict::Unseen;
+    // Nothing yet, or something in its place that making the folder refuses.
+    if (kind != platform::EntryKind::Folder) return Verdict::Usable;
 
-    // A folder that cannot be looked at is not refused here: making it or
-    // locking it says why.
     platform::FileId output;
-    platform::SystemError error;
-    if (!platform::IdOf(entry, output, error)) return Verdict::Usable;
+    if (!platform::IdOf(entry, output, error)) return Verdict::Unseen;
     // Up from the source's folder by "..", which the system resolves on the
     // folders themselves, whatever links the path went through.
     std::string level = WithoutTrailingSeparator(sourceFolder);
     platform::FileId previous{};
     for (int depth = 0; depth < kMostLevels; ++depth) {
         platform::FileId here;
-        if (!platform::IdOf(level, here, error)) return Verdict::Usable;
+        if (!platform::IdOf(level, here, error)) return Verdict::Unseen;
         if (here == output) return Verdict::Encloses;
         // The root is its own parent.
         if (depth > 0 && here == previous) return Verdict::Usable;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/SystemError.h"
+
 class OutputFolder {
 public:
     enum class Verdict {
@@ -16,9 +18,12 @@ public:
         Link,
         // The source's folder or one above it.
         Encloses,
+        // The folder, or one on the way up from the source, could not be
+        // looked at: it might be a link or hold the source. error says why.
+        Unseen,
     };
 
     // folder and sourceFolder as native paths, with or without a trailing
     // separator.
-    static Verdict Inspect(const std::string& folder, const std::string& sourceFolder);
+    static Verdict Inspect(const std::string& folder, const std::string& sourceFolder, platform::SystemError& error);
 };

@@ -169,7 +169,13 @@ bool OrnTrack::LoadLayout(const char* path) {
     if (path == nullptr) {
         return false;
     }
-    const platform::PathKind kind = platform::KindOf(path);
+    platform::SystemError error;
+    const platform::PathKind kind = platform::KindOf(path, error);
+    if (error.code) {
+        FLayoutFailure = std::move(error);
+        FOptions.Set(feLayoutNotOpened);
+        return false;
+    }
     if (kind == platform::PathKind::Missing) {
         return false;
     }

@@ -33,8 +33,11 @@ struct FindData {
 class FindHandle {
 public:
     virtual ~FindHandle() = default;
-    // Fills `data` with the next entry; false when there is none.
-    virtual bool Next(FindData& data) = 0;
+    // Fills `data` with the next entry; false when there is none (the
+    // error's code clear) or the listing could not go on: the folder could
+    // not be read further (Operation::List) or an entry could not be looked
+    // at (Operation::Stat on the entry), the error saying why.
+    virtual bool Next(FindData& data, SystemError& error) = 0;
 };
 
 // Starts a search on a pattern whose last component may hold * and ?,
@@ -44,8 +47,18 @@ public:
 // otherwise `data` holds the first entry.
 std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& data, SystemError& error);
 
+// A look at a path either answers what the path names or fails: a path
+// that is not there (no such entry, a file where a folder should be on the
+// way, a name the file system cannot hold) is an answer, Missing; any other
+// refusal of the system is a failed look. The forms taking a SystemError tell the two apart: after a
+// failed look it holds Operation::Stat, the path and the system's code; its
+// code is clear after an answer.
+
 enum class PathKind { Missing, File, Folder };
+// Missing too when the look failed.
 PathKind KindOf(const std::string& path);
+// Missing with the error's code set when the look failed.
+PathKind KindOf(const std::string& path, SystemError& error);
 
 // What a path names, told apart finely enough to refuse what the program
 // must not read, write or delete through.
@@ -62,12 +75,18 @@ enum class EntryKind {
     Loop,
     // The path cannot be looked at: a folder on the way denies access.
     NoPermission,
+    // The look failed for another reason (an I/O error, no memory).
+    Unseen,
     Other,
 };
 // The entry itself: a link is a Link, never what it points to.
 EntryKind EntryOf(const std::string& path);
 // What the path leads to once every link is followed.
 EntryKind TargetOf(const std::string& path);
+// The same, with why the look failed when it answers Loop, NoPermission or
+// Unseen.
+EntryKind EntryOf(const std::string& path, SystemError& error);
+EntryKind TargetOf(const std::string& path, SystemError& error);
 
 // Identity of a file or folder on its volume, links followed.
 struct FileId {
@@ -100,6 +119,8 @@ bool ReplaceFile(const std::string& from, const std::string& to, SystemError& er
 // not: empty). False when the volume has no trash or the move failed; the
 // file then stays where it was. Windows deletes a file for good on a volume
 // without a Recycle Bin, and says nothing of it.
+// Behind the Delete hook; on POSIX the file is looked at first (behind the
+// Stat hook), its failure the move's.
 bool MoveToTrash(const std::string& path, std::string& trash, SystemError& error);
 
 // The path of the file or folder at path with every link followed, absolute
@@ -113,10 +134,15 @@ bool CreateFolder(const std::string& path, SystemError& error);
 
 // Deletes one file. A read-only file (no write permission bit) is refused,
 // whoever runs the program, as on Windows (EACCES, as Windows's access
-// denied); a folder is refused with EISDIR.
+// denied); a folder is refused with EISDIR. On POSIX the entry is looked at
+// first (behind the Stat hook); its failure is the deletion's.
 bool DeleteFile(const std::string& path, SystemError& error);
 
+// False too when the path cannot be looked at.
 bool IsReadOnly(const std::string& path);
+// False with the error's code set when the path cannot be looked at (a
+// missing path included: it is asked of a path that stands).
+bool IsReadOnly(const std::string& path, SystemError& error);
 
 // Size of a closed file; -1 when the path is missing or the size needs
 // more than 31 bits.

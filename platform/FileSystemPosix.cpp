@@ -27,18 +27,30 @@ public:
         : dir_(dir), folder_(std::move(folder)), pattern_(std::move(pattern)) {}
     ~PosixFindHandle() override { closedir(dir_); }
 
-    bool Next(FindData& data) override {
-        while (const dirent* entry = readdir(dir_)) {
+    bool Next(FindData& data, SystemError& error) override {
+        error = {Operation::List, folder_, {}};
+        while (const dirent* entry = Read(error)) {
             std::wstring name = PathToWide(entry->d_name);
             if (!WildcardMatches(pattern_, name)) continue;
+            const PathKind kind = KindOf(folder_ + "/" + entry->d_name, error);
+            if (error.code) return false;
             data.fileName = std::move(name);
-            data.isDirectory = KindOf(folder_ + "/" + entry->d_name) == PathKind::Folder;
+            data.isDirectory = kind == PathKind::Folder;
             return true;
         }
         return false;
     }
 
 private:
+    // The next entry; null at the end, or when the folder could not be read
+    // on: readdir then leaves errno set, which it never does at the end.
+    dirent* Read(SystemError& error) {
+        errno = 0;
+        dirent* entry = faults::Fails(Operation::List, folder_) ? nullptr : readdir(dir_);
+        if (entry == nullptr && errno != 0) error.code = LastError();
+        return entry;
+    }
+
     DIR* dir_;
     std::string folder_;
     std::wstring pattern_;
@@ -54,14 +66,25 @@ EntryKind KindOfMode(mode_t mode) {
     return EntryKind::Other;
 }
 
+// Whether a failed look says that the path is not there; a name longer
+// than the file system holds names nothing, as on Windows.
+bool Absent(int error) { return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG; }
+
 EntryKind KindOfError(int error) {
+    if (Absent(error)) return EntryKind::Missing;
     switch (error) {
     case ELOOP: return EntryKind::Loop;
     case EACCES: return EntryKind::NoPermission;
-    case ENOENT:
-    case ENOTDIR: return EntryKind::Missing;
-    default: return EntryKind::Other;
+    default: return EntryKind::Unseen;
     }
+}
+
+// The answer of a look that failed with errno, the code kept unless the
+// path is simply not there.
+EntryKind FailedLook(SystemError& error) {
+    const int code = errno;
+    if (!Absent(code)) error.code = {code, std::system_category()};
+    return KindOfError(code);
 }
 
 // The folder holding a path, for syncing the entry a rename or mkdir made.
@@ -117,33 +140,53 @@ std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& dat
         return nullptr;
     }
     auto handle = std::make_unique<PosixFindHandle>(dir, folderPath, std::move(last));
-    if (!handle->Next(data)) return nullptr;
+    if (!handle->Next(data, error)) return nullptr;
     return handle;
 }
 
 PathKind KindOf(const std::string& path) {
+    SystemError ignored;
+    return KindOf(path, ignored);
+}
+
+PathKind KindOf(const std::string& path, SystemError& error) {
+    error = {Operation::Stat, path, {}};
 #if defined(ZIRORUZE_MEMORY_FILES)
     if (memory::Holds(path)) return PathKind::File;
 #endif
     struct stat st {};
-    if (path.empty() || faults::Fails(Operation::Stat, path) || stat(path.c_str(), &st) != 0) return PathKind::Missing;
+    if (path.empty()) return PathKind::Missing;
+    if (faults::Fails(Operation::Stat, path) || stat(path.c_str(), &st) != 0) {
+        if (!Absent(errno)) error.code = LastError();
+        return PathKind::Missing;
+    }
     return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
 }
 
 EntryKind EntryOf(const std::string& path) {
+    SystemError ignored;
+    return EntryOf(path, ignored);
+}
+
+EntryKind EntryOf(const std::string& path, SystemError& error) {
+    error = {Operation::Stat, path, {}};
     struct stat st {};
     if (path.empty()) return EntryKind::Missing;
-    if (faults::Fails(Operation::Stat, path) || lstat(path.c_str(), &st) != 0) return KindOfError(errno);
+    if (faults::Fails(Operation::Stat, path) || lstat(path.c_str(), &st) != 0) return FailedLook(error);
     return KindOfMode(st.st_mode);
 }
 
 EntryKind TargetOf(const std::string& path) {
+    SystemError ignored;
+    return TargetOf(path, ignored);
+}
+
+EntryKind TargetOf(const std::string& path, SystemError& error) {
+    error = {Operation::Stat, path, {}};
     struct stat st {};
     if (path.empty()) return EntryKind::Missing;
-    if (faults::Fails(Operation::Stat, path) || stat(path.c_str(), &st) != 0) {
-        // A dangling link is missing; a loop has its own reason.
-        return KindOfError(errno);
-    }
+    // A dangling link is missing; a loop has its own reason.
+    if (faults::Fails(Operation::Stat, path) || stat(path.c_str(), &st) != 0) return FailedLook(error);
     return KindOfMode(st.st_mode);
 }
 
@@ -208,14 +251,24 @@ bool CreateFolder(const std::string& path, SystemError& error) {
 }
 
 bool IsReadOnly(const std::string& path) {
+    SystemError ignored;
+    return IsReadOnly(path, ignored);
+}
+
+bool IsReadOnly(const std::string& path, SystemError& error) {
     struct stat st {};
-    if (faults::Fails(Operation::Stat, path) || stat(path.c_str(), &st) != 0) return false;
+    if (faults::Fails(Operation::Stat, path) || stat(path.c_str(), &st) != 0) {
+        error = Failure(Operation::Stat, path);
+        return false;
+    }
+    error = {Operation::Stat, path, {}};
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool DeleteFile(const std::string& path, SystemError& error) {
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) {
+    // The entry itself is looked at first, to refuse what Windows refuses.
+    if (faults::Fails(Operation::Stat, path) || lstat(path.c_str(), &st) != 0) {
         error = Failure(Operation::Delete, path);
         return false;
     }
@@ -251,7 +304,7 @@ std::wstring ExecutableFolder() {
 void ClearLastError() { errno = 0; }
 
 bool RealPathOf(const std::string& path, std::string& real, SystemError& error) {
-    char* resolved = realpath(path.c_str(), nullptr);
+    char* resolved = faults::Fails(Operation::Stat, path) ? nullptr : realpath(path.c_str(), nullptr);
     if (resolved == nullptr) {
         error = Failure(Operation::Stat, path);
         return false;

@@ -27,14 +27,18 @@ void Deliver(const WIN32_FIND_DATAW& found, FindData& data) {
 // long name.
 class Win32FindHandle final : public FindHandle {
 public:
-    Win32FindHandle(HANDLE handle, std::wstring pattern) : handle_(handle), pattern_(std::move(pattern)) {}
+    Win32FindHandle(HANDLE handle, std::string folder, std::wstring pattern)
+        : handle_(handle), folder_(std::move(folder)), pattern_(std::move(pattern)) {}
     ~Win32FindHandle() override { FindClose(handle_); }
 
-    bool Next(FindData& data) override {
+    bool Next(FindData& data, SystemError& error) override {
+        error = {Operation::List, folder_, {}};
         WIN32_FIND_DATAW found;
-        while (FindNextFileW(handle_, &found)) {
+        while (!faults::Fails(Operation::List, folder_) && FindNextFileW(handle_, &found)) {
             if (Take(found, data)) return true;
         }
+        // The end of the listing is no failure.
+        if (GetLastError() != ERROR_NO_MORE_FILES) error.code = LastError();
         return false;
     }
     // Delivers the entry when its long name matches.
@@ -46,18 +50,31 @@ public:
 
 private:
     HANDLE handle_;
+    std::string folder_;
     std::wstring pattern_;
 };
 
+// Whether a failed look says that the path is not there; a name Windows
+// cannot hold names nothing.
+bool Absent(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+}
+
 EntryKind KindOfError(DWORD error) {
+    if (Absent(error)) return EntryKind::Missing;
     switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME: return EntryKind::Missing;
     case ERROR_ACCESS_DENIED: return EntryKind::NoPermission;
     case ERROR_CANT_RESOLVE_FILENAME: return EntryKind::Loop;
-    default: return EntryKind::Other;
+    default: return EntryKind::Unseen;
     }
+}
+
+// The answer of a look that failed with the last error, the code kept
+// unless the path is simply not there.
+EntryKind FailedLook(SystemError& error) {
+    const DWORD code = GetLastError();
+    if (!Absent(code)) error.code = {static_cast<int>(code), std::system_category()};
+    return KindOfError(code);
 }
 
 // Closes a handle when the scope ends.
@@ -84,7 +101,7 @@ HANDLE OpenForQuery(const std::string& path, DWORD flags) {
                        FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }
 
-EntryKind KindOfHandle(HANDLE handle) {
+EntryKind KindOfHandle(HANDLE handle, SystemError& error) {
     switch (GetFileType(handle)) {
     case FILE_TYPE_CHAR: return EntryKind::Device;
     case FILE_TYPE_PIPE: return EntryKind::Fifo;
@@ -92,16 +109,20 @@ EntryKind KindOfHandle(HANDLE handle) {
     default: return EntryKind::Other;
     }
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(handle, &info)) return EntryKind::Other;
+    if (!GetFileInformationByHandle(handle, &info)) {
+        error.code = LastError();
+        return EntryKind::Unseen;
+    }
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return EntryKind::Link;
     return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::Folder : EntryKind::File;
 }
 
-EntryKind KindOfPath(const std::string& path, DWORD flags) {
+EntryKind KindOfPath(const std::string& path, DWORD flags, SystemError& error) {
+    error = {Operation::Stat, path, {}};
     if (path.empty()) return EntryKind::Missing;
     const OwnedHandle handle(faults::Fails(Operation::Stat, path) ? INVALID_HANDLE_VALUE : OpenForQuery(path, flags));
-    if (!handle.valid()) return KindOfError(GetLastError());
-    return KindOfHandle(handle.get());
+    if (!handle.valid()) return FailedLook(error);
+    return KindOfHandle(handle.get(), error);
 }
 
 SystemError Failure(Operation operation, const std::string& path) { return {operation, path, LastError()}; }
@@ -134,22 +155,43 @@ std::unique_ptr<FindHandle> FindFirst(const std::wstring& pattern, FindData& dat
         if (code != ERROR_FILE_NOT_FOUND && code != ERROR_NO_MORE_FILES) error.code = LastError();
         return nullptr;
     }
-    auto search = std::make_unique<Win32FindHandle>(handle, std::move(last));
-    if (!search->Take(found, data) && !search->Next(data)) return nullptr;
+    auto search = std::make_unique<Win32FindHandle>(handle, error.path, std::move(last));
+    if (!search->Take(found, data) && !search->Next(data, error)) return nullptr;
     return search;
 }
 
 PathKind KindOf(const std::string& path) {
+    SystemError ignored;
+    return KindOf(path, ignored);
+}
+
+PathKind KindOf(const std::string& path, SystemError& error) {
+    error = {Operation::Stat, path, {}};
     if (path.empty()) return PathKind::Missing;
     const DWORD attributes =
         faults::Fails(Operation::Stat, path) ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(PathToWide(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (!Absent(GetLastError())) error.code = LastError();
+        return PathKind::Missing;
+    }
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
 }
 
-EntryKind EntryOf(const std::string& path) { return KindOfPath(path, FILE_FLAG_OPEN_REPARSE_POINT); }
+EntryKind EntryOf(const std::string& path) {
+    SystemError ignored;
+    return EntryOf(path, ignored);
+}
 
-EntryKind TargetOf(const std::string& path) { return KindOfPath(path, 0); }
+EntryKind EntryOf(const std::string& path, SystemError& error) {
+    return KindOfPath(path, FILE_FLAG_OPEN_REPARSE_POINT, error);
+}
+
+EntryKind TargetOf(const std::string& path) {
+    SystemError ignored;
+    return TargetOf(path, ignored);
+}
+
+EntryKind TargetOf(const std::string& path, SystemError& error) { return KindOfPath(path, 0, error); }
 
 bool IdOf(const std::string& path, FileId& id, SystemError& error) {
     const OwnedHandle handle(faults::Fails(Operation::Stat, path) ? INVALID_HANDLE_VALUE : OpenForQuery(path, 0));
@@ -237,9 +279,19 @@ bool CreateFolder(const std::string& path, SystemError& error) {
 }
 
 bool IsReadOnly(const std::string& path) {
+    SystemError ignored;
+    return IsReadOnly(path, ignored);
+}
+
+bool IsReadOnly(const std::string& path, SystemError& error) {
     const DWORD attributes =
         faults::Fails(Operation::Stat, path) ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(PathToWide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        error = Failure(Operation::Stat, path);
+        return false;
+    }
+    error = {Operation::Stat, path, {}};
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 // Windows itself refuses to delete a read-only file or a folder this way.
@@ -272,8 +324,10 @@ void ClearLastError() { SetLastError(0); }
 
 bool RealPathOf(const std::string& path, std::string& real, SystemError& error) {
     const HANDLE handle =
-        CreateFileW(PathToWide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        faults::Fails(Operation::Stat, path)
+            ? INVALID_HANDLE_VALUE
+            : CreateFileW(PathToWide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = Failure(Operation::Stat, path);
         return false;

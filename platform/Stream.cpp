@@ -221,12 +221,18 @@ bool Stream::Close() {
     }
     const bool flushed = Flush();
     worker_.reset();
+    // The FILE holds no bytes of its own, but a file system may store at
+    // the close what its writes took (NFS, a quota): a failed close after
+    // writes is bytes not put on the disk, as a failed sync. A stream only
+    // read loses nothing by it.
+    std::error_code code = written_ ? faults::Code(Operation::Sync, path_) : std::error_code();
     ClearErrors();
-    const bool closed = std::fclose(file_) == 0;
-    if (!closed) Keep(Operation::Write, CallError());
+    if (std::fclose(file_) != 0 && !code) code = CallError();
+    if (!written_) code.clear();
+    if (code) Keep(Operation::Sync, code);
     file_ = nullptr;
     failed_ = false;
-    return flushed && closed;
+    return flushed && !code;
 }
 
 bool Stream::Sync() {
@@ -356,6 +362,7 @@ bool Stream::Write(const void* data, std::size_t size) {
         mode_ = Mode::Writing;
         pending_ = 0;
     }
+    written_ = true;
     if (pending_ + size > bufferSize_ && !PassOn()) {
         return false;
     }

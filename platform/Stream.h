@@ -92,7 +92,8 @@ public:
     bool Sync();
 
     // Writes what is buffered and closes; false when buffered data could
-    // not be written.
+    // not be written, or the close of a stream written to failed: the file
+    // system did not keep bytes it took, which is kept as a failed Sync.
     bool Close();
 
     // A full disk for tests, on every platform: while one lives, no stream
@@ -179,6 +180,8 @@ private:
     bool readFailed_ = false;
     // A write failed and no positioning or close has reported it yet.
     bool failed_ = false;
+    // Bytes were written: a failed close may have lost them.
+    bool written_ = false;
     std::optional<SystemError> failure_;
 };
 

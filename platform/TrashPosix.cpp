@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/FaultHooks.h"
 #include "platform/FileSystem.h"
 
 namespace platform {
@@ -44,8 +45,13 @@ std::string TrashFor(const std::string& path, dev_t device) {
 
 bool MoveToTrash(const std::string& path, std::string& trash, SystemError& error) {
     dev_t device = 0;
-    if (!DeviceOf(path, device)) {
-        error = {Operation::Trash, path, {errno, std::system_category()}};
+    if (faults::Fails(Operation::Stat, path) || !DeviceOf(path, device)) {
+        error = {Operation::Trash, path, LastError()};
+        return false;
+    }
+    // The move takes the file out of its folder, as a deletion does.
+    if (const std::error_code code = faults::Code(Operation::Delete, path)) {
+        error = {Operation::Trash, path, code};
         return false;
     }
     GFile* file = g_file_new_for_path(path.c_str());

@@ -3,12 +3,18 @@
 // shellapi.h needs windows.h before it.
 #include <shellapi.h>
 
+#include "platform/FaultHooks.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
 namespace platform {
 
 bool MoveToTrash(const std::string& path, std::string& trash, SystemError& error) {
+    // The move takes the file out of its folder, as a deletion does.
+    if (const std::error_code code = faults::Code(Operation::Delete, path)) {
+        error = {Operation::Trash, path, code};
+        return false;
+    }
     // The operation takes a list of paths, each ended by a null, the list by
     // another.
     std::wstring from = PathToWide(path);

@@ -116,7 +116,15 @@ bool OrnFile::Open(const char* path, std::int32_t mode) {
     FFailure.reset();
     // Existence is taken after Close, which deletes a file it leaves empty.
     const std::string filePath = FilePath();
-    const platform::PathKind kind = platform::KindOf(filePath);
+    platform::SystemError error;
+    const platform::PathKind kind = platform::KindOf(filePath, error);
+    // Taken for missing, a file that stands would be opened without its
+    // byte order mark and end mark looked at.
+    if (error.code) {
+        FFailure = std::move(error);
+        FActive = false;
+        return false;
+    }
     const bool existed = kind == platform::PathKind::File;
 
     FEof = false;
@@ -131,7 +139,6 @@ bool OrnFile::Open(const char* path, std::int32_t mode) {
     case omReadOnly: streamMode = "rb"; break;
     default: streamMode = existed ? "rb+" : "wb+"; break;
     }
-    platform::SystemError error;
     if (FMode == omCreate && FExclusive) {
         FStream = platform::Stream::CreateNew(filePath, error);
     } else if (kind == platform::PathKind::Folder) {

@@ -1,5 +1,6 @@
 #include "app/core/LayoutAccess.h"
 
+#include "app/core/Causes.h"
 #include "app/core/Texts.h"
 #include "platform/FileSystem.h"
 #include "platform/Stream.h"
@@ -40,7 +41,9 @@ std::string WithSeparator(std::string folder) {
 std::optional<std::wstring> LayoutAccess::FolderProblem(const std::wstring& folder) {
     const std::string path = WithSeparator(platform::WideToPath(folder));
     // Looked at without its separator, which would make a file read as missing.
-    const EntryKind kind = platform::TargetOf(path.size() > 1 ? path.substr(0, path.size() - 1) : path);
+    platform::SystemError error;
+    const EntryKind kind = platform::TargetOf(path.size() > 1 ? path.substr(0, path.size() - 1) : path, error);
+    if (kind == EntryKind::Unseen) return texts::WithCause(texts::LayoutsFolderUnreadable(folder), Causes::Of(error));
     if (kind == EntryKind::Folder && Listable(path)) return std::nullopt;
     return texts::LayoutsFolderUnreadable(folder) + L" (" + Reason(kind, EntryKind::Folder) +
            L"): controlla che esista e di avere il permesso di leggerla";
@@ -48,8 +51,9 @@ std::optional<std::wstring> LayoutAccess::FolderProblem(const std::wstring& fold
 
 std::optional<std::wstring> LayoutAccess::FileProblem(const std::wstring& path) {
     const std::string file = platform::WideToPath(path);
-    const EntryKind kind = platform::TargetOf(file);
     platform::SystemError error;
+    const EntryKind kind = platform::TargetOf(file, error);
+    if (kind == EntryKind::Unseen) return texts::WithCause(texts::LayoutUnreadable(path), Causes::Of(error));
     if (kind == EntryKind::File && platform::Stream::Open(file, "rb", error) != nullptr) return std::nullopt;
     return texts::LayoutUnreadable(path) + L" (" + Reason(kind, EntryKind::File) +
            L"): controlla il file e i suoi permessi";

@@ -13,9 +13,13 @@ OutputFile::OutputFile(std::wstring temporary, std::wstring final)
 
 std::optional<std::wstring> OutputFile::ReplaceProblem(const std::wstring& final, std::vector<std::wstring>& errors) {
     const std::string path = platform::WideToPath(final);
-    const platform::EntryKind earlier = platform::EntryOf(path);
-    if (earlier == platform::EntryKind::File && platform::IsReadOnly(path))
+    platform::SystemError error;
+    const platform::EntryKind earlier = platform::EntryOf(path, error);
+    // A look that failed would let a read-only result be replaced.
+    if (error.code) return texts::WithCause(texts::CannotWrite(final), Causes::Of(error));
+    if (earlier == platform::EntryKind::File && platform::IsReadOnly(path, error))
         return texts::WithCause(texts::CannotWrite(final), Causes::Of(platform::Cause::ReadOnly, final));
+    if (error.code) return texts::WithCause(texts::CannotWrite(final), Causes::Of(error));
     if (earlier != platform::EntryKind::File && earlier != platform::EntryKind::Link &&
         earlier != platform::EntryKind::Missing) {
         errors.push_back(texts::NotOpened(final));

@@ -17,23 +17,35 @@ std::string FolderOf(const std::string& path) {
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
+// The folder cannot be reserved when what it is, or where the source lies
+// from it, could not be looked at.
+std::wstring Unseen(const std::wstring& folder, const platform::SystemError& error) {
+    return texts::WithCause(texts::FolderNotReserved(folder), Causes::Of(error));
+}
+
 }  // namespace
 
 std::optional<std::wstring> OutputReservation::Problem(const std::wstring& folder, const std::wstring& source) {
     const std::string path = platform::WideToPath(folder);
+    platform::SystemError error;
     // The folder's ".." is the source's own folder, whatever path led there.
-    switch (OutputFolder::Inspect(path, path + "..")) {
+    switch (OutputFolder::Inspect(path, path + "..", error)) {
     case OutputFolder::Verdict::Usable: break;
     case OutputFolder::Verdict::Link: return texts::FolderIsLink(folder);
     case OutputFolder::Verdict::Encloses: return texts::FolderEnclosesSource(folder);
+    case OutputFolder::Verdict::Unseen: return Unseen(folder, error);
     }
     // A source that is a link into the folder would be emptied with it
     // before it is read.
     std::string real;
-    platform::SystemError error;
-    if (platform::RealPathOf(platform::WideToPath(source), real, error) &&
-        OutputFolder::Inspect(path, FolderOf(real)) == OutputFolder::Verdict::Encloses)
-        return texts::SourceInsideFolder(source, folder);
+    if (!platform::RealPathOf(platform::WideToPath(source), real, error))
+        return texts::WithCause(texts::PathUnusable(source), Causes::Of(error));
+    switch (OutputFolder::Inspect(path, FolderOf(real), error)) {
+    case OutputFolder::Verdict::Usable:
+    case OutputFolder::Verdict::Link: break;
+    case OutputFolder::Verdict::Encloses: return texts::SourceInsideFolder(source, folder);
+    case OutputFolder::Verdict::Unseen: return Unseen(folder, error);
+    }
     return std::nullopt;
 }
 
@@ -44,8 +56,10 @@ std::optional<std::wstring> OutputReservation::Take(const OutputPlace& place, Or
     platform::SystemError error;
     // Quietly first: a second run may make it at the same moment. The
     // utilities then try level by level and keep what fails.
-    const bool made = utilities.FolderExists(path.c_str()) || platform::CreateFolder(path, error) ||
-                      utilities.CreateFolderPath(path.c_str());
+    const bool exists = utilities.FolderExists(path.c_str());
+    if (!exists && utilities.Failure())
+        return texts::WithCause(texts::FolderNotReserved(place.folder), Causes::Of(*utilities.Failure()));
+    const bool made = exists || platform::CreateFolder(path, error) || utilities.CreateFolderPath(path.c_str());
     if (!made) {
         const std::optional<platform::SystemError>& failure = utilities.Failure();
         return failure ? texts::WithCause(utilities.FailureText(), Causes::Of(*failure)) : utilities.FailureText();

@@ -1,5 +1,7 @@
 #include "app/core/SourceFile.h"
 
+#include "app/core/Causes.h"
+#include "app/core/Texts.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -14,7 +16,8 @@ std::wstring NotAFile(const std::wstring& path, const wchar_t* what) {
 }  // namespace
 
 std::optional<std::wstring> SourceFile::Problem(const std::wstring& path) {
-    switch (platform::TargetOf(platform::WideToPath(path))) {
+    platform::SystemError error;
+    switch (platform::TargetOf(platform::WideToPath(path), error)) {
     case platform::EntryKind::File: return std::nullopt;
     case platform::EntryKind::Missing: return L"Il file " + path + L" non esiste";
     case platform::EntryKind::Folder: return NotAFile(path, L"una cartella");
@@ -28,6 +31,7 @@ std::optional<std::wstring> SourceFile::Problem(const std::wstring& path) {
     case platform::EntryKind::NoPermission:
         return L"Non hai il permesso di accedere a " + path +
                L": chiedi l'accesso a chi gestisce la cartella o copia il file in una cartella tua";
+    case platform::EntryKind::Unseen: return texts::WithCause(texts::PathUnusable(path), Causes::Of(error));
     case platform::EntryKind::Link:
     case platform::EntryKind::Other: break;
     }

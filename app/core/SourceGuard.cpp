@@ -8,14 +8,23 @@ void SourceGuard::Note(const std::wstring& source) {
     FSource = source;
     FStamp = {};
     FFigures = {};
+    FLookFailure.reset();
     platform::SystemError error;
-    platform::StampOf(platform::WideToPath(source), FStamp, error);
+    if (!platform::StampOf(platform::WideToPath(source), FStamp, error)) FLookFailure = error;
 }
 
-bool SourceGuard::Unchanged() const {
+std::optional<std::wstring> SourceGuard::LookProblem() const {
+    if (!FLookFailure) return std::nullopt;
+    return texts::WithCause(texts::kUnreadable, Causes::Of(*FLookFailure));
+}
+
+std::optional<std::wstring> SourceGuard::ChangeProblem() const {
     platform::FileStamp now;
     platform::SystemError error;
-    return platform::StampOf(platform::WideToPath(FSource), now, error) && now == FStamp;
+    if (!platform::StampOf(platform::WideToPath(FSource), now, error))
+        return texts::WithCause(texts::kUnreadable, Causes::Of(error));
+    if (now != FStamp) return texts::SourceChanged(FSource);
+    return std::nullopt;
 }
 
 std::wstring SourceGuard::Unreadable(const OrnHyperTrack& source) {

@@ -23,11 +23,14 @@ class SourceGuard {
 public:
     // Notes the file as the checks begin.
     void Note(const std::wstring& source);
+    // Why the file could not be looked at as the checks began.
+    std::optional<std::wstring> LookProblem() const;
     // Keeps what the checks counted.
     void Keep(const SourceFigures& figures) { FFigures = figures; }
     bool SameFigures(const SourceFigures& figures) const { return figures == FFigures; }
-    // Whether the file still has the size and time it had at the checks.
-    bool Unchanged() const;
+    // Why the run must not write: the file could not be looked at again, or
+    // its size or time is not what it was at the checks.
+    std::optional<std::wstring> ChangeProblem() const;
     // The file's size at the checks; -1 when it could not be looked at.
     std::int64_t Size() const { return FStamp.size; }
 
@@ -41,5 +44,6 @@ public:
 private:
     std::wstring FSource;
     platform::FileStamp FStamp;
+    std::optional<platform::SystemError> FLookFailure;
     SourceFigures FFigures;
 };

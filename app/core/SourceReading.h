@@ -65,8 +65,11 @@ public:
     // The run's last step: reads what it left, counting; why the rows are
     // not whole or not those the checks counted.
     std::optional<std::wstring> EndRecount();
-    // Whether the file still has the size and time it had at the checks.
-    bool Unchanged() const { return FGuard.Unchanged(); }
+    // Why the file could not be looked at as the checks began.
+    std::optional<std::wstring> LookProblem() const { return FGuard.LookProblem(); }
+    // Why the run must not write: the file could not be looked at again, or
+    // it changed since the checks.
+    std::optional<std::wstring> ChangeProblem() const { return FGuard.ChangeProblem(); }
 
 private:
     std::wstring FPath;

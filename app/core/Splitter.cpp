@@ -77,11 +77,11 @@ CheckResult Splitter::Check(const SplitterOptions& options) {
     FErrors = &result.errors;
     FSource.Note(FOptions.sourcePath);
     try {
+        std::optional<std::wstring> problem = FSource.LookProblem();
         // The run written during the checks carries the account.
-        std::optional<std::wstring> transit;
-        if (FOptions.mode == SplitterOptions::Mode::SplitWhileChecking) transit = TransitProblem(FOptions);
-        if (transit) {
-            Report(*transit);
+        if (!problem && FOptions.mode == SplitterOptions::Mode::SplitWhileChecking) problem = TransitProblem(FOptions);
+        if (problem) {
+            Report(*problem);
         } else if (OpenCheckedTracks()) {
             ReadSource(result);
         }
@@ -226,10 +226,8 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
 
 void Splitter::CommitOutput(RunResult& result) {
     // The source is looked at once more before the output takes its name.
-    if (!FSource.Unchanged()) {
-        result.failure = texts::SourceChanged(FSource.Path());
-        return;
-    }
+    result.failure = FSource.ChangeProblem();
+    if (result.failure) return;
     // The earlier files give way only to a whole new result.
     result.emptied = FReservation.Empty(FFileUtils, FProcessMessages);
     if (!FOutput->Commit()) result.failure = Causes::CannotWrite(result.outputPath, FOutput->Failure());

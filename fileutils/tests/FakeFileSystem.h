@@ -12,8 +12,13 @@
 
 class FakeFileSystem : public FileSystemPort {
 public:
-    platform::PathKind KindOf(const std::string& path) override {
+    platform::PathKind KindOf(const std::string& path, platform::SystemError& error) override {
         kindQueries.push_back(path);
+        error = {platform::Operation::Stat, path, {}};
+        if (unseen.count(path) != 0) {
+            error.code = std::make_error_code(std::errc::io_error);
+            return platform::PathKind::Missing;
+        }
         const auto at = entries.find(path);
         return at == entries.end() ? platform::PathKind::Missing : at->second;
     }
@@ -36,7 +41,7 @@ public:
         patterns.push_back(pattern);
         if (listing.empty()) return nullptr;
         data = listing.front();
-        return std::make_unique<Handle>(listing);
+        return std::make_unique<Handle>(listing, cutShort);
     }
 
     void AddFolder(const std::string& path) { entries[path] = platform::PathKind::Folder; }
@@ -45,7 +50,11 @@ public:
 
     std::map<std::string, platform::PathKind> entries;
     std::set<std::string> refuseCreate;
+    // Paths whose look fails with an I/O error.
+    std::set<std::string> unseen;
     std::vector<platform::FindData> listing;
+    // Whether the listing fails with an I/O error after its entries.
+    bool cutShort = false;
 
     std::vector<std::string> kindQueries;
     std::vector<std::string> created;
@@ -55,15 +64,21 @@ public:
 private:
     class Handle : public platform::FindHandle {
     public:
-        explicit Handle(std::vector<platform::FindData> entries) : entries_(std::move(entries)) {}
-        bool Next(platform::FindData& data) override {
-            if (next_ >= entries_.size()) return false;
-            data = entries_[next_++];
-            return true;
+        Handle(std::vector<platform::FindData> entries, bool cutShort)
+            : entries_(std::move(entries)), cutShort_(cutShort) {}
+        bool Next(platform::FindData& data, platform::SystemError& error) override {
+            error = {platform::Operation::List, "", {}};
+            if (next_ < entries_.size()) {
+                data = entries_[next_++];
+                return true;
+            }
+            if (cutShort_) error.code = std::make_error_code(std::errc::io_error);
+            return false;
         }
 
     private:
         std::vector<platform::FindData> entries_;
+        bool cutShort_;
         std::size_t next_ = 1;
     };
 };

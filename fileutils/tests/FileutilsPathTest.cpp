@@ -365,4 +365,26 @@ TEST_F(WindowsPathTest, CreateFolderPathTestsTheDriveLikeAnyLevel) {
     EXPECT_EQ(utils.Failure()->code, std::errc::permission_denied);
 }
 
+// A level that cannot be looked at is not taken for a missing one: nothing
+// is created in its place, and the look's failure is kept. FolderExists
+// keeps it too.
+TEST_F(WindowsPathTest, ALevelThatCannotBeLookedAtStopsTheCreation) {
+    fake.AddFolder("D:");
+    fake.unseen.insert("D:\\Dati");
+    EXPECT_FALSE(utils.CreateFolderPath("D:\\Dati\\Mov\\"));
+    EXPECT_TRUE(fake.created.empty());
+    EXPECT_EQ(utils.FailureText(), L"Impossibile creare:\r\nD:\\Dati");
+    ASSERT_TRUE(utils.Failure());
+    EXPECT_EQ(utils.Failure()->operation, platform::Operation::Stat);
+    EXPECT_EQ(utils.Failure()->code, std::errc::io_error);
+
+    EXPECT_FALSE(utils.FolderExists("D:\\Dati"));
+    ASSERT_TRUE(utils.Failure());
+    EXPECT_EQ(utils.Failure()->path, "D:\\Dati");
+    EXPECT_TRUE(utils.FolderExists("D:"));
+    EXPECT_FALSE(utils.Failure());
+    EXPECT_FALSE(utils.FolderExists("D:\\Altro"));
+    EXPECT_FALSE(utils.Failure());
+}
+
 }  // namespace

@@ -93,6 +93,40 @@ TEST(SearchOrderTest, ASubfolderBetweenTwoFilesIsSkippedInTheFileSystemsOrder) {
     EXPECT_EQ(utils.FSearchTop, -1);
 }
 
+// A folder that cannot be read to its end is no shorter folder: the search
+// keeps why, whether the failure meets the first file or a later one.
+TEST(SearchOrderTest, AListingCutShortKeepsItsFailure) {
+    FakeFileSystem fake;
+    fake.cutShort = true;
+    OrnFileUtilities utils(PathSyntax::Windows(), fake);
+    std::string name = "*", extension = "trk";
+
+    fake.AddSubfolder(L".");
+    EXPECT_EQ(utils.SearchFirst("D:\\Prog\\", name, extension), -2);
+    ASSERT_TRUE(utils.Failure());
+    EXPECT_EQ(utils.Failure()->code, std::errc::io_error);
+    EXPECT_EQ(utils.FSearchTop, -1);
+
+    fake.AddFile(L"Alfa.trk");
+    name = "*";
+    extension = "trk";
+    ASSERT_EQ(utils.SearchFirst("D:\\Prog\\", name, extension), 0);
+    EXPECT_FALSE(utils.SearchNext(name, extension, 0));
+    ASSERT_TRUE(utils.Failure());
+    EXPECT_EQ(utils.Failure()->operation, platform::Operation::List);
+    EXPECT_EQ(utils.Failure()->code, std::errc::io_error);
+    utils.SearchClose(-1);
+
+    // A listing that simply ends keeps nothing.
+    fake.cutShort = false;
+    fake.listing.clear();
+    fake.AddSubfolder(L".");
+    name = "*";
+    extension = "trk";
+    EXPECT_EQ(utils.SearchFirst("D:\\Prog\\", name, extension), -2);
+    EXPECT_FALSE(utils.Failure());
+}
+
 TEST_F(SearchTest, NoMatchingFileGivesZeroAndAnUnchangedList) {
     dir.Write("notes.txt", "x");
     MakeFolder("old.trk");

@@ -46,12 +46,13 @@ TEST(OutputFolder, OnlyAPlainFolderBesideTheSourceOrNothingIsUsable) {
     fs::create_directory_symlink(dir.path() / "data", dir.path() / "links" / "data");
     cases.push_back({dir / "data", Verdict::Encloses});
 #endif
+    platform::SystemError error;
     for (const Case& c : cases) {
-        EXPECT_EQ(OutputFolder::Inspect(c.folder, source), c.verdict) << c.folder;
+        EXPECT_EQ(OutputFolder::Inspect(c.folder, source, error), c.verdict) << c.folder;
     }
 #if !defined(_WIN32)
-    EXPECT_EQ(OutputFolder::Inspect(dir / "data", dir / "links/data"), Verdict::Encloses);
-    EXPECT_EQ(OutputFolder::Inspect(dir / "data/MovimentiDatev", dir / "links/data"), Verdict::Usable);
+    EXPECT_EQ(OutputFolder::Inspect(dir / "data", dir / "links/data", error), Verdict::Encloses);
+    EXPECT_EQ(OutputFolder::Inspect(dir / "data/MovimentiDatev", dir / "links/data", error), Verdict::Usable);
 #endif
 }
 

@@ -70,6 +70,16 @@ TEST(EntryKind, TellsEveryEntryApartWithAndWithoutFollowingLinks) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(platform::EntryOf(c.path), c.entry);
         EXPECT_EQ(platform::TargetOf(c.path), c.target);
+        // The same answers where the look says why it failed: only a loop
+        // failed, a missing path is an answer.
+        platform::SystemError error;
+        EXPECT_EQ(platform::EntryOf(c.path, error), c.entry);
+        EXPECT_EQ(static_cast<bool>(error.code), c.entry == EntryKind::Loop);
+        EXPECT_EQ(platform::TargetOf(c.path, error), c.target);
+        EXPECT_EQ(static_cast<bool>(error.code), c.target == EntryKind::Loop);
+        const platform::PathKind kind = platform::KindOf(c.path, error);
+        EXPECT_EQ(kind == platform::PathKind::Missing, c.target == EntryKind::Missing || c.target == EntryKind::Loop);
+        EXPECT_EQ(static_cast<bool>(error.code), c.target == EntryKind::Loop);
     }
     close(sock);
 #endif
@@ -86,6 +96,11 @@ TEST(EntryKind, AFolderThatDeniesSearchGivesNoPermission) {
     chmod((dir / "closed").c_str(), 0);
     EXPECT_EQ(platform::EntryOf(dir / "closed/f.csv"), EntryKind::NoPermission);
     EXPECT_EQ(platform::TargetOf(dir / "closed/f.csv"), EntryKind::NoPermission);
+    // No answer whether the file stands: a failed look, with its cause.
+    platform::SystemError error;
+    EXPECT_EQ(platform::KindOf(dir / "closed/f.csv", error), platform::PathKind::Missing);
+    EXPECT_EQ(error.operation, platform::Operation::Stat);
+    EXPECT_EQ(platform::CauseOf(error), platform::Cause::NoPermission);
 #endif
 }
 

@@ -36,6 +36,14 @@ void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name; }
 
 std::optional<SystemError> Kept(const std::unique_ptr<platform::Stream>& stream) { return stream->Failure(); }
 
+// What a look filled in, when it says it failed.
+std::optional<SystemError> LookFailure(const std::function<void(SystemError&)>& look) {
+    SystemError error;
+    look(error);
+    if (!error.code) return std::nullopt;
+    return error;
+}
+
 const CallCase kCalls[] = {
     {"Open", Operation::Open, "a.txt",
      [](TempFolder& dir) -> std::optional<SystemError> {
@@ -92,6 +100,26 @@ const CallCase kCalls[] = {
          SystemError error;
          platform::FileStamp stamp;
          if (platform::StampOf(dir / "a.txt", stamp, error)) return std::nullopt;
+         return error;
+     }},
+    // The looks at a path: a failed one is told from a missing path.
+    {"KindOf", Operation::Stat, "a.txt",
+     [](TempFolder& dir) { return LookFailure([&](SystemError& error) { platform::KindOf(dir / "a.txt", error); }); }},
+    {"EntryOf", Operation::Stat, "a.txt",
+     [](TempFolder& dir) { return LookFailure([&](SystemError& error) { platform::EntryOf(dir / "a.txt", error); }); }},
+    {"TargetOf", Operation::Stat, "a.txt",
+     [](TempFolder& dir) {
+         return LookFailure([&](SystemError& error) { platform::TargetOf(dir / "a.txt", error); });
+     }},
+    {"IsReadOnly", Operation::Stat, "a.txt",
+     [](TempFolder& dir) {
+         return LookFailure([&](SystemError& error) { platform::IsReadOnly(dir / "a.txt", error); });
+     }},
+    {"RealPathOf", Operation::Stat, "a.txt",
+     [](TempFolder& dir) -> std::optional<SystemError> {
+         SystemError error;
+         std::string real;
+         if (platform::RealPathOf(dir / "a.txt", real, error)) return std::nullopt;
          return error;
      }},
     {"Rename", Operation::Rename, "b.txt",
@@ -237,6 +265,120 @@ TEST(Faults, RunAnActionBeforeACallAndRecordTheOrder) {
     expected.push_back({Operation::Sync, TempFolder::Utf8(dir.path())});
 #endif
     EXPECT_EQ(faults.Calls(), expected);
+}
+
+// A failed close after writes may have lost them: bytes not put on the
+// disk, as a failed sync. A stream only read loses nothing by its close,
+// which passes no hook.
+TEST(Faults, TheCloseOfAWrittenStreamIsASync) {
+    TempFolder dir;
+    const std::string path = dir.Write("a.txt", "abc");
+    SystemError error;
+    {
+        Faults faults;
+        faults.FailNth(Operation::Sync, 1, Faults::ReadFault());
+        auto stream = platform::Stream::Open(path, "rb+", error);
+        ASSERT_TRUE(stream->Write("y", 1));
+        EXPECT_FALSE(stream->Close());
+        EXPECT_TRUE(faults.Fired());
+        ASSERT_TRUE(stream->Failure());
+        EXPECT_EQ(stream->Failure()->operation, Operation::Sync);
+        EXPECT_EQ(stream->Failure()->code, Faults::ReadFault());
+    }
+    Faults faults;
+    auto stream = platform::Stream::Open(path, "rb", error);
+    EXPECT_EQ(stream->GetByte(), 'y');
+    EXPECT_TRUE(stream->Close());
+    EXPECT_EQ(faults.Count(Operation::Sync), 0);
+}
+
+// The looks and moves inside a deletion and a move into the trash pass
+// their hooks; a failed one is the deletion's or the move's, and the file
+// stays where it was.
+TEST(Faults, DeletionAndTrashFailAtTheirLooksAndMoves) {
+    struct Case {
+        const char* name;
+        Operation hook;
+        Operation reported;
+        std::function<bool(const std::string& path, SystemError& error)> call;
+    };
+    const auto trash = [](const std::string& path, SystemError& error) {
+        std::string folder;
+        return platform::MoveToTrash(path, folder, error);
+    };
+    const Case cases[] = {
+        {"delete", Operation::Delete, Operation::Delete, platform::DeleteFile},
+        {"trash", Operation::Delete, Operation::Trash, trash},
+#if !defined(_WIN32)
+        {"look before deleting", Operation::Stat, Operation::Delete, platform::DeleteFile},
+        {"look before trashing", Operation::Stat, Operation::Trash, trash},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string path = dir.Write("a.txt", "abc");
+        Faults faults;
+        faults.FailNth(c.hook, 1, Faults::ReadFault());
+        SystemError error;
+        EXPECT_FALSE(c.call(path, error));
+        EXPECT_TRUE(faults.Fired());
+        EXPECT_EQ(error.operation, c.reported);
+        EXPECT_EQ(error.path, path);
+        EXPECT_EQ(error.code, Faults::ReadFault());
+        EXPECT_EQ(TempFolder::Read(path), "abc");
+    }
+}
+
+// A folder that cannot be read on is told from the end of its listing,
+// whether it fails on the first entry (FindFirst) or a later one (Next).
+TEST(Faults, AListingCutShortIsNoEnd) {
+    TempFolder dir;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) dir.Write(name, "x");
+    const std::wstring pattern = platform::PathToWide(dir / "*.txt");
+    SystemError error;
+    platform::FindData data;
+#if !defined(_WIN32)
+    {
+        Faults faults;
+        // The folder's opening is the first List, its first entry the second.
+        faults.FailNth(Operation::List, 2, Faults::ReadFault());
+        EXPECT_EQ(platform::FindFirst(pattern, data, error), nullptr);
+        EXPECT_TRUE(faults.Fired());
+        EXPECT_EQ(error.operation, Operation::List);
+        EXPECT_EQ(error.path, TempFolder::Utf8(dir.path()));
+        EXPECT_EQ(error.code, Faults::ReadFault());
+    }
+#endif
+    Faults faults;
+    auto handle = platform::FindFirst(pattern, data, error);
+    ASSERT_NE(handle, nullptr);
+    faults.FailNth(Operation::List, faults.Count(Operation::List) + 1, Faults::ReadFault());
+    EXPECT_FALSE(handle->Next(data, error));
+    EXPECT_EQ(error.operation, Operation::List);
+    EXPECT_EQ(error.code, Faults::ReadFault());
+    // Without the fault the listing goes on to its end, which is no failure.
+    int more = 0;
+    while (handle->Next(data, error)) ++more;
+    EXPECT_FALSE(error.code) << error.code.message();
+    EXPECT_LE(more, 2);
+}
+
+// An entry that cannot be looked at stops the listing with its own failure.
+TEST(Faults, AnEntryThatCannotBeLookedAtStopsTheListing) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows lists each entry's kind with its name, without a look";
+#endif
+    TempFolder dir;
+    const std::string file = dir.Write("a.txt", "x");
+    Faults faults;
+    faults.FailNth(Operation::Stat, 1, Faults::ReadFault());
+    SystemError error;
+    platform::FindData data;
+    EXPECT_EQ(platform::FindFirst(platform::PathToWide(dir / "*.txt"), data, error), nullptr);
+    EXPECT_EQ(error.operation, Operation::Stat);
+    EXPECT_EQ(error.path, file);
+    EXPECT_EQ(error.code, Faults::ReadFault());
 }
 
 // Without a Faults nothing is recorded or failed.

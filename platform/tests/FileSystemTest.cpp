@@ -22,7 +22,7 @@ std::vector<std::wstring> Find(const std::string& folder, const std::wstring& la
     if (!handle) return names;
     do {
         if (!filesOnly || !data.isDirectory) names.push_back(data.fileName);
-    } while (handle->Next(data));
+    } while (handle->Next(data, error));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -61,7 +61,7 @@ TEST(FindFirst, DeliversFoldersAndTheDotEntriesAsFolders) {
     std::vector<std::wstring> folders;
     do {
         if (data.isDirectory) folders.push_back(data.fileName);
-    } while (handle->Next(data));
+    } while (handle->Next(data, error));
     std::sort(folders.begin(), folders.end());
     EXPECT_EQ(folders, (std::vector<std::wstring>{L".", L"..", L"sub"}));
 }

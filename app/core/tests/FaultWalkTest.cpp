@@ -188,31 +188,19 @@ bool Among(Role role, std::initializer_list<Role> roles) {
 // Failures the workflow has no need to hear of: it does its work whole
 // without the call's answer. The emptying of the output folder and the
 // removal of the template after a run are best done: what stays goes with
-// the next choice; so is the template's closing once the new result has
-// taken its name. Whatever stands at the name of a file created anew is
-// refused by the creation itself, and a file created anew has nothing to
-// read. A read that answers fewer bytes without an error is no failure.
-bool NeedNotBeNoticed(const Fault& fault, Role role, bool afterCommit) {
+// the next choice; so are the emptying's looks at the folder's entries, and
+// the template's closing once the new result has taken its name. Whatever
+// stands at the name of a file created anew is refused by the creation
+// itself, and a file created anew has nothing to read. A read that answers fewer bytes without an error is no failure.
+bool NeedNotBeNoticed(const Fault& fault, Role role, bool emptying, bool afterCommit) {
     if (fault.bytes && !fault.code) return true;
     if (afterCommit && role == Role::Template) return true;
+    if (emptying && fault.kind == Operation::Stat && Among(role, {Role::OutputFolder, Role::Output})) return true;
     if (Among(fault.kind, {Operation::Delete, Operation::List}) &&
         Among(role, {Role::OutputFolder, Role::Output, Role::Template, Role::Temporary}))
         return true;
     if (fault.kind == Operation::Stat && Among(role, {Role::Template, Role::Temporary})) return true;
     return fault.kind == Operation::Read && role == Role::Temporary;
-}
-
-// Failures the workflow does not yet notice, although its result stays
-// whole, as the walk checks: looks at paths, which the platform answers as
-// a kind of path without a code, so that a failed look reads as a missing
-// path or another kind, and a later call meets the path as it is.
-bool UnnoticedForNow(Operation kind, Role) { return kind == Operation::Stat; }
-
-// Failures the workflow reports without the system's cause: looks at the
-// source, the layout and the output, read as the path being missing or
-// something else.
-bool CauselessForNow(Operation kind, Role role) {
-    return kind == Operation::Stat && Among(role, {Role::Source, Role::Layout, Role::Output});
 }
 
 class FaultWalk : public ::testing::TestWithParam<SplitterOptions::Mode> {
@@ -252,13 +240,15 @@ protected:
         const Role role = RoleOf(call.path);
         const Call* const commit = LastCall(Operation::Rename);
         const bool afterCommit = commit != nullptr && &call > commit;
+        // The emptying lists the output folder, the first call on it to do so.
+        const Call* const emptyingBegins = FirstCall(Operation::List, Role::OutputFolder);
+        const bool emptying = emptyingBegins != nullptr && &call > emptyingBegins && !afterCommit;
         const bool causeNamed =
             !outcome.succeeded && fault.code && outcome.Text().find(CauseWords(fault.code)) != std::wstring::npos;
         if (outcome.succeeded) {
-            EXPECT_TRUE(NeedNotBeNoticed(fault, role, afterCommit) || UnnoticedForNow(fault.kind, role))
-                << "a failure went unnoticed";
+            EXPECT_TRUE(NeedNotBeNoticed(fault, role, emptying, afterCommit)) << "a failure went unnoticed";
         } else if (fault.code) {
-            EXPECT_TRUE(causeNamed || CauselessForNow(fault.kind, role)) << "the cause is not named: " << text;
+            EXPECT_TRUE(causeNamed) << "the cause is not named: " << text;
         }
         ++(outcome.succeeded ? unnoticed : causeNamed ? told : causeless);
         scene.ExpectUntouchedOutside();
@@ -300,6 +290,13 @@ protected:
         for (const Call& call : calls)
             if (call.kind == kind && ++seen == n) return call;
         throw std::logic_error("no such call");
+    }
+    // The first call of kind on a path of role in a clean pass; null when
+    // there is none.
+    const Call* FirstCall(Operation kind, Role role) const {
+        const auto first = std::find_if(calls.begin(), calls.end(),
+                                        [&](const Call& c) { return c.kind == kind && RoleOf(c.path) == role; });
+        return first == calls.end() ? nullptr : &*first;
     }
     // The last call of kind in a clean pass; null when there is none.
     const Call* LastCall(Operation kind) const {
