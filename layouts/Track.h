@@ -70,7 +70,6 @@ public:
 
     bool FVarLen = false;
     bool FLoaded = false;
-    std::optional<platform::SystemError> FLayoutFailure;
     std::string FTrackName;
     std::int32_t FTypeCount = -1;
     std::int32_t FActiveType = -1;
@@ -114,4 +113,5 @@ private:
     // Whether Open turned line mode on for the file it opened, which the
     // layout had not asked for.
     bool FLinesForFile = false;
+    std::optional<platform::SystemError> FLayoutFailure;
 };
