@@ -39,6 +39,10 @@ bool OrnFileUtilities::Fail(std::wstring text, std::optional<platform::SystemErr
     return false;
 }
 
+void OrnFileUtilities::KeepFailure(const platform::SystemError& error) {
+    FFailure = error.code ? std::optional(error) : std::nullopt;
+}
+
 const char* OrnFileUtilities::ErrorText(std::int32_t) const { return "Errore non definito"; }
 
 const wchar_t* OrnFileUtilities::ErrorTextW(std::int32_t) const { return L"Errore non definito"; }
@@ -270,8 +274,7 @@ bool OrnFileUtilities::FolderExists(const char* path) {
     const std::string copy = Copy(path != nullptr ? path : GetFolder());
     platform::SystemError error;
     const bool exists = FFileSystem->KindOf(copy, error) != platform::PathKind::Missing;
-    FFailure.reset();
-    if (error.code) FFailure = error;
+    KeepFailure(error);
     return exists;
 }
 
@@ -292,8 +295,7 @@ int OrnFileUtilities::SearchFirst(const char* folder, std::string& name, std::st
     auto handle = FFileSystem->FindFirst(platform::PathToWide(pattern), FFindData, error);
     if (!handle) {
         // A folder that could not be read is no empty one.
-        FFailure.reset();
-        if (error.code) FFailure = error;
+        KeepFailure(error);
         return -2;
     }
     const auto slot = static_cast<std::size_t>(level);
@@ -304,8 +306,7 @@ int OrnFileUtilities::SearchFirst(const char* folder, std::string& name, std::st
             name.clear();
             extension.clear();
             SearchClose(level);
-            FFailure.reset();
-            if (error.code) FFailure = error;
+            KeepFailure(error);
             return -2;
         }
     }

@@ -147,6 +147,9 @@ private:
 
     bool TooLong(const std::string& path) const;
     bool Fail(std::wstring text, std::optional<platform::SystemError> failure = std::nullopt);
+    // Keeps why a look or a listing failed; clears Failure after one that
+    // answered.
+    void KeepFailure(const platform::SystemError& error);
     void SplitInto(const std::string& path, PathSyntax::Parts& parts);
     void ReleaseParts();
     void DeliverFound(std::string& name, std::string& extension);
