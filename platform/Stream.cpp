@@ -227,8 +227,7 @@ bool Stream::Close() {
     // read loses nothing by it.
     std::error_code code = written_ ? faults::Code(Operation::Sync, path_) : std::error_code();
     ClearErrors();
-    if (std::fclose(file_) != 0 && !code) code = CallError();
-    if (!written_) code.clear();
+    if (std::fclose(file_) != 0 && written_ && !code) code = CallError();
     if (code) Keep(Operation::Sync, code);
     file_ = nullptr;
     failed_ = false;
