@@ -528,15 +528,19 @@ TEST(BatchTest, LayoutIsChosenByNameAmongSeveral) {
     fs::copy_file(kFixtures / "layouts" / "Corto.trk", layouts.path() / "Corto.trk");
     fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, layouts.path() / "Movimenti.trk");
 
-    // Neither chosen nor found: the names available are listed.
-    const std::string kAvailable = "Corto, Movimenti";
+    // Neither chosen nor found: the names available are listed, in the
+    // file system's order as the window lists them.
+    std::string available;
+    for (const fs::directory_entry& entry : fs::directory_iterator(layouts.path()))
+        available += (available.empty() ? "" : ", ") + entry.path().stem().string();
+    ASSERT_TRUE(available == "Corto, Movimenti" || available == "Movimenti, Corto") << available;
     struct Refused {
         std::vector<std::string> options;
         std::string message;
     };
     const Refused refused[] = {
-        {{}, "2 tracciati record disponibili (" + kAvailable + "): scegline uno con --layout"},
-        {{"--layout", "Mov"}, "tracciato record \"Mov\" non trovato; quelli disponibili sono: " + kAvailable},
+        {{}, "2 tracciati record disponibili (" + available + "): scegline uno con --layout"},
+        {{"--layout", "Mov"}, "tracciato record \"Mov\" non trovato; quelli disponibili sono: " + available},
     };
     for (const Refused& c : refused) {
         std::vector<std::string> options{"--layouts", layouts.path().string()};

@@ -31,7 +31,8 @@ using namespace reliability;
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
     std::map<std::string, std::string> entries;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string name = fs::relative(it->path(), root).string();
+        // Lexically: fs::relative would follow a link to its target's name.
+        const std::string name = it->path().lexically_relative(root).string();
         if (it->is_symlink()) {
             entries[name] = "link to " + fs::read_symlink(it->path()).string();
         } else if (it->is_directory()) {
