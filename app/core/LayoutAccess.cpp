@@ -23,11 +23,16 @@ const wchar_t* Reason(EntryKind kind, EntryKind wanted) {
     return wanted == EntryKind::Folder ? L"non è una cartella" : L"non è un file normale";
 }
 
-bool Listable(const std::string& folder) {
+bool Listable(const std::string& folder, platform::SystemError& error) {
     platform::FindData entry;
-    platform::SystemError error;
     // "." matches in every folder that can be read.
     return platform::FindFirst(platform::PathToWide(folder) + L"*", entry, error) != nullptr;
+}
+
+// A refusal the short reasons do not name: anything but a denied access,
+// which they do.
+bool HasOwnCause(const platform::SystemError& error) {
+    return error.code && platform::CauseOf(error) != platform::Cause::NoPermission;
 }
 
 std::string WithSeparator(std::string folder) {
@@ -44,7 +49,10 @@ std::optional<std::wstring> LayoutAccess::FolderProblem(const std::wstring& fold
     platform::SystemError error;
     const EntryKind kind = platform::TargetOf(path.size() > 1 ? path.substr(0, path.size() - 1) : path, error);
     if (kind == EntryKind::Unseen) return texts::WithCause(texts::LayoutsFolderUnreadable(folder), Causes::Of(error));
-    if (kind == EntryKind::Folder && Listable(path)) return std::nullopt;
+    if (kind == EntryKind::Folder) {
+        if (Listable(path, error)) return std::nullopt;
+        if (HasOwnCause(error)) return texts::WithCause(texts::LayoutsFolderUnreadable(folder), Causes::Of(error));
+    }
     return texts::LayoutsFolderUnreadable(folder) + L" (" + Reason(kind, EntryKind::Folder) +
            L"): controlla che esista e di avere il permesso di leggerla";
 }
@@ -54,7 +62,10 @@ std::optional<std::wstring> LayoutAccess::FileProblem(const std::wstring& path) 
     platform::SystemError error;
     const EntryKind kind = platform::TargetOf(file, error);
     if (kind == EntryKind::Unseen) return texts::WithCause(texts::LayoutUnreadable(path), Causes::Of(error));
-    if (kind == EntryKind::File && platform::Stream::Open(file, "rb", error) != nullptr) return std::nullopt;
+    if (kind == EntryKind::File) {
+        if (platform::Stream::Open(file, "rb", error) != nullptr) return std::nullopt;
+        if (HasOwnCause(error)) return texts::WithCause(texts::LayoutUnreadable(path), Causes::Of(error));
+    }
     return texts::LayoutUnreadable(path) + L" (" + Reason(kind, EntryKind::File) +
            L"): controlla il file e i suoi permessi";
 }

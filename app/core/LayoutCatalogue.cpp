@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/core/Causes.h"
 #include "app/core/LayoutAccess.h"
 #include "app/core/Texts.h"
 #include "fileutils/Fileutils.h"
@@ -10,9 +11,16 @@
 bool LayoutCatalogue::List(const std::wstring& folder, OrnFileUtilities& utilities) {
     FNames.clear();
     FProblem.clear();
-    if (utilities.ListFilesW(FNames, folder.c_str(), true, L"trk", L"*") > 0) return true;
+    const int found = utilities.ListFilesW(FNames, folder.c_str(), true, L"trk", L"*");
+    const std::optional<platform::SystemError>& failure = utilities.Failure();
+    if (found > 0 && !failure) return true;
     FNames.clear();
-    // A folder that cannot be read is not an empty one.
+    // A listing cut short is no whole catalogue, and a folder that cannot be
+    // read no empty one.
+    if (found > 0) {
+        FProblem = texts::WithCause(texts::LayoutsFolderUnreadable(folder), Causes::Of(*failure));
+        return false;
+    }
     FProblem = LayoutAccess::FolderProblem(folder).value_or(texts::NoLayouts(folder));
     return false;
 }
