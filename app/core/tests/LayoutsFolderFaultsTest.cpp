@@ -29,7 +29,7 @@ void ExpectToldWithCode(const std::wstring& problem, const std::wstring& first, 
         << platform::WideToPath(problem);
 }
 
-TEST(LayoutFaults, AFailedLookListingOrOpenIsToldWithItsCause) {
+TEST(LayoutsFolderFaults, AFailedLookListingOrOpenIsToldWithItsCause) {
     TempFolder program;
     const std::wstring folder = Wide(program.path().string() + platform::NativeSeparator());
     const std::wstring file = Wide(program.Write("Movimenti.trk", "[TRACK]\r\n"));
@@ -62,7 +62,7 @@ TEST(LayoutFaults, AFailedLookListingOrOpenIsToldWithItsCause) {
               texts::LayoutUnreadable(file) + L" (permesso di lettura negato): controlla il file e i suoi permessi");
 }
 
-TEST(LayoutFaults, AListingCutShortAfterTheLayoutsIsNoCatalogue) {
+TEST(LayoutsFolderFaults, AListingCutShortAfterTheLayoutsIsNoCatalogue) {
     TempFolder program;
     program.Write("Alfa.trk", "[TRACK]\r\n");
     program.Write("Beta.trk", "[TRACK]\r\n");
