@@ -256,12 +256,12 @@ std::size_t Column(const std::vector<Field>& layout, std::string_view alias) {
 // The structure of a finished run's output: movements numbered from 1, rows
 // from 1 within each, none beyond the limit, each closed by a transit row of
 // kind P on the account that balances the movement's data rows where their
-// amounts are plain; the data rows' kinds E then P, never both in one
-// movement. The data rows are returned in order. Kinds other than E and P
-// are let through only in a source not generated here.
+// amounts are plain; the data rows' phases, the first character of their
+// kind, E then P, never both in one movement. The data rows are returned in
+// order.
 std::vector<std::vector<std::string>> CheckMovements(const std::vector<std::vector<std::string>>& lines,
                                                      const std::vector<Field>& layout, int rowLimit,
-                                                     const std::string& account, bool generated) {
+                                                     const std::string& account) {
     const std::size_t movNo = Column(layout, "MOV_NO"), movPrg = Column(layout, "MOV_PRG");
     const std::size_t kind = Column(layout, "TIPO_ACCOUNT"), amount = Column(layout, "IMPORTO_RIGA");
     const std::size_t conto = Column(layout, "CONTO");
@@ -275,7 +275,7 @@ std::vector<std::vector<std::string>> CheckMovements(const std::vector<std::vect
         std::size_t end = at;
         long long total = 0;
         bool plain = true;
-        std::optional<std::string> movementKind;
+        std::optional<char> movementPhase;
         for (;; ++end) {
             Check(end < lines.size(), "a movement ends with its transit row");
             const auto& line = lines[end];
@@ -285,8 +285,9 @@ std::vector<std::vector<std::string>> CheckMovements(const std::vector<std::vect
             if (end > at && line[conto] == account && line[kind] == "P" &&
                 (end + 1 == lines.size() || lines[end + 1][movPrg] == "1"))
                 break;
-            Check(!movementKind || *movementKind == line[kind], "a movement holds rows of one kind");
-            movementKind = line[kind];
+            const char phase = line[kind].empty() ? '\0' : line[kind].front();
+            Check(!movementPhase || *movementPhase == phase, "a movement holds rows of one phase");
+            movementPhase = phase;
             if (const auto cents = CentsOf(line[amount])) {
                 total += *cents;
             } else {
@@ -294,9 +295,9 @@ std::vector<std::vector<std::string>> CheckMovements(const std::vector<std::vect
             }
             data.push_back(line);
         }
-        if (generated) Check(*movementKind == "E" || *movementKind == "P", "data rows are of kind E or P");
-        Check(!(patrimonial && *movementKind == "E"), "the E rows come before the P rows");
-        patrimonial = *movementKind == "P";
+        Check(*movementPhase == 'E' || *movementPhase == 'P', "data rows are of phase E or P");
+        Check(!(patrimonial && *movementPhase == 'E'), "the E rows come before the P rows");
+        patrimonial = *movementPhase == 'P';
         if (plain) Check(CentsOf(lines[end][amount]) == -total, "the transit row balances its movement");
         at = end + 1;
     }
@@ -354,7 +355,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(!generated, "the output of a generated source reads back");
         return 0;
     }
-    const auto written = CheckMovements(*lines, layout, rowLimit, *account.written, generated);
+    const auto written = CheckMovements(*lines, layout, rowLimit, *account.written);
     Check(static_cast<int>(written.size()) == check.rows, "every data row the checks counted is written once");
     if (!generated) return 0;
 
