@@ -1,6 +1,7 @@
 // The delimited reader on arbitrary data files through one fixed layout of
-// four short fields; every record read is also rebuilt as a line. A second
-// reading takes plain lines where it can, which must agree with ReadRecord.
+// four short fields, read twice side by side: every record with ReadRecord,
+// also rebuilt as a line, and plain lines where ReadPlainLine takes them,
+// which must agree with it.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -22,8 +23,8 @@ OrnHyperTrack& Track(int which) {
     static const std::string layout =
         fuzz::WriteInput("delimited.trk", reinterpret_cast<const std::uint8_t*>(kLayout), sizeof kLayout - 1);
     static OrnHyperTrack* const tracks = [] {
-        auto* loaded = new OrnHyperTrack[3];
-        for (int i = 0; i < 3; ++i) {
+        auto* loaded = new OrnHyperTrack[2];
+        for (int i = 0; i < 2; ++i) {
             if (!loaded[i].LoadLayout(layout.c_str())) abort();
             loaded[i].SetMode(omReadOnly);
         }
@@ -77,12 +78,14 @@ void CompareFloat(const std::string& value) {
     }
 }
 
-// Reads the file twice side by side: every record with ReadRecord, and
-// plain lines where ReadPlainLine takes them.
-void ComparePlainLines(const std::string& path) {
-    const Opened whole(1, path);
-    const Opened plain(2, path);
-    if (!whole || !plain) return;
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string path = fuzz::WriteInput("delimited.csv", data, size);
+    const Opened whole(0, path);
+    const Opened plain(1, path);
+    if (!whole || !plain) return 0;
+    whole->CountColumns();
     OrnHyperTrack::PlainLine line;
     for (int i = 0; i < 10000; ++i) {
         const bool read = whole->ReadRecord(-1);
@@ -100,24 +103,10 @@ void ComparePlainLines(const std::string& path) {
             }
         }
         CompareFloat(record.FindField("QUATTRO")->FValue);
+        if (read) whole->BuildLine(0);
         if (!read && whole->FEof) break;
     }
-}
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string path = fuzz::WriteInput("delimited.csv", data, size);
-    {
-        const Opened track(0, path);
-        if (!track) return 0;
-        track->CountColumns();
-        for (int i = 0; i < 10000 && track->ReadRecord(-1); ++i) {
-            track->ActiveRecord()->FindField("QUATTRO")->AsFloat();
-            track->BuildLine(0);
-        }
-        track->Rewind();
-        track->ReadRecord(-1);
-    }
-    ComparePlainLines(path);
+    whole->Rewind();
+    whole->ReadRecord(-1);
     return 0;
 }
