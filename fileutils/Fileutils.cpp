@@ -283,6 +283,8 @@ void OrnFileUtilities::DeliverFound(std::string& name, std::string& extension) {
 }
 
 int OrnFileUtilities::SearchFirst(const char* folder, std::string& name, std::string& extension) {
+    // The failure kept is this listing's, never an earlier one's.
+    FFailure.reset();
     const int level = FSearchTop + 1;
     if (level >= kSearchLevels) return -1;
     // An empty folder would make the pattern name the root.

@@ -98,8 +98,9 @@ public:
     // Why the last JoinSections or CreateFolderPath failed; empty after one
     // that succeeded. Failure also holds why the last SearchFirst that found
     // nothing could not read its folder, why a SearchNext that ended could
-    // not read on, and why the last FolderExists that answered false could
-    // not look at the folder.
+    // not read on (each SearchFirst clears what an earlier listing kept), and
+    // why the last FolderExists that answered false could not look at the
+    // folder.
     const std::wstring& FailureText() const { return FFailureText; }
     const std::optional<platform::SystemError>& Failure() const { return FFailure; }
     // Null stands for GetFullPath.

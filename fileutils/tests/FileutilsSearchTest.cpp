@@ -117,8 +117,15 @@ TEST(SearchOrderTest, AListingCutShortKeepsItsFailure) {
     EXPECT_EQ(utils.Failure()->code, std::errc::io_error);
     utils.SearchClose(-1);
 
-    // A listing that simply ends keeps nothing.
+    // A listing that simply ends keeps nothing, nor an earlier one's failure.
     fake.cutShort = false;
+    name = "*";
+    extension = "trk";
+    ASSERT_EQ(utils.SearchFirst("D:\\Prog\\", name, extension), 0);
+    EXPECT_FALSE(utils.SearchNext(name, extension, 0));
+    EXPECT_FALSE(utils.Failure());
+    utils.SearchClose(-1);
+
     fake.listing.clear();
     fake.AddSubfolder(L".");
     name = "*";
