@@ -1,9 +1,11 @@
 // The whole workflow core on one source: chosen, its output folder held,
 // checked and run, in a scratch folder reused for every input. The run's
 // promises are checked, aborting when one breaks: a run that does not
-// finish leaves no result; a finished one holds every data row once, in
-// order, in movements numbered from 1 of at most the row limit rows, each
-// closed by a transit row that balances it; the source keeps its bytes.
+// finish leaves no result, nor any other file but the template of checks
+// that passed; a finished one leaves its result alone, holding every data
+// row once, in order, in movements numbered from 1 of at most the row limit
+// rows, each closed by a transit row that balances it; the source keeps its
+// bytes.
 //
 // Input: byte 0 chooses the layout and whether the source is generated,
 // byte 1 the row limit (100 to 198), byte 2 the transit account, byte 3
@@ -140,6 +142,15 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) abort();
+}
+
+// The names a folder holds; none when it is not there.
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code missing;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, missing))
+        names.push_back(entry.path().filename().string());
+    return names;
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -342,12 +353,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(ReadFile(scratch.source) == source, "the source keeps its bytes");
 
     const bool finished = check.Passed() && run.Finished() && mode != SplitterOptions::Mode::CheckOnly;
+    // The folder was made empty for this input, so all it holds is the
+    // run's: the result alone, or nothing; after checks that passed and a
+    // run refused, their template, kept for a run again until the next
+    // choice.
+    const std::vector<std::string> left = Names(scratch.output);
     if (!finished) {
-        Check(!fs::exists(scratch.result), "a run that does not finish leaves no result");
+        const bool templateKept = mode == SplitterOptions::Mode::CheckThenRun && check.Passed() &&
+                                  left == std::vector<std::string>{"temp.csv"};
+        Check(left.empty() || templateKept, "a run that does not finish leaves nothing else in the output folder");
         return 0;
     }
     Check(account.written.has_value(), "a transit account that cannot be written is refused");
-    Check(fs::exists(scratch.result), "a finished run leaves its result");
+    Check(left == std::vector<std::string>{scratch.result.filename().string()},
+          "a finished run leaves its result alone in the output folder");
     const auto lines = OutputLines(ReadFile(scratch.result), layout.size());
     // A source value holding a separator or a line end leaves lines that
     // cannot be told apart.
