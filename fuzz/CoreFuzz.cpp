@@ -14,6 +14,7 @@
 // them, so that long sources that pass the checks are common.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -239,21 +240,47 @@ std::string SourceText(const std::vector<Field>& layout, const std::vector<Row>&
     return text;
 }
 
+// One value of an output line from at, up to and past its closing
+// separator: unquoted where the writer quoted it (a value holding a
+// separator or a quote, its quotes doubled); none when no separator closes
+// it.
+std::optional<std::string> OutputValue(const std::string& text, std::size_t& at) {
+    std::string value;
+    if (at < text.size() && text[at] == '"') {
+        for (++at; at < text.size(); ++at) {
+            if (text[at] != '"') {
+                value += text[at];
+            } else if (at + 1 < text.size() && text[at + 1] == '"') {
+                value += text[++at];
+            } else {
+                break;
+            }
+        }
+        if (at == text.size()) return std::nullopt;
+        ++at;
+    } else {
+        const std::size_t semicolon = std::min(text.find(';', at), text.size());
+        value = text.substr(at, semicolon - at);
+        at = semicolon;
+    }
+    if (at == text.size() || text[at] != ';') return std::nullopt;
+    ++at;
+    return value;
+}
+
 // The output's lines, each cut into its values; none when a line does not
 // hold exactly one value per field, each closed by a separator.
 std::optional<std::vector<std::vector<std::string>>> OutputLines(const std::string& text, std::size_t fields) {
     std::vector<std::vector<std::string>> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find("\r\n", at);
-        if (end == std::string::npos) return std::nullopt;
+    for (std::size_t at = 0; at < text.size(); at += 2) {
         std::vector<std::string> values;
-        std::size_t from = at;
-        for (std::size_t semicolon; (semicolon = text.find(';', from)) < end; from = semicolon + 1)
-            values.push_back(text.substr(from, semicolon - from));
-        if (from != end || values.size() != fields) return std::nullopt;
+        while (values.size() < fields) {
+            std::optional<std::string> value = OutputValue(text, at);
+            if (!value) return std::nullopt;
+            values.push_back(std::move(*value));
+        }
+        if (text.compare(at, 2, "\r\n") != 0) return std::nullopt;
         lines.push_back(std::move(values));
-        at = end + 2;
     }
     return lines;
 }
@@ -368,12 +395,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(left == std::vector<std::string>{scratch.result.filename().string()},
           "a finished run leaves its result alone in the output folder");
     const auto lines = OutputLines(ReadFile(scratch.result), layout.size());
-    // A source value holding a separator or a line end leaves lines that
-    // cannot be told apart.
-    if (!lines) {
-        Check(!generated, "the output of a generated source reads back");
-        return 0;
-    }
+    Check(lines.has_value(), "the output reads back as lines of one value a field");
     const auto written = CheckMovements(*lines, layout, rowLimit, *account.written);
     Check(static_cast<int>(written.size()) == check.rows, "every data row the checks counted is written once");
     if (!generated) return 0;
