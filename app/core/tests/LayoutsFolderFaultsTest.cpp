@@ -26,8 +26,7 @@ std::wstring Wide(const std::string& path) { return platform::PathToWide(path); 
 // system's code.
 void ExpectToldWithCode(const std::wstring& problem, const std::wstring& first, const std::error_code& code) {
     EXPECT_TRUE(problem.starts_with(first + L"\r\n")) << platform::WideToPath(problem);
-    EXPECT_TRUE(problem.ends_with(L"(codice " + std::to_wstring(code.value()) + L")"))
-        << platform::WideToPath(problem);
+    EXPECT_TRUE(problem.ends_with(L"(codice " + std::to_wstring(code.value()) + L")")) << platform::WideToPath(problem);
 }
 
 TEST(LayoutsFolderFaults, AFailedLookListingOrOpenIsToldWithItsCause) {
