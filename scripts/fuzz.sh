@@ -6,6 +6,9 @@
 #   scripts/fuzz.sh [--jobs J] --runs N [--merge] [TARGET...]
 #                                              N executions per target: a campaign
 #
+# Arguments of the form -flag=value go to libFuzzer as they are (for
+# instance -entropic=0).
+#
 # Each target runs in J processes at once (libFuzzer's fork mode), one per
 # core by default; --jobs 1 runs it in this process. The growing working
 # corpus stays under build/fuzz-run/corpus/; a crash stops the script and
@@ -24,12 +27,14 @@ runs=""
 jobs=$(nproc)
 merge=false
 chosen=()
+passed=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --runs) runs=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --merge) merge=true; shift ;;
     [0-9]*) seconds=$1; shift ;;
+    -[a-z]*=*) passed+=("$1"); shift ;;
     *) chosen+=("$1"); shift ;;
     esac
 done
@@ -67,7 +72,7 @@ for t in $targets; do
     log="$build/fuzz-$t.log"
     mkdir -p "$crashes" "$work"
     start=$(date +%s%N)
-    "$build/fuzz/fuzz_$t" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$build/fuzz/fuzz_$t" "${limit[@]}" ${passed[@]+"${passed[@]}"} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$crashes/" "$work" "fuzz/corpus/$t" >"$log" 2>&1 || { tail -n 30 "$log"; exit 1; }
     elapsed_ms=$((($(date +%s%N) - start) / 1000000))
     tail -n 3 "$log"
