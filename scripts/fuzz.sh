@@ -72,7 +72,7 @@ for t in $targets; do
     log="$build/fuzz-$t.log"
     mkdir -p "$crashes" "$work"
     start=$(date +%s%N)
-    "$build/fuzz/fuzz_$t" "${limit[@]}" ${passed[@]+"${passed[@]}"} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$build/fuzz/fuzz_$t" "${limit[@]}" "${passed[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$crashes/" "$work" "fuzz/corpus/$t" >"$log" 2>&1 || { tail -n 30 "$log"; exit 1; }
     elapsed_ms=$((($(date +%s%N) - start) / 1000000))
     tail -n 3 "$log"
