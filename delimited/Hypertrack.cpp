@@ -370,10 +370,33 @@ bool OrnHyperTrack::DataAfterEndMark() {
     return false;
 }
 
+bool OrnHyperTrack::PlainLinesPossible(const OrnRecord* type) const {
+    return FActive && FStream && !FOptions.Has(feRecNotAllocated) && type != nullptr && LinesAreImages(*type) &&
+           SplitsAtSeparators() && FEncoding != encUtf32LE && FEncoding != encUtf32BE;
+}
+
+bool OrnHyperTrack::ValuesFitFields(const OrnRecord& type, std::size_t values) const {
+    if (values > std::min(static_cast<std::size_t>(std::max(type.FFieldCount, 0)), type.FFields.size())) {
+        return false;
+    }
+    // Whether a value fits its field varies from row to row, so it decides
+    // no branch.
+    bool kept = true;
+    std::uint32_t from = 0;
+    for (std::size_t column = 0; column < values; ++column) {
+        const OrnField* field = type.FFields[column].get();
+        if (field == nullptr) {
+            return false;
+        }
+        kept &= FStops[column] - from <= static_cast<std::uint32_t>(std::max(field->FLength, 0));
+        from = FStops[column] + 1;
+    }
+    return kept;
+}
+
 bool OrnHyperTrack::ReadPlainLine(PlainLine& line) {
     const OrnRecord* type = Type(0);
-    if (!FActive || !FStream || FOptions.Has(feRecNotAllocated) || type == nullptr || !LinesAreImages(*type) ||
-        !SplitsAtSeparators() || FEncoding == encUtf32LE || FEncoding == encUtf32BE) {
+    if (!PlainLinesPossible(type)) {
         return false;
     }
     platform::Stream& stream = *FStream;
@@ -407,22 +430,7 @@ bool OrnHyperTrack::ReadPlainLine(PlainLine& line) {
     }
     FStops[separators] = static_cast<std::uint32_t>(length);
     const std::size_t values = separators + (lastStored ? 1 : 0);
-    if (values > std::min(static_cast<std::size_t>(std::max(type->FFieldCount, 0)), type->FFields.size())) {
-        return false;
-    }
-    // Whether a value fits its field varies from row to row, so it decides
-    // no branch.
-    bool kept = true;
-    std::uint32_t from = 0;
-    for (std::size_t column = 0; column < values; ++column) {
-        const OrnField* field = type->FFields[column].get();
-        if (field == nullptr) {
-            return false;
-        }
-        kept &= FStops[column] - from <= static_cast<std::uint32_t>(std::max(field->FLength, 0));
-        from = FStops[column] + 1;
-    }
-    if (!kept) {
+    if (!ValuesFitFields(*type, values)) {
         return false;
     }
     line.closing = type->FFields.size() - line.stops.size();

@@ -164,6 +164,12 @@ private:
     // Whether a line can be split at its separator bytes alone: a printable
     // separator that is not the skip byte, and no skip byte that is LF.
     bool SplitsAtSeparators() const;
+    // Whether ReadPlainLine can apply to the open file at all: a single-type
+    // layout read as line images, split at separators, in a byte encoding.
+    bool PlainLinesPossible(const OrnRecord* type) const;
+    // Whether a line of this many values, ended at FStops, fits the type:
+    // no more values than fields, and each value whole in its field.
+    bool ValuesFitFields(const OrnRecord& type, std::size_t values) const;
 
     std::array<bool, 256> FPlain{};
     std::optional<PlainScanner> FScanner;
