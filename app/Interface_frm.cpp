@@ -80,6 +80,12 @@ TForm1::~TForm1() {
 }
 
 void TForm1::CreateControls() {
+    CreateFileRows();
+    CreateProgressFiguresAndLog();
+    CreateLayoutRow();
+}
+
+void TForm1::CreateFileRows() {
     lbeFileIn =
         NewLabeledEdit(this, L"lbeFileIn", L"File da spezzettare in più tronconi", 4, 16, 877, kLeftTopRight, 0);
 
@@ -110,7 +116,9 @@ void TForm1::CreateControls() {
     udRowPerBlock->Position = defaults::kRowLimit;
     udRowPerBlock->SetAssociate(lbeBlockNum);
     udRowPerBlock->TabOrder = 3;
+}
 
+void TForm1::CreateProgressFiguresAndLog() {
     ProgressBar1 = new TProgressBar(this);
     ProgressBar1->Name = L"ProgressBar1";
     ProgressBar1->SetBounds(0, 303, 965, 11);
@@ -129,7 +137,9 @@ void TForm1::CreateControls() {
 
     OpenDialog = new TOpenDialog(this);
     OpenDialog->Name = L"OpenDialog";
+}
 
+void TForm1::CreateLayoutRow() {
     cboTrack = new TComboBox(this);
     cboTrack->Name = L"cboTrack";
     cboTrack->SetBounds(5, 128, 145, 23);

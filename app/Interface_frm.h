@@ -75,8 +75,18 @@ public:
     Splitter FSplitter;
 
 private:
-    // Builds the controls as the form's description places them.
+    // Builds the controls as the form's description places them, in its
+    // order, which is the order of the form's components.
     void CreateControls();
+    // The source and output rows: their edits, "Scegli", "Esegui" and the
+    // rows per movement with its up-down.
+    void CreateFileRows();
+    // The progress bar, the row count, the patrimonial total, the log and
+    // the open dialog.
+    void CreateProgressFiguresAndLog();
+    // The layout list with its label, "Esci", the economic total and the
+    // transit account.
+    void CreateLayoutRow();
     // The controls as the workflow takes them, at the time of a click.
     SplitterOptions Options();
     // The layout chosen in the list; none while nothing is selected.
