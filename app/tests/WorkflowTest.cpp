@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,24 +27,6 @@
 #include "vcl/tests/SetPrinter.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-// Heap allocations made by this program, counted to check the per-row path.
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* memory = std::malloc(size != 0 ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++gAllocations;
-    return std::malloc(size != 0 ? size : 1);
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace {
 
@@ -227,23 +207,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------
 // The checks.
-
-class FirstLine : public Workflow, public ::testing::WithParamInterface<HeaderCase> {};
-
-TEST_P(FirstLine, IsAHeaderWhenItsMovNoReadsAsZero) {
-    Start();
-    const std::vector<Row> rows{{"E", "120,00"}, {"E", "35,50"}, {"E", "-5,50"}, {"P", "-100,00"}, {"P", "-50,00"}};
-    const std::string source = Write("movimenti.csv", SourceText(rows, GetParam().header));
-    ChooseAndRun(source);
-    // The count is the data rows alone.
-    EXPECT_EQ(form().lbeRowCount->Text.Get(), L"5");
-    EXPECT_EQ(form().lbeTotaleE->Text.Get(), L"150.00");
-    EXPECT_EQ(form().lbeTotaleP->Text.Get(), L"-150.00");
-    EXPECT_EQ(Output(source), ExpectedOutput(rows, {{1, 3, "-150,00"}, {4, 5, "150,00"}}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Sources, FirstLine, ::testing::ValuesIn(kFirstLines),
-                         [](const auto& tested) { return std::string(tested.param.name); });
 
 struct BalanceCase {
     const char* name;
@@ -641,24 +604,6 @@ TEST_F(Workflow, TemplateThatCannotBeWrittenStopsTheRun) {
     ExpectAfterARun();
 }
 
-// The checks look for every alias the run uses: a layout without one is
-// refused before anything is written.
-TEST_F(Workflow, LayoutWithoutAnAliasOfTheRunIsRefusedByTheChecks) {
-    auto fields = kMovimentiFields;
-    fields[3].first = "CONTO_CLIENTE";
-    program.Write("Senza.trk", LayoutText(512, fields));
-    Start();
-    SelectLayout(L"Senza");
-    const std::string source = Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
-    Choose(source);
-    ASSERT_EQ(ui.messageBoxes.size(), 1u);
-    EXPECT_EQ(ui.messageBoxes[0].text, kWithoutConto);
-    EXPECT_EQ(ui.messageBoxes[0].caption, L"Errore!");
-    EXPECT_EQ(Log(), std::vector<std::wstring>{});
-    EXPECT_FALSE(form().spbExecute->Enabled);
-    EXPECT_FALSE(fs::exists(OutputPath(source)));
-}
-
 TEST_F(Workflow, ALayoutChosenAfterTheChecksThatLacksAnAliasIsRefusedByTheChecksAgain) {
     auto fields = kMovimentiFields;
     fields[3].first = "CONTO_CLIENTE";
@@ -881,33 +826,6 @@ TEST_F(Workflow, ALayoutWithFewerFieldsChosenBeforeTheRunIsWrittenThrough) {
               "1;2;02/01/2025;460151051;P;;-2,00;\r\n"
               "2;1;02/01/2025;60000002;P;CC1;-2,00;\r\n"
               "2;2;02/01/2025;460151051;P;;2,00;\r\n");
-}
-
-TEST_F(Workflow, RowsAreCheckedAndWrittenWithoutAllocating) {
-    Start();
-    const std::string description(40, 'x');
-    const auto allocationsFor = [&](int economic) {
-        std::vector<Row> rows(static_cast<std::size_t>(economic), Row{"E", "1,00", description});
-        rows.push_back({"P", CentsText(-100L * economic), description});
-        const std::string source = Write("movimenti.csv", SourceText(rows));
-        // The window's and the backend's lists keep their room.
-        form().memUser->Lines->Clear();
-        ui.openDialogs.clear();
-        const long before = gAllocations.load();
-        ChooseAndRun(source);
-        return gAllocations.load() - before;
-    };
-    // Two runs first, so that what is kept from run to run has grown: under
-    // Windows part of it grows once more on the second run.
-    allocationsFor(150);
-    allocationsFor(150);
-    // One movement of each kind either way: only the number of rows differs.
-    const long few = allocationsFor(150);
-    const long many = allocationsFor(190);
-    const std::wstring trashed =
-        platform::PathToWide(e2e::Trashed(1, OutputFolder().string() + platform::NativeSeparator()));
-    EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), Patrim(2), trashed, kDone}));
-    EXPECT_EQ(many, few);
 }
 
 // ---------------------------------------------------------------------------

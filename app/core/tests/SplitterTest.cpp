@@ -2,6 +2,8 @@
 // and the files it leaves.
 #include "app/core/Splitter.h"
 
+#include "app/core/Report.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,11 +153,16 @@ TEST_F(SplitterTest, TransitAmountsRoundTheExactTotalHalvesUp) {
 class FirstLine : public SplitterTest, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(FirstLine, IsAHeaderWhenItsMovNoReadsAsZero) {
-    const std::vector<Row> rows{{"E", "1,00"}, {"P", "-1,00"}};
+    const std::vector<Row> rows{{"E", "120,00"}, {"E", "35,50"}, {"E", "-5,50"}, {"P", "-100,00"}, {"P", "-50,00"}};
     const CheckResult check = Check(data.Write("movimenti.csv", SourceText(rows, GetParam().header)));
     EXPECT_TRUE(check.Passed());
-    EXPECT_EQ(check.rows, 2);
     EXPECT_EQ(check.hasHeader, !GetParam().header.empty());
+    // The count, the totals and the run are of the data rows alone.
+    EXPECT_EQ(check.rows, 5);
+    EXPECT_EQ(check.totalE.ToText(), "150.00");
+    EXPECT_EQ(check.totalP.ToText(), "-150.00");
+    ASSERT_TRUE(splitter.Run(options).Finished());
+    EXPECT_EQ(TempFolder::Read(OutputPath("movimenti")), ExpectedOutput(rows, {{1, 3, "-150,00"}, {4, 5, "150,00"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, FirstLine, ::testing::ValuesIn(kFirstLines),
@@ -340,8 +347,10 @@ TEST_F(SplitterTest, LayoutWithoutAnAliasOfTheRunIsRefusedByTheChecks) {
     program.Write("Senza.trk", LayoutText(512, fields));
     options.layoutName = L"Senza";
     const CheckResult check = Check(data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}})));
-    EXPECT_FALSE(check.Passed());
+    EXPECT_EQ(check.outcome, CheckResult::Outcome::NotRead);
     EXPECT_EQ(check.errors, std::vector<std::wstring>{kWithoutConto});
+    // The refusal alone: no figures read, so no line in the log.
+    EXPECT_EQ(Report::OfChecks(check), (std::vector<ReportLine>{{ReportLine::Kind::Error, kWithoutConto}}));
     EXPECT_FALSE(splitter.CanRun());
     EXPECT_FALSE(fs::exists(OutputPath("movimenti")));
 }
