@@ -1,14 +1,18 @@
-// The window on the real Qt widgets, on Qt's offscreen platform. Message
-// boxes and the open dialog answer through the backend's hooks.
+// The window on the real Qt widgets, on Qt's offscreen platform: the driver
+// of the tests every real backend passes (RealWindowTest.cpp), and the tests
+// of what only the Qt widgets have. Message boxes and the open dialog answer
+// through the backend's hooks.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -24,12 +28,14 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/Interface_frm.h"
 #include "app/Program.h"
 #include "app/tests/WindowDescription.h"
+#include "app/tests/WindowDriver.h"
 #include "platform/Text.h"
 #include "tests/support/TempFolder.h"
 #include "vcl/Application.h"
@@ -74,35 +80,29 @@ private:
 
 vcl::QtBackend& Backend() { return QtEnvironment::Backend(); }
 
-struct Shown {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon;
-    QMessageBox::StandardButtons buttons;
-};
-
 // The program in a fresh folder with its layouts, its window shown and
 // activated as the message loop would show it.
-struct QtWindow : ::testing::Test {
+class QtDriver : public WindowDriver {
+public:
     TempFolder folder;
-    std::vector<Shown> boxes;
 
-    QtWindow() {
+    QtDriver() {
         Application->SetBackend(&Backend());
         Application->Reset();
         Backend().SetMessageBoxHook([this](QMessageBox& box) {
-            boxes.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons()});
+            boxes.push_back({box.windowTitle().toStdWString(), box.text().toStdWString(), Look(box)});
             return IDOK;
         });
     }
-    ~QtWindow() override {
+    ~QtDriver() override {
         Application->Reset();
         Backend().SetMessageBoxHook(nullptr);
         Backend().SetOpenDialogHook(nullptr);
         Application->SetBackend(nullptr);
     }
 
-    TForm1* Start(const std::vector<std::string>& layouts) {
+    std::filesystem::path Folder() const override { return folder.path(); }
+    TForm1* Start(const std::vector<std::string>& layouts) override {
         for (const auto& name : layouts) folder.Write(name, "");
         Backend().SetExeName(platform::PathToWide(folder / "ziroruze"));
         NameApplication();
@@ -112,274 +112,194 @@ struct QtWindow : ::testing::Test {
         for (int i = 0; i < 100 && Form1->FFirstActivate && !Application->Terminated; ++i) QTest::qWait(20);
         return Form1;
     }
-    QWidget* Window() const { return vcl::QtBackend::WidgetOf(*Form1); }
-    template <class W>
-    W* Find(const char* name) const {
-        W* widget = Window()->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+    void AnswerOpenDialog(const std::filesystem::path& file) override {
+        const std::wstring path = platform::PathToWide(TempFolder::Utf8(file));
+        Backend().SetOpenDialogHook([path](QFileDialog&) { return std::optional<std::wstring>(path); });
     }
-};
+    void Settle() override { QCoreApplication::processEvents(); }
+    void SaveScreenshot(const std::string& name) override {
+        const QString screenshots = QStringLiteral(ZIRORUZE_SCREENSHOTS);
+        ASSERT_TRUE(QDir().mkpath(screenshots));
+        EXPECT_TRUE(Window()->grab().save(screenshots + QLatin1Char('/') + QString::fromStdString(name) +
+                                          QStringLiteral(".png")));
+    }
 
-TEST_F(QtWindow, StartUpShowsEveryControlWhereTheDescriptionPutsIt) {
-    TForm1* form = Start({"Movimenti.trk"});
-    ASSERT_FALSE(form->FFirstActivate) << "the window was never activated";
-    QWidget* window = Window();
-    EXPECT_EQ(window->windowTitle(), QString::fromWCharArray(described::kWindow.activeCaption));
-    EXPECT_EQ(window->size(), QSize(described::kWindow.clientWidth, described::kWindow.clientHeight));
-
-    for (const described::Control& d : described::kControls) {
+    std::wstring Caption() override { return Window()->windowTitle().toStdWString(); }
+    TRect Client() override { return {0, 0, Window()->width(), Window()->height()}; }
+    int Scaled(int pixels) override { return pixels; }
+    void Resize(int width, int height) override {
+        Window()->resize(width, height);
+        QTest::qWait(20);
+    }
+    bool WindowShown() override { return Window()->isVisible(); }
+    std::wstring Text(const std::wstring& control) override {
+        QWidget* widget = Find<QWidget>(control);
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text().toStdWString();
+        if (auto* button = qobject_cast<QPushButton*>(widget)) return button->text().toStdWString();
+        if (auto* label = qobject_cast<QLabel*>(widget)) return label->text().toStdWString();
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) return memo->toPlainText().toStdWString();
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText().toStdWString();
+        ADD_FAILURE() << "no text in " << platform::WideToPath(control);
+        return {};
+    }
+    std::wstring LineEnd() override { return L"\n"; }
+    bool Visible(const std::wstring& control) override { return Found(control)->isVisible(); }
+    bool Enabled(const std::wstring& control) override { return Found(control)->isEnabled(); }
+    TRect Place(const std::wstring& control) override {
+        const QRect r = Found(control)->geometry();
+        return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
+    TRect TextExtent(const std::wstring& control) override {
+        const QFontMetrics metrics = Found(control)->fontMetrics();
+        return {0, 0, metrics.horizontalAdvance(QString::fromStdWString(Text(control))), metrics.height()};
+    }
+    bool FontSetsComboHeight() override { return false; }
+    void ExpectRealises(const described::Control& d) override {
         const std::string name = d.Name();
-        QWidget* widget = Find<QWidget>(name.c_str());
-        if (widget == nullptr) continue;
-        EXPECT_TRUE(widget->isVisible()) << name;
-        EXPECT_EQ(widget->isEnabled(), d.enabled) << name;
-        // A label is as wide as its text.
-        if (d.kind == described::Kind::Label) {
-            EXPECT_EQ(widget->pos(), QPoint(d.bounds.Left, d.bounds.Top)) << name;
-        } else {
-            EXPECT_EQ(widget->geometry(), QRect(d.bounds.Left, d.bounds.Top, d.bounds.Width(), d.bounds.Height()))
-                << name;
-        }
-        const QString caption = QString::fromWCharArray(d.caption);
+        QWidget* widget = Find<QWidget>(d.name);
+        if (widget == nullptr) return;
         switch (d.kind) {
         case described::Kind::LabeledEdit: {
             auto* edit = qobject_cast<QLineEdit*>(widget);
-            auto* label = Find<QLabel>((name + ".EditLabel").c_str());
             ASSERT_NE(edit, nullptr) << name;
-            ASSERT_NE(label, nullptr) << name;
-            EXPECT_EQ(edit->text(), QString::fromWCharArray(d.text)) << name;
+            EXPECT_NE(Find<QLabel>(std::wstring(d.name) + L".EditLabel"), nullptr) << name;
             EXPECT_EQ(edit->isReadOnly(), d.readOnly) << name;
             EXPECT_EQ(edit->font().bold(), d.bold) << name;
             if (d.fontColor != clDefault) {
                 EXPECT_EQ(edit->palette().color(QPalette::Text), QtColor(d.fontColor)) << name;
             }
-            // The label below its edit, wide and high enough for its whole text.
-            EXPECT_EQ(label->text(), caption) << name;
-            EXPECT_EQ(label->pos(), QPoint(d.bounds.Left, described::LabelTop(d))) << name;
-            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
-            EXPECT_GE(label->height(), label->fontMetrics().height()) << name;
             break;
         }
-        case described::Kind::SpeedButton: EXPECT_EQ(qobject_cast<QPushButton*>(widget)->text(), caption); break;
-        case described::Kind::Label: EXPECT_EQ(qobject_cast<QLabel*>(widget)->text(), caption); break;
+        case described::Kind::SpeedButton: EXPECT_NE(qobject_cast<QPushButton*>(widget), nullptr) << name; break;
+        case described::Kind::Label: EXPECT_NE(qobject_cast<QLabel*>(widget), nullptr) << name; break;
         case described::Kind::Memo: {
             auto* memo = qobject_cast<QPlainTextEdit*>(widget);
-            ASSERT_NE(memo, nullptr);
-            EXPECT_EQ(memo->isReadOnly(), d.readOnly);
+            ASSERT_NE(memo, nullptr) << name;
+            EXPECT_EQ(memo->isReadOnly(), d.readOnly) << name;
             // A long line stays one line, as in the Win32 log.
-            EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+            EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap) << name;
             break;
         }
         case described::Kind::ComboBox: EXPECT_NE(qobject_cast<QComboBox*>(widget), nullptr) << name; break;
         case described::Kind::ProgressBar: EXPECT_NE(qobject_cast<QProgressBar*>(widget), nullptr) << name; break;
-        case described::Kind::UpDown: break;
+        // A plain widget holding the two arrows.
+        case described::Kind::UpDown:
+            EXPECT_NE(widget->findChild<QToolButton*>(QStringLiteral("up")), nullptr) << name;
+            EXPECT_NE(widget->findChild<QToolButton*>(QStringLiteral("down")), nullptr) << name;
+            break;
         }
     }
-    EXPECT_EQ(Find<QComboBox>("cboTrack")->count(), 1);
-    EXPECT_EQ(Find<QComboBox>("cboTrack")->currentText(), QStringLiteral("Movimenti"));
-
-    // The labels of one row keep clear of each other.
-    const int rowTop = described::ByName(L"Label1").bounds.Top;
-    std::vector<QLabel*> row;
-    for (QLabel* label : window->findChildren<QLabel*>())
-        if (label->y() == rowTop) row.push_back(label);
-    std::sort(row.begin(), row.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
-    ASSERT_EQ(static_cast<int>(row.size()), described::LabelsAt(rowTop));
-    for (std::size_t i = 1; i < row.size(); ++i)
-        EXPECT_LE(row[i - 1]->x() + row[i - 1]->fontMetrics().horizontalAdvance(row[i - 1]->text()) + 4, row[i]->x())
-            << row[i - 1]->text().toStdString() << " / " << row[i]->text().toStdString();
-
-    // Tab goes through the focusable controls in the description's order.
-    std::vector<QString> chain;
-    std::vector<QString> expected;
-    QWidget* w = Find<QLineEdit>("lbeFileIn");
-    for (const described::Control* control : described::InTabOrder(true)) {
-        expected.push_back(QString::fromWCharArray(control->name));
-        chain.push_back(w->objectName());
+    std::wstring NextInTabOrder(const std::wstring& control) override {
+        QWidget* w = Found(control);
         do w = w->nextInFocusChain();
         while ((w->focusPolicy() & Qt::TabFocus) == 0);
+        return w->objectName().toStdWString();
     }
-    EXPECT_EQ(chain, expected);
+    std::wstring Focused() override {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr ? focus->objectName().toStdWString() : L"";
+    }
+    int ItemCount(const std::wstring& combo) override { return Found<QComboBox>(combo)->count(); }
+    int Selected(const std::wstring& combo) override { return Found<QComboBox>(combo)->currentIndex(); }
+    int ProgressPosition() override { return Found<QProgressBar>(L"ProgressBar1")->value(); }
+    // Its arrows step the model's position; the widget holds none.
+    std::optional<int> UpDownPosition() override { return std::nullopt; }
 
-    const QString screenshots = QStringLiteral(ZIRORUZE_SCREENSHOTS);
-    ASSERT_TRUE(QDir().mkpath(screenshots));
-    EXPECT_TRUE(window->grab().save(screenshots + QStringLiteral("/main-window.png")));
-}
-
-TEST_F(QtWindow, AfterACheckAndARunTheWindowShowsTotalsAndLog) {
-    std::filesystem::copy_file(ZIRORUZE_BUNDLED_LAYOUT, folder.path() / "Movimenti.trk");
-    std::filesystem::create_directory(folder.path() / "dati");
-    const std::string source = folder.Write("dati/movimenti.csv", TempFolder::Read(ZIRORUZE_EXAMPLE));
-    Start({});
-    Backend().SetOpenDialogHook(
-        [&](QFileDialog&) { return std::optional<std::wstring>(platform::PathToWide(source)); });
-
-    QTest::mouseClick(Find<QPushButton>("spbOpenSource"), Qt::LeftButton);
-    ASSERT_TRUE(Find<QPushButton>("spbExecute")->isEnabled());
-    QTest::mouseClick(Find<QPushButton>("spbExecute"), Qt::LeftButton);
-
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(Find<QPlainTextEdit>("memUser")->toPlainText(),
-              QStringLiteral("Controlli preliminari superati\nScrittura del mov. n. 1 (econ.)\n"
-                             "Scrittura del mov. n. 2 (patrim.)\nEsecuzione del programma terminata"));
-    EXPECT_EQ(Find<QLineEdit>("lbeFileIn")->text(), QString::fromStdString(source));
-    EXPECT_EQ(Find<QLineEdit>("lbeOutputFolder")->text(),
-              QString::fromStdString((folder.path() / "dati" / "MovimentiDatev").string() + "/"));
-    EXPECT_EQ(Find<QLineEdit>("lbeRowCount")->text(), QStringLiteral("36"));
-    EXPECT_EQ(Find<QLineEdit>("lbeTotaleE")->text(), QStringLiteral("15999.30"));
-    EXPECT_EQ(Find<QLineEdit>("lbeTotaleP")->text(), QStringLiteral("-15999.30"));
-    EXPECT_FALSE(Find<QComboBox>("cboTrack")->isEnabled());
-    EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->value(), Find<QProgressBar>("ProgressBar1")->minimum());
-    EXPECT_TRUE(std::filesystem::exists(folder.path() / "dati" / "MovimentiDatev" / "movimenti_BL.CSV"));
-
-    const QString screenshots = QStringLiteral(ZIRORUZE_SCREENSHOTS);
-    ASSERT_TRUE(QDir().mkpath(screenshots));
-    EXPECT_TRUE(Window()->grab().save(screenshots + QStringLiteral("/main-window-after-run.png")));
-}
-
-TEST_F(QtWindow, NoLayoutShowsTheMessageOnceAndEnds) {
-    Start({});
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.section(QStringLiteral("\r\n"), 0, 0),
-              QStringLiteral("La cartella con il programma non contiene alcun file di tipo 'tracciato record'"));
-    EXPECT_EQ(boxes[0].caption, QStringLiteral("Errore!"));
-    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    EXPECT_TRUE(Application->Terminated);
-    // The window goes away and comes back: still one message.
-    Window()->hide();
-    Window()->show();
-    QTest::qWait(100);
-    EXPECT_EQ(boxes.size(), 1u);
-}
-
-TEST_F(QtWindow, RealClicksReachTheHandlersAndErrorsStopAtTheBoundary) {
-    TForm1* form = Start({"Movimenti.trk"});
-    form->spbOpenSource->OnClick = [](TObject*) { throw std::wstring(L"Impossibile aprire il file"); };
-    QTest::mouseClick(Find<QPushButton>("spbOpenSource"), Qt::LeftButton);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, QStringLiteral("Errore!"));
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Impossibile aprire il file."));
-    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    EXPECT_TRUE(Window()->isVisible());
-
-    int executed = 0;
-    form->spbExecute->OnClick = [&](TObject*) { ++executed; };
-    QTest::mouseClick(Find<QPushButton>("spbExecute"), Qt::LeftButton);
-    EXPECT_EQ(executed, 0);  // disabled
-    form->spbExecute->Enabled = true;
-    QTest::mouseClick(Find<QPushButton>("spbExecute"), Qt::LeftButton);
-    EXPECT_EQ(executed, 1);
-
-    EXPECT_FALSE(Application->Terminated);
-    QTest::mouseClick(Find<QPushButton>("spbEnd"), Qt::LeftButton);
-    EXPECT_TRUE(Application->Terminated);
-}
-
-TEST_F(QtWindow, ClosingTheDropDownFiresOnCloseUpAfterTheSelection) {
-    TForm1* form = Start({"Movimenti.trk", "Paghe.trk"});
-    std::vector<int> closeUps;
-    form->cboTrack->OnCloseUp = [&](TObject*) { closeUps.push_back(form->cboTrack->ItemIndex); };
-    auto* combo = Find<QComboBox>("cboTrack");
-    ASSERT_EQ(combo->count(), 2);
-    EXPECT_EQ(combo->currentIndex(), -1);
-
-    // Closed without a choice.
-    combo->showPopup();
-    QTest::qWait(50);
-    combo->hidePopup();
-    QTest::qWait(50);
-    EXPECT_EQ(closeUps, std::vector<int>{-1});
-
-    // An item clicked in the list: the handler sees the new selection.
-    combo->showPopup();
-    QTest::qWait(50);
-    QAbstractItemView* view = combo->view();
-    const QRect item = view->visualRect(view->model()->index(1, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-    QTest::qWait(100);
-    EXPECT_EQ(closeUps, (std::vector<int>{-1, 1}));
-    EXPECT_EQ(form->cboTrack->Text.Get(), form->cboTrack->Items->Strings(1));
-
-    // Code that selects shows in the widget.
-    form->cboTrack->ItemIndex = 0;
-    EXPECT_EQ(combo->currentIndex(), 0);
-}
-
-TEST_F(QtWindow, BuddyEditAndArrowsMoveTheUpDown) {
-    TForm1* form = Start({"Movimenti.trk"});
-    auto* buddy = Find<QLineEdit>("lbeBlockNum");
-    buddy->setFocus();
-    buddy->selectAll();
-    QTest::keyClicks(buddy, "150");
-    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 150);
-    buddy->selectAll();
-    QTest::keyClicks(buddy, "50");
-    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
-    EXPECT_EQ(buddy->text(), QStringLiteral("50"));
-    buddy->selectAll();
-    QTest::keyClicks(buddy, "xy");
-    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
-
-    auto* upDown = Find<QWidget>("udRowPerBlock");
-    QTest::mouseClick(upDown->findChild<QToolButton*>(QStringLiteral("up")), Qt::LeftButton);
-    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 101);
-    EXPECT_EQ(buddy->text(), QStringLiteral("101"));
-    QTest::mouseClick(upDown->findChild<QToolButton*>(QStringLiteral("down")), Qt::LeftButton);
-    EXPECT_EQ(buddy->text(), QStringLiteral("100"));
-
-    // The arrow keys in the buddy step it too, within the range, and not
-    // once the up-down is disabled.
-    QTest::keyClick(buddy, Qt::Key_Up);
-    QTest::keyClick(buddy, Qt::Key_Up);
-    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 102);
-    EXPECT_EQ(buddy->text(), QStringLiteral("102"));
-    QTest::keyClick(buddy, Qt::Key_Down);
-    QTest::keyClick(buddy, Qt::Key_Down);
-    QTest::keyClick(buddy, Qt::Key_Down);
-    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
-    form->udRowPerBlock->Enabled = false;
-    QTest::keyClick(buddy, Qt::Key_Up);
-    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
-}
-
-// Typed into the field, a number outside the range or no number at all is
-// what "Esegui" refuses, not the up-down's corrected position.
-TEST_F(QtWindow, RowsTypedIntoTheFieldAreWhatEseguiTakes) {
-    std::filesystem::copy_file(ZIRORUZE_BUNDLED_LAYOUT, folder.path() / "Movimenti.trk");
-    std::filesystem::create_directory(folder.path() / "dati");
-    const std::string source = folder.Write("dati/movimenti.csv", TempFolder::Read(ZIRORUZE_EXAMPLE));
-    const std::filesystem::path output = folder.path() / "dati" / "MovimentiDatev" / "movimenti_BL.CSV";
-    Start({});
-    Backend().SetOpenDialogHook(
-        [&](QFileDialog&) { return std::optional<std::wstring>(platform::PathToWide(source)); });
-    QTest::mouseClick(Find<QPushButton>("spbOpenSource"), Qt::LeftButton);
-    ASSERT_TRUE(Find<QPushButton>("spbExecute")->isEnabled());
-
-    auto* buddy = Find<QLineEdit>("lbeBlockNum");
-    for (const char* typed : {"50", "x250"}) {
-        boxes.clear();
-        buddy->setFocus();
-        buddy->selectAll();
-        QTest::keyClicks(buddy, typed);
-        QTest::mouseClick(Find<QPushButton>("spbExecute"), Qt::LeftButton);
-        ASSERT_EQ(boxes.size(), 1u) << typed;
-        EXPECT_EQ(boxes[0].text, QStringLiteral("--rows vuole un numero da 100 a 198, non \"%1\"").arg(typed));
-        EXPECT_EQ(boxes[0].caption, QStringLiteral("Errore!"));
-        EXPECT_EQ(buddy->text(), QString::fromLatin1(typed));
-        EXPECT_FALSE(std::filesystem::exists(output));
-        EXPECT_TRUE(Find<QPushButton>("spbExecute")->isEnabled());
+    void Click(const std::wstring& control) override { QTest::mouseClick(Found(control), Qt::LeftButton); }
+    void Retype(const std::wstring& edit, const std::wstring& text) override {
+        auto* field = Found<QLineEdit>(edit);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromStdWString(text));
+    }
+    void TypeAtEnd(const std::wstring& edit, const std::wstring& text) override {
+        auto* field = Found<QLineEdit>(edit);
+        field->end(false);
+        QTest::keyClicks(field, QString::fromStdWString(text));
+    }
+    void Press(const std::wstring& control, Arrow key) override {
+        QTest::keyClick(Found(control), key == Arrow::Up ? Qt::Key_Up : Qt::Key_Down);
+    }
+    void ClickArrow(Arrow arrow) override {
+        const QString name = arrow == Arrow::Up ? QStringLiteral("up") : QStringLiteral("down");
+        QTest::mouseClick(Found(L"udRowPerBlock")->findChild<QToolButton*>(name), Qt::LeftButton);
+    }
+    void OpenList(const std::wstring& combo) override {
+        Found<QComboBox>(combo)->showPopup();
+        QTest::qWait(50);
+    }
+    void CloseList(const std::wstring& combo) override {
+        Found<QComboBox>(combo)->hidePopup();
+        QTest::qWait(50);
+    }
+    void ClickItem(const std::wstring& combo, int index) override {
+        QAbstractItemView* view = Found<QComboBox>(combo)->view();
+        const QRect item = view->visualRect(view->model()->index(index, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        QTest::qWait(100);
+    }
+    // The drag is entered and the drop taken; the file is taken once the
+    // drop has ended.
+    void Drop(const std::vector<std::filesystem::path>& files) override {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const auto& file : files)
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(TempFolder::Utf8(file))));
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Window(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Window(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        for (int i = 0; i < 100 && Found<QLineEdit>(L"lbeFileIn")->text().isEmpty(); ++i) QTest::qWait(10);
+    }
+    void HideAndShow() override {
+        Window()->hide();
+        Window()->show();
+        QTest::qWait(100);
+    }
+    void MinimiseAndRestore() override {
+        Window()->showMinimized();
+        QTest::qWait(20);
+        Window()->showNormal();
+        QTest::qWait(20);
     }
 
-    boxes.clear();
-    buddy->selectAll();
-    QTest::keyClicks(buddy, "150");
-    QTest::mouseClick(Find<QPushButton>("spbExecute"), Qt::LeftButton);
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_TRUE(std::filesystem::exists(output));
-}
+    QWidget* Window() const { return vcl::QtBackend::WidgetOf(*Form1); }
+    template <class W>
+    W* Find(const std::wstring& name) const {
+        W* widget = Window()->findChild<W*>(QString::fromStdWString(name));
+        EXPECT_NE(widget, nullptr) << platform::WideToPath(name);
+        return widget;
+    }
+    template <class W>
+    W* Find(const char* name) const {
+        return Find<W>(platform::PathToWide(name));
+    }
+
+private:
+    // A control the test goes on with: the test ends where one is missing.
+    template <class W = QWidget>
+    W* Found(const std::wstring& name) const {
+        W* widget = Find<W>(name);
+        if (widget == nullptr) throw std::runtime_error("no control " + platform::WideToPath(name));
+        return widget;
+    }
+    static std::string Look(const QMessageBox& box) {
+        if (box.icon() == QMessageBox::Critical && box.standardButtons() == QMessageBox::Ok) return "error, OK";
+        return "icon " + std::to_string(box.icon()) + ", buttons " + std::to_string(box.standardButtons().toInt());
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<WindowDriver> NewWindowDriver() { return std::make_unique<QtDriver>(); }
+
+namespace {
+
+// The tests of what only the Qt widgets have.
+struct QtWindow : ::testing::Test, QtDriver {};
 
 TEST_F(QtWindow, ProgressIsPaintedAtOnceWithoutProcessingEvents) {
     TForm1* form = Start({"Movimenti.trk"});
@@ -463,33 +383,6 @@ TEST_F(QtWindow, LogLinesAddedTogetherShowAsWhenAddedOneByOne) {
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("\nControlli preliminari falliti").repeated(5));
 }
 
-TEST_F(QtWindow, LogLinesAndTextsFromCodeShowInTheWidgets) {
-    TForm1* form = Start({"Movimenti.trk"});
-    form->memUser->Lines->Add(L"Controlli preliminari superati");
-    form->memUser->Lines->Add(L"Esecuzione del programma terminata");
-    EXPECT_EQ(Find<QPlainTextEdit>("memUser")->toPlainText(),
-              QStringLiteral("Controlli preliminari superati\nEsecuzione del programma terminata"));
-    form->lbeTotaleP->Text = L"1234.50";
-    EXPECT_EQ(Find<QLineEdit>("lbeTotaleP")->text(), QStringLiteral("1234.50"));
-    QTest::keyClicks(Find<QLineEdit>("lbeSicTransit"), "9");
-    EXPECT_EQ(form->lbeSicTransit->Text.Get(), L"4601510519");
-}
-
-TEST_F(QtWindow, ResizingKeepsAnchorsAndBottomAlignment) {
-    Start({"Movimenti.trk"});
-    Window()->resize(described::kWidenedWidth, described::kWidenedHeight);
-    QTest::qWait(20);
-    for (const auto& placed : described::kWidenedPlaces) {
-        const std::string name = described::ByName(placed.name).Name();
-        const TRect& b = placed.bounds;
-        EXPECT_EQ(Find<QWidget>(name.c_str())->geometry(), QRect(b.Left, b.Top, b.Width(), b.Height())) << name;
-        // An edit's label follows it.
-        if (described::ByName(placed.name).kind == described::Kind::LabeledEdit) {
-            EXPECT_EQ(Find<QLabel>((name + ".EditLabel").c_str())->x(), b.Left) << name;
-        }
-    }
-}
-
 TEST_F(QtWindow, OpenDialogIsItalianAndConfiguredAsAsked) {
     Start({"Movimenti.trk"});
     folder.Write("a.csv", "");
@@ -536,14 +429,11 @@ TEST_F(QtWindow, OpenDialogIsItalianAndConfiguredAsAsked) {
 
 namespace {
 
-// Files dropped on the real window: the drag is taken only with a local file,
-// and the first local file is taken as "Scegli" takes the dialog's file, once
-// the drop has ended.
-TEST_F(QtWindow, AFileDroppedOnTheWindowIsTakenAsScegliTakesIt) {
+// Files dragged onto the real window: the drag is taken only with a local
+// file, the first local file is taken, and only once the drop has ended.
+TEST_F(QtWindow, ADragIsTakenOnlyWithALocalFileAndAfterTheDrop) {
     std::filesystem::copy_file(ZIRORUZE_BUNDLED_LAYOUT, folder.path() / "Movimenti.trk");
-    std::filesystem::create_directory(TempFolder::PathOf(folder / "prima nota"));
-    const std::string source = folder.Write("prima nota/movimenti però.csv", TempFolder::Read(ZIRORUZE_EXAMPLE));
-    const std::string second = folder.Write("secondo.csv", "");
+    const std::string source = folder.Write("movimenti.csv", TempFolder::Read(ZIRORUZE_EXAMPLE));
     TForm1* form = Start({});
     ASSERT_FALSE(form->FFirstActivate);
     EXPECT_TRUE(Window()->acceptDrops());
@@ -561,8 +451,7 @@ TEST_F(QtWindow, AFileDroppedOnTheWindowIsTakenAsScegliTakesIt) {
 
     QMimeData files;
     files.setUrls({QUrl(QStringLiteral("https://example.com/movimenti.csv")),
-                   QUrl::fromLocalFile(QString::fromStdString(source)),
-                   QUrl::fromLocalFile(QString::fromStdString(second))});
+                   QUrl::fromLocalFile(QString::fromStdString(source))});
     QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(Window(), &enter);
     EXPECT_TRUE(enter.isAccepted());
@@ -574,11 +463,7 @@ TEST_F(QtWindow, AFileDroppedOnTheWindowIsTakenAsScegliTakesIt) {
 
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Find<QLineEdit>("lbeFileIn")->text(), QString::fromStdString(source));
-    EXPECT_EQ(Find<QLineEdit>("lbeOutputFolder")->text(),
-              QString::fromStdString(folder / "prima nota/MovimentiDatev") + QLatin1Char('/'));
     EXPECT_EQ(Find<QLineEdit>("lbeRowCount")->text(), QStringLiteral("36"));
-    EXPECT_EQ(Find<QPlainTextEdit>("memUser")->toPlainText(), QStringLiteral("Controlli preliminari superati"));
-    EXPECT_TRUE(Find<QPushButton>("spbExecute")->isEnabled());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The window on the native Win32 controls, under Windows or wine: the
-// controls are driven with the messages the user's mouse and keyboard send.
-// Message boxes and the open dialog answer through the backend's hooks.
+// The window on the native Win32 controls, under Windows or wine: the driver
+// of the tests every real backend passes (RealWindowTest.cpp), and the tests
+// of what only the native controls have. The controls are driven with the
+// messages the user's mouse and keyboard send; message boxes and the open
+// dialog answer through the backend's hooks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "app/Program.h"
 #include "app/tests/Win32Screenshot.h"
 #include "app/tests/WindowDescription.h"
+#include "app/tests/WindowDriver.h"
 #include "vcl/win32/ScopedHandles.h"
 #include "vcl/win32/Win32Backend.h"
 
@@ -110,19 +113,24 @@ std::string Describe(const RECT& r) {
            std::to_string(r.bottom - r.top);
 }
 
-// A place as the description gives it: a combo box is as high as its font
-// makes its field, a label as wide and high as its text.
-std::string Compared(described::Kind kind, RECT place) {
-    if (kind == described::Kind::ComboBox) place.bottom = place.top;
-    if (kind == described::Kind::Label) place = {place.left, place.top, place.left, place.top};
-    return Describe(place);
+// Files dropped from Explorer: a DROPFILES header followed by the wide paths,
+// each ended by a zero and the list by one more, in memory of GlobalAlloc
+// that the window frees.
+HGLOBAL DroppedFiles(const std::vector<std::wstring>& files) {
+    std::wstring list;
+    for (const std::wstring& file : files) list += file + L'\0';
+    list += L'\0';
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+    if (memory == nullptr) return nullptr;
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->pt = {20, 20};
+    header->fNC = FALSE;
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return memory;
 }
-
-struct Shown {
-    std::wstring text;
-    std::wstring caption;
-    UINT type;
-};
 
 fs::path ScreenshotFolder() {
     const char* folder = std::getenv("ZIRORUZE_SCREENSHOTS");
@@ -131,22 +139,22 @@ fs::path ScreenshotFolder() {
 
 // The program in a fresh folder with its layouts, its window shown and
 // activated as the message loop shows it.
-struct Win32Window : ::testing::Test {
+class Win32Driver : public WindowDriver {
+public:
     ProgramFolder folder;
-    std::vector<Shown> boxes;
 
-    Win32Window() {
+    Win32Driver() {
         Application->SetBackend(&Backend());
         Application->Reset();
         Backend().DiscardQuit();
         // Started without a file, whatever this program's own arguments.
         Backend().SetCommandLine(L"ziroruze.exe");
         Backend().SetMessageBoxHook([this](const std::wstring& text, const std::wstring& caption, UINT type) {
-            boxes.push_back({text, caption, type});
+            boxes.push_back({caption, text, Look(type)});
             return IDOK;
         });
     }
-    ~Win32Window() override {
+    ~Win32Driver() override {
         Application->Reset();
         Backend().DiscardQuit();
         Backend().SetMessageBoxHook(nullptr);
@@ -154,7 +162,12 @@ struct Win32Window : ::testing::Test {
         Application->SetBackend(nullptr);
     }
 
-    TForm1* Start(const std::vector<std::string>& layouts) {
+    static std::string Look(UINT type) {
+        return type == (MB_OK | MB_ICONERROR) ? "error, OK" : "type " + std::to_string(type);
+    }
+
+    std::filesystem::path Folder() const override { return folder.Path(); }
+    TForm1* Start(const std::vector<std::string>& layouts) override {
         for (const auto& name : layouts) folder.Write(name, "");
         Backend().SetExeName((folder.Path() / "ziroruze.exe").wstring());
         NameApplication();
@@ -176,23 +189,6 @@ struct Win32Window : ::testing::Test {
         const auto* edit = dynamic_cast<const TLabeledEdit*>(Control(name));
         return edit != nullptr ? Of(edit->EditLabel) : nullptr;
     }
-    int Scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(GetDpiForWindow(Window())), 96); }
-    RECT Scaled(const TRect& r) const { return {Scaled(r.Left), Scaled(r.Top), Scaled(r.Right), Scaled(r.Bottom)}; }
-    // The window widened as the description has it (at the resolution it
-    // has): every control where the description puts it then.
-    void ExpectWidenedPlaces() {
-        EXPECT_EQ(Form1->ClientWidth.Get(), described::kWidenedWidth);
-        EXPECT_EQ(Form1->ClientHeight.Get(), described::kWidenedHeight);
-        for (const auto& placed : described::kWidenedPlaces) {
-            const described::Control& d = described::ByName(placed.name);
-            EXPECT_EQ(Compared(d.kind, PlaceOf(Named(d.name))), Compared(d.kind, Scaled(placed.bounds))) << d.Name();
-            // An edit's label follows it.
-            if (d.kind == described::Kind::LabeledEdit) {
-                EXPECT_EQ(PlaceOf(LabelOf(d.name)).left, Scaled(placed.bounds.Left)) << d.Name();
-            }
-        }
-    }
-
     // The height of the font a control shows; 0 when it has none.
     static LONG FontHeightOf(HWND control) {
         LOGFONTW font{};
@@ -231,10 +227,12 @@ struct Win32Window : ::testing::Test {
     static void Type(HWND window, const std::wstring& text) {
         for (wchar_t c : text) SendMessageW(window, WM_CHAR, c, 1);
     }
-    // Saved as name.png at 100 % scaling, as name-150.png at 150 %.
-    void SaveScreenshot(const std::string& name) {
+    // Saved as name.png at 100 % scaling, as name-150.png at 150 %, beside
+    // Qt's of the same name: main-window-win32-after-run.png.
+    void SaveScreenshot(const std::string& name) override {
         const UINT dpi = GetDpiForWindow(Window());
-        std::string file = name;
+        const std::string prefix = "main-window";
+        std::string file = name.rfind(prefix, 0) == 0 ? prefix + "-win32" + name.substr(prefix.size()) : name;
         if (dpi != 96) file += '-' + std::to_string(dpi * 100 / 96);
         file += ".png";
         const fs::path screenshots = ScreenshotFolder();
@@ -245,36 +243,61 @@ struct Win32Window : ::testing::Test {
         Pump();
         EXPECT_TRUE(SaveWindowPng(Window(), (screenshots / file).wstring())) << (screenshots / file).string();
     }
-};
 
-TEST_F(Win32Window, StartUpShowsEveryControlNativelyWhereTheDescriptionPutsIt) {
-    TForm1* form = Start({"Movimenti.trk"});
-    ASSERT_FALSE(form->FFirstActivate) << "the window was never activated";
-    EXPECT_EQ(TextOf(Window()), described::kWindow.activeCaption);
-    RECT client;
-    GetClientRect(Window(), &client);
-    EXPECT_EQ(client.right, Scaled(described::kWindow.clientWidth));
-    EXPECT_EQ(client.bottom, Scaled(described::kWindow.clientHeight));
-    EXPECT_NE(GetWindowLongPtrW(Window(), GWL_STYLE) & WS_CAPTION, 0);
-
-    for (const described::Control& d : described::kControls) {
+    void AnswerOpenDialog(const std::filesystem::path& file) override {
+        Backend().SetOpenDialogHook(
+            [file](const OPENFILENAMEW&) -> std::optional<std::wstring> { return file.wstring(); });
+    }
+    void Settle() override { Pump(); }
+    std::wstring Caption() override { return TextOf(Window()); }
+    TRect Client() override {
+        RECT client;
+        GetClientRect(Window(), &client);
+        return Rect(client);
+    }
+    int Scaled(int pixels) override { return MulDiv(pixels, static_cast<int>(GetDpiForWindow(Window())), 96); }
+    void Resize(int width, int height) override {
+        RECT frame;
+        GetWindowRect(Window(), &frame);
+        SetWindowPos(Window(), nullptr, 0, 0, frame.right - frame.left + Scaled(width - described::kWindow.clientWidth),
+                     frame.bottom - frame.top + Scaled(height - described::kWindow.clientHeight),
+                     SWP_NOMOVE | SWP_NOZORDER);
+        Pump();
+    }
+    bool WindowShown() override { return IsWindowVisible(Window()) != FALSE; }
+    std::wstring Text(const std::wstring& control) override { return TextOf(Handle(control)); }
+    std::wstring LineEnd() override { return L"\r\n"; }
+    bool Visible(const std::wstring& control) override { return IsWindowVisible(Handle(control)) != FALSE; }
+    bool Enabled(const std::wstring& control) override { return IsWindowEnabled(Handle(control)) != FALSE; }
+    TRect Place(const std::wstring& control) override { return Rect(PlaceOf(Handle(control))); }
+    TRect TextExtent(const std::wstring& control) override {
+        HWND window = Handle(control);
+        const std::wstring text = TextOf(window);
+        SIZE extent{};
+        const vcl::win32::WindowDC measuring(window, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+        GetTextExtentPoint32W(measuring.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
+        return {0, 0, extent.cx, extent.cy};
+    }
+    bool FontSetsComboHeight() override { return true; }
+    void ExpectRealises(const described::Control& d) override {
         const std::string name = d.Name();
         HWND window = Named(d.name);
         ASSERT_NE(window, nullptr) << name;
         EXPECT_EQ(ClassOf(window), WindowClassOf(d.kind)) << name;
-        EXPECT_TRUE(IsWindowVisible(window)) << name;
-        EXPECT_EQ(IsWindowEnabled(window) != FALSE, d.enabled) << name;
-        const RECT actual = PlaceOf(window);
-        EXPECT_EQ(Compared(d.kind, actual), Compared(d.kind, Scaled(d.bounds))) << name;
         const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
         if (d.kind == described::Kind::LabeledEdit || d.kind == described::Kind::Memo) {
             EXPECT_EQ((style & ES_READONLY) != 0, d.readOnly) << name;
         }
-        if (d.kind == described::Kind::SpeedButton || d.kind == described::Kind::Label) {
-            EXPECT_EQ(TextOf(window), d.caption) << name;
+        if (d.kind == described::Kind::Memo) {
+            EXPECT_NE(style & ES_MULTILINE, 0) << name;
         }
-        if (d.kind != described::Kind::LabeledEdit) continue;
-        EXPECT_EQ(TextOf(window), d.text) << name;
+        if (d.kind == described::Kind::ComboBox) {
+            EXPECT_EQ(style & 0x3, CBS_DROPDOWNLIST) << name;
+        }
+        if (d.kind == described::Kind::UpDown) {
+            EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(window, UDM_GETBUDDY, 0, 0)), Named(L"lbeBlockNum")) << name;
+        }
+        if (d.kind != described::Kind::LabeledEdit) return;
         LOGFONTW font{};
         GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof(font), &font);
         EXPECT_EQ(font.lfWeight, d.bold ? FW_BOLD : FW_NORMAL) << name;
@@ -285,65 +308,115 @@ TEST_F(Win32Window, StartUpShowsEveryControlNativelyWhereTheDescriptionPutsIt) {
                          reinterpret_cast<LPARAM>(window));
             EXPECT_EQ(GetTextColor(dc.Get()), static_cast<COLORREF>(d.fontColor)) << name;
         }
-
-        // The label below its edit, wide and high enough for its whole text.
         HWND label = LabelOf(d.name);
         ASSERT_NE(label, nullptr) << name;
         EXPECT_EQ(ClassOf(label), L"Static") << name;
-        EXPECT_EQ(TextOf(label), d.caption) << name;
-        const RECT place = PlaceOf(label);
-        EXPECT_EQ(place.left, actual.left) << name;
-        EXPECT_EQ(place.top, Scaled(described::LabelTop(d))) << name;
-        SIZE text{};
-        const std::wstring caption = TextOf(label);
-        {
-            const vcl::win32::WindowDC measuring(label, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
-            GetTextExtentPoint32W(measuring.Get(), caption.c_str(), static_cast<int>(caption.size()), &text);
-        }
-        EXPECT_GE(place.right - place.left, text.cx) << name;
-        EXPECT_GE(place.bottom - place.top, text.cy) << name;
+    }
+    std::wstring NextInTabOrder(const std::wstring& control) override {
+        return NameOf(GetNextDlgTabItem(Window(), Handle(control), FALSE));
+    }
+    std::wstring Focused() override { return NameOf(GetFocus()); }
+    int ItemCount(const std::wstring& combo) override {
+        return static_cast<int>(SendMessageW(Handle(combo), CB_GETCOUNT, 0, 0));
+    }
+    int Selected(const std::wstring& combo) override {
+        return static_cast<int>(SendMessageW(Handle(combo), CB_GETCURSEL, 0, 0));
+    }
+    int ProgressPosition() override { return static_cast<int>(SendMessageW(Named(L"ProgressBar1"), PBM_GETPOS, 0, 0)); }
+    std::optional<int> UpDownPosition() override {
+        return static_cast<int>(SendMessageW(Named(L"udRowPerBlock"), UDM_GETPOS32, 0, 0));
     }
 
-    // The labels of one row keep clear of each other.
-    const int rowTop = described::ByName(L"Label1").bounds.Top;
-    std::vector<RECT> row;
-    for (const TControl* control : form->Controls())
-        if (dynamic_cast<const TLabel*>(control) != nullptr && control->Top == rowTop)
-            row.push_back(PlaceOf(Of(control)));
-    std::sort(row.begin(), row.end(), [](const RECT& a, const RECT& b) { return a.left < b.left; });
-    ASSERT_EQ(static_cast<int>(row.size()), described::LabelsAt(rowTop));
-    for (std::size_t i = 1; i < row.size(); ++i) EXPECT_LE(row[i - 1].right, row[i].left) << i;
-
-    HWND combo = Of(form->cboTrack);
-    EXPECT_EQ(GetWindowLongPtrW(combo, GWL_STYLE) & 0x3, CBS_DROPDOWNLIST);
-    EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 1);
-    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
-    EXPECT_EQ(TextOf(combo), L"Movimenti");
-    EXPECT_EQ(SendMessageW(Of(form->udRowPerBlock), UDM_GETPOS32, 0, 0), 198);
-    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(Of(form->udRowPerBlock), UDM_GETBUDDY, 0, 0)), Of(form->lbeBlockNum));
-    EXPECT_NE(GetWindowLongPtrW(Of(form->memUser), GWL_STYLE) & ES_MULTILINE, 0);
-
-    // Tab goes through the focusable controls in the description's order,
-    // and from the last back to the first.
-    std::vector<HWND> chain;
-    std::vector<HWND> expected;
-    HWND at = Of(form->lbeFileIn);
-    for (const described::Control* control : described::InTabOrder(true)) {
-        expected.push_back(Named(control->name));
-        chain.push_back(at);
-        at = GetNextDlgTabItem(Window(), at, FALSE);
+    void Click(const std::wstring& control) override { Click(Control(control.c_str())); }
+    void Retype(const std::wstring& edit, const std::wstring& text) override {
+        SendMessageW(Handle(edit), EM_SETSEL, 0, -1);
+        Type(Handle(edit), text);
     }
-    EXPECT_EQ(chain, expected);
-    EXPECT_EQ(at, Of(form->lbeFileIn));
-    EXPECT_EQ(GetFocus(), Of(form->lbeFileIn));
+    void TypeAtEnd(const std::wstring& edit, const std::wstring& text) override {
+        const WPARAM end = static_cast<WPARAM>(GetWindowTextLengthW(Handle(edit)));
+        SendMessageW(Handle(edit), EM_SETSEL, end, static_cast<LPARAM>(end));
+        Type(Handle(edit), text);
+    }
+    void Press(const std::wstring& control, Arrow key) override {
+        SetFocus(Handle(control));
+        Key(Handle(control), key == Arrow::Up ? VK_UP : VK_DOWN);
+    }
+    void ClickArrow(Arrow arrow) override {
+        HWND upDown = Named(L"udRowPerBlock");
+        RECT arrows;
+        GetClientRect(upDown, &arrows);
+        Click(upDown, {arrows.right / 2, arrow == Arrow::Up ? arrows.bottom / 4 : arrows.bottom * 3 / 4});
+    }
+    void OpenList(const std::wstring& combo) override {
+        SetFocus(Handle(combo));
+        SendMessageW(Handle(combo), CB_SHOWDROPDOWN, TRUE, 0);
+        Pump();
+    }
+    void CloseList(const std::wstring& combo) override {
+        SendMessageW(Handle(combo), CB_SHOWDROPDOWN, FALSE, 0);
+        Pump();
+    }
+    void ClickItem(const std::wstring& combo, int index) override {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof(info);
+        ASSERT_TRUE(GetComboBoxInfo(Handle(combo), &info));
+        RECT item{};
+        SendMessageW(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        Click(info.hwndList, {(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+    }
+    // Files dropped from Explorer on a window that takes them.
+    void Drop(const std::vector<std::filesystem::path>& files) override {
+        EXPECT_NE(GetWindowLongPtrW(Window(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+        std::vector<std::wstring> paths;
+        for (const auto& file : files) paths.push_back(file.wstring());
+        HGLOBAL drop = DroppedFiles(paths);
+        ASSERT_NE(drop, nullptr);
+        ASSERT_TRUE(PostMessageW(Window(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
+        Pump();
+    }
+    void HideAndShow() override {
+        ShowWindow(Window(), SW_HIDE);
+        ShowWindow(Window(), SW_SHOW);
+        SetForegroundWindow(Window());
+        Pump();
+    }
+    void MinimiseAndRestore() override {
+        ShowWindow(Window(), SW_MINIMIZE);
+        Pump();
+        ShowWindow(Window(), SW_RESTORE);
+        Pump();
+    }
 
-    SaveScreenshot("main-window-win32");
-}
+    // A control by the driver's name: a labelled edit's label is
+    // "name.EditLabel".
+    HWND Handle(const std::wstring& control) const {
+        const std::wstring suffix = L".EditLabel";
+        if (control.size() > suffix.size() && control.ends_with(suffix))
+            return LabelOf(control.substr(0, control.size() - suffix.size()).c_str());
+        return Named(control.c_str());
+    }
+    static std::wstring NameOf(HWND window) {
+        for (const TControl* control : Form1->Controls())
+            if (Of(control) == window) return control->Name;
+        return L"";
+    }
+    static TRect Rect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+};
 
-TEST_F(Win32Window, AfterACheckAndARunTheWindowShowsTotalsAndLog) {
+}  // namespace
+
+std::unique_ptr<WindowDriver> NewWindowDriver() { return std::make_unique<Win32Driver>(); }
+
+namespace {
+
+// The tests of what only the native controls have.
+struct Win32Window : ::testing::Test, Win32Driver {};
+
+// "Scegli" asks the system's dialog for one existing CSV file from the
+// program's folder, with room for the longest path.
+TEST_F(Win32Window, TheOpenDialogIsAskedAsTheWindowAsksIt) {
     folder.Write("Movimenti.trk", ReadFile(ZIRORUZE_BUNDLED_LAYOUT));
-    fs::create_directory(folder.Path() / "dati");
-    const fs::path source = folder.Write(fs::path("dati") / "movimenti.csv", ReadFile(ZIRORUZE_EXAMPLE));
+    const fs::path source = folder.Write("movimenti.csv", ReadFile(ZIRORUZE_EXAMPLE));
     TForm1* form = Start({});
 
     std::optional<OPENFILENAMEW> asked;
@@ -357,7 +430,7 @@ TEST_F(Win32Window, AfterACheckAndARunTheWindowShowsTotalsAndLog) {
         initialDir = box.lpstrInitialDir;
         return source.wstring();
     });
-    Click((form->spbOpenSource));
+    Click(form->spbOpenSource);
     ASSERT_TRUE(asked.has_value());
     EXPECT_EQ(std::wstring(asked->lpstrTitle), L"Scegli il file da spezzettare");
     constexpr wchar_t kFilter[] = L"File CSV  (*.CSV)\0*.CSV\0File di testo (*.TXT)\0*.TXT\0Tutti i file (*.*)\0*.*\0";
@@ -366,49 +439,33 @@ TEST_F(Win32Window, AfterACheckAndARunTheWindowShowsTotalsAndLog) {
     EXPECT_EQ(fs::path(initialDir), folder.Path() / "");
     EXPECT_EQ(asked->Flags & (OFN_FILEMUSTEXIST | OFN_EXPLORER), static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_EXPLORER));
     EXPECT_GE(asked->nMaxFile, 32768u);
-
-    ASSERT_TRUE(IsWindowEnabled(Of(form->spbExecute)));
-    Click((form->spbExecute));
-
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(TextOf(Of(form->memUser)),
-              L"Controlli preliminari superati\r\nScrittura del mov. n. 1 (econ.)\r\n"
-              L"Scrittura del mov. n. 2 (patrim.)\r\nEsecuzione del programma terminata");
     EXPECT_EQ(TextOf(Of(form->lbeFileIn)), source.wstring());
-    EXPECT_EQ(fs::path(TextOf(Of(form->lbeOutputFolder))), folder.Path() / "dati" / "MovimentiDatev" / "");
-    EXPECT_EQ(TextOf(Of(form->lbeRowCount)), L"36");
-    EXPECT_EQ(TextOf(Of(form->lbeTotaleE)), L"15999.30");
-    EXPECT_EQ(TextOf(Of(form->lbeTotaleP)), L"-15999.30");
-    EXPECT_FALSE(IsWindowEnabled(Of(form->cboTrack)));
-    EXPECT_EQ(SendMessageW(Of(form->ProgressBar1), PBM_GETPOS, 0, 0), form->ProgressBar1->Min.Get());
-    EXPECT_TRUE(fs::exists(folder.Path() / "dati" / "MovimentiDatev" / "movimenti_BL.CSV"));
-
-    SaveScreenshot("main-window-win32-after-run");
 }
 
-TEST_F(Win32Window, NoLayoutShowsTheMessageOnceAndEnds) {
+// The window has a frame with its caption, and the program's end, whether
+// at the start or by "Esci", posts the loop's quit message.
+TEST_F(Win32Window, TheEndPostsTheQuitMessage) {
     Start({});
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find(L"\r\n")),
-              L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'");
-    EXPECT_EQ(boxes[0].caption, L"Errore!");
-    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
-    EXPECT_TRUE(Application->Terminated);
+    EXPECT_NE(GetWindowLongPtrW(Window(), GWL_STYLE) & WS_CAPTION, 0);
+    ASSERT_TRUE(Application->Terminated);
     MSG quit;
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
-    // The window goes away and comes back: still one message.
-    ShowWindow(Window(), SW_HIDE);
-    ShowWindow(Window(), SW_SHOW);
-    SetForegroundWindow(Window());
-    Pump();
-    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(Win32Window, EsciPostsTheQuitMessage) {
+    TForm1* form = Start({"Movimenti.trk"});
+    MSG quit;
+    EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+    Click(form->spbEnd);
+    EXPECT_TRUE(Application->Terminated);
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
 }
 
 TEST_F(Win32Window, AWindowThatTheActivationHandlerShowsDoesNotStartItAgain) {
     // A real message box takes the activation and gives it back to the
     // window when it goes, while the handler still waits on it.
     Backend().SetMessageBoxHook([this](const std::wstring& text, const std::wstring& caption, UINT type) {
-        boxes.push_back({text, caption, type});
+        boxes.push_back({caption, text, Look(type)});
         HWND box = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, Window(),
                                    nullptr, GetModuleHandleW(nullptr), nullptr);
         SetActiveWindow(box);
@@ -419,36 +476,6 @@ TEST_F(Win32Window, AWindowThatTheActivationHandlerShowsDoesNotStartItAgain) {
     Start({});
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(Application->Terminated);
-}
-
-TEST_F(Win32Window, ClicksReachTheHandlersAndErrorsStopAtTheBoundary) {
-    TForm1* form = Start({"Movimenti.trk"});
-    HWND edit = Of(form->lbeSicTransit);
-    SetFocus(edit);
-    form->spbOpenSource->OnClick = [](TObject*) { throw std::wstring(L"Impossibile aprire il file"); };
-    Click((form->spbOpenSource));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, L"Errore!");
-    EXPECT_EQ(boxes[0].text, L"Impossibile aprire il file.");
-    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
-    EXPECT_TRUE(IsWindowVisible(Window()));
-    // A speed button takes no focus: the edit keeps it.
-    EXPECT_EQ(GetFocus(), edit);
-
-    int executed = 0;
-    form->spbExecute->OnClick = [&](TObject*) { ++executed; };
-    Click((form->spbExecute));
-    EXPECT_EQ(executed, 0);  // disabled
-    form->spbExecute->Enabled = true;
-    EXPECT_TRUE(IsWindowEnabled(Of(form->spbExecute)));
-    Click((form->spbExecute));
-    EXPECT_EQ(executed, 1);
-
-    EXPECT_FALSE(Application->Terminated);
-    Click((form->spbEnd));
-    EXPECT_TRUE(Application->Terminated);
-    MSG quit;
-    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
 }
 
 TEST_F(Win32Window, ClosingTheWindowEndsTheProgramWithoutDestroyingIt) {
@@ -484,154 +511,6 @@ TEST_F(Win32Window, EnterAndEscInTheControlsLeaveTheWindowAsItIs) {
     SetFocus(Of(form->memUser));
     Key(Of(form->memUser), VK_TAB);
     EXPECT_EQ(GetFocus(), Of(form->cboTrack));
-}
-
-TEST_F(Win32Window, ChoosingInTheDropDownFiresOnCloseUpAfterTheSelection) {
-    TForm1* form = Start({"Movimenti.trk", "Paghe.trk"});
-    std::vector<int> closeUps;
-    form->cboTrack->OnCloseUp = [&](TObject*) { closeUps.push_back(form->cboTrack->ItemIndex); };
-    HWND combo = Of(form->cboTrack);
-    ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 2);
-    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
-
-    // Opened and closed without a choice.
-    SetFocus(combo);
-    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
-    Pump();
-    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
-    Pump();
-    EXPECT_EQ(closeUps, std::vector<int>{-1});
-
-    // The second item clicked in the dropped list.
-    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
-    Pump();
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof(info);
-    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
-    RECT item{};
-    SendMessageW(info.hwndList, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
-    Click(info.hwndList, {(item.left + item.right) / 2, (item.top + item.bottom) / 2});
-    EXPECT_EQ(closeUps, (std::vector<int>{-1, 1}));
-    EXPECT_EQ(form->cboTrack->ItemIndex.Get(), 1);
-    EXPECT_EQ(form->cboTrack->Text.Get(), form->cboTrack->Items->Strings(1));
-
-    // Chosen with the keyboard on the closed list: a selection, no close-up.
-    Key(combo, VK_UP);
-    EXPECT_EQ(form->cboTrack->ItemIndex.Get(), 0);
-    EXPECT_EQ(closeUps.size(), 2u);
-
-    // Code that selects shows in the window.
-    form->cboTrack->ItemIndex = 1;
-    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
-}
-
-TEST_F(Win32Window, BuddyEditArrowsAndKeysMoveTheUpDown) {
-    TForm1* form = Start({"Movimenti.trk"});
-    HWND buddy = Of(form->lbeBlockNum);
-    const auto retype = [&](const std::wstring& text) {
-        SendMessageW(buddy, EM_SETSEL, 0, -1);
-        Type(buddy, text);
-    };
-    retype(L"150");
-    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 150);
-    retype(L"50");
-    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
-    EXPECT_EQ(TextOf(buddy), L"50");
-    retype(L"xy");
-    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
-
-    HWND upDown = Of(form->udRowPerBlock);
-    RECT arrows;
-    GetClientRect(upDown, &arrows);
-    const POINT up{arrows.right / 2, arrows.bottom / 4};
-    const POINT down{arrows.right / 2, arrows.bottom * 3 / 4};
-    Click(upDown, up);
-    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 101);
-    EXPECT_EQ(TextOf(buddy), L"101");
-    EXPECT_EQ(SendMessageW(upDown, UDM_GETPOS32, 0, 0), 101);
-    Click(upDown, down);
-    EXPECT_EQ(TextOf(buddy), L"100");
-    Click(upDown, down);
-    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
-
-    // The arrow keys in the buddy step it too, within the range, and not
-    // once the up-down is disabled.
-    SetFocus(buddy);
-    Key(buddy, VK_UP);
-    Key(buddy, VK_UP);
-    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 102);
-    EXPECT_EQ(TextOf(buddy), L"102");
-    for (int i = 0; i < 3; ++i) Key(buddy, VK_DOWN);
-    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
-    form->udRowPerBlock->Enabled = false;
-    EXPECT_FALSE(IsWindowEnabled(upDown));
-    Key(buddy, VK_UP);
-    EXPECT_EQ(form->udRowPerBlock->Position.Get(), 100);
-}
-
-// Typed into the native edit, a number outside the range or no number at
-// all is what "Esegui" refuses, not the up-down's corrected position.
-TEST_F(Win32Window, RowsTypedIntoTheFieldAreWhatEseguiTakes) {
-    folder.Write("Movimenti.trk", ReadFile(ZIRORUZE_BUNDLED_LAYOUT));
-    fs::create_directory(folder.Path() / "dati");
-    const fs::path source = folder.Write(fs::path("dati") / "movimenti.csv", ReadFile(ZIRORUZE_EXAMPLE));
-    const fs::path output = folder.Path() / "dati" / "MovimentiDatev" / "movimenti_BL.CSV";
-    TForm1* form = Start({});
-    Backend().SetOpenDialogHook([&](const OPENFILENAMEW&) -> std::optional<std::wstring> { return source.wstring(); });
-    Click(form->spbOpenSource);
-    ASSERT_TRUE(IsWindowEnabled(Of(form->spbExecute)));
-
-    HWND buddy = Of(form->lbeBlockNum);
-    for (const std::wstring typed : {L"50", L"x250"}) {
-        boxes.clear();
-        SendMessageW(buddy, EM_SETSEL, 0, -1);
-        Type(buddy, typed);
-        Click(form->spbExecute);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, L"--rows vuole un numero da 100 a 198, non \"" + typed + L"\"");
-        EXPECT_EQ(boxes[0].caption, L"Errore!");
-        EXPECT_EQ(TextOf(buddy), typed);
-        EXPECT_FALSE(fs::exists(output));
-        EXPECT_TRUE(IsWindowEnabled(Of(form->spbExecute)));
-    }
-
-    boxes.clear();
-    SendMessageW(buddy, EM_SETSEL, 0, -1);
-    Type(buddy, L"150");
-    Click(form->spbExecute);
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_TRUE(fs::exists(output));
-}
-
-TEST_F(Win32Window, LogTextsAndProgressFromCodeShowInTheControls) {
-    TForm1* form = Start({"Movimenti.trk"});
-    form->memUser->Lines->Add(L"Controlli preliminari superati");
-    form->memUser->Lines->Add(L"Esecuzione del programma terminata");
-    // Shown once the handler that added them gives the loop its turn.
-    Pump();
-    EXPECT_EQ(TextOf(Of(form->memUser)), L"Controlli preliminari superati\r\nEsecuzione del programma terminata");
-
-    // The log has no length limit: far beyond an edit's 30 000 characters.
-    const std::wstring line(99, L'x');
-    for (int i = 0; i < 2000; ++i) form->memUser->Lines->Add(line);
-    Pump();
-    const int expected = static_cast<int>(TextOf(Of(form->memUser)).size());
-    EXPECT_EQ(expected, 30 + 2 + 34 + 2000 * (2 + 99));
-    EXPECT_EQ(GetWindowTextLengthW(Of(form->memUser)), expected);
-    form->memUser->Lines->Clear();
-    form->memUser->Lines->Add(L"Di nuovo");
-    Pump();
-    EXPECT_EQ(TextOf(Of(form->memUser)), L"Di nuovo");
-
-    form->lbeTotaleP->Text = L"1234.50";
-    EXPECT_EQ(TextOf(Of(form->lbeTotaleP)), L"1234.50");
-    HWND transit = Of(form->lbeSicTransit);
-    SendMessageW(transit, EM_SETSEL, 9, 9);
-    Type(transit, L"9");
-    EXPECT_EQ(form->lbeSicTransit->Text.Get(), L"4601510519");
-
-    form->ProgressBar1->Position = 40;
-    EXPECT_EQ(SendMessageW(Of(form->ProgressBar1), PBM_GETPOS, 0, 0), 40);
 }
 
 TEST_F(Win32Window, ALogClearedAndRefilledShowsOnlyItsNewLines) {
@@ -698,25 +577,6 @@ TEST_F(Win32Window, LongLogLinesStayWholeAndScrollSideways) {
     EXPECT_EQ(GetScrollPos(memo, SB_HORZ), 0);
 }
 
-TEST_F(Win32Window, ResizingKeepsAnchorsAndBottomAlignment) {
-    Start({"Movimenti.trk"});
-    RECT frame;
-    GetWindowRect(Window(), &frame);
-    SetWindowPos(Window(), nullptr, 0, 0,
-                 frame.right - frame.left + Scaled(described::kWidenedWidth - described::kWindow.clientWidth),
-                 frame.bottom - frame.top + Scaled(described::kWidenedHeight - described::kWindow.clientHeight),
-                 SWP_NOMOVE | SWP_NOZORDER);
-    Pump();
-    ExpectWidenedPlaces();
-
-    // Minimised and restored, the controls stay where they were.
-    ShowWindow(Window(), SW_MINIMIZE);
-    Pump();
-    ShowWindow(Window(), SW_RESTORE);
-    Pump();
-    ExpectWidenedPlaces();
-}
-
 // Moved to a monitor of another resolution, Windows suggests the window's
 // new rectangle: the window takes it and lays its controls out again for
 // the resolution the window then has. Wine cannot move a window to another
@@ -737,7 +597,7 @@ TEST_F(Win32Window, AChangeOfResolutionTakesTheSuggestedRectangle) {
     RECT now;
     GetWindowRect(Window(), &now);
     EXPECT_EQ(Describe(now), Describe(suggested));
-    ExpectWidenedPlaces();
+    ExpectWidenedPlaces(*this);
     // The fonts follow the resolution, here the same one.
     EXPECT_EQ(FontHeightOf(Of(form->lbeFileIn)), fontHeight);
 }
@@ -746,50 +606,11 @@ TEST_F(Win32Window, AChangeOfResolutionTakesTheSuggestedRectangle) {
 
 namespace {
 
-// Files dropped from Explorer: a DROPFILES header followed by the wide paths,
-// each ended by a zero and the list by one more, in memory of GlobalAlloc
-// that the window frees.
-HGLOBAL DroppedFiles(const std::vector<std::wstring>& files) {
-    std::wstring list;
-    for (const std::wstring& file : files) list += file + L'\0';
-    list += L'\0';
-    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
-    if (memory == nullptr) return nullptr;
-    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
-    header->pFiles = sizeof(DROPFILES);
-    header->pt = {20, 20};
-    header->fNC = FALSE;
-    header->fWide = TRUE;
-    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    return memory;
-}
-
 // A source in a folder with a blank, named with a letter beyond ASCII.
 fs::path PlainSource(const ProgramFolder& folder) {
     folder.Write("Movimenti.trk", ReadFile(ZIRORUZE_BUNDLED_LAYOUT));
     fs::create_directory(folder.Path() / L"prima nota");
     return folder.Write(fs::path(L"prima nota") / L"movimenti però.csv", ReadFile(ZIRORUZE_EXAMPLE));
-}
-
-TEST_F(Win32Window, AFileDroppedOnTheWindowIsTakenAsScegliTakesIt) {
-    const fs::path source = PlainSource(folder);
-    const fs::path second = folder.Write("secondo.csv", "");
-    TForm1* form = Start({});
-    ASSERT_FALSE(form->FFirstActivate);
-    EXPECT_NE(GetWindowLongPtrW(Window(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
-
-    HGLOBAL drop = DroppedFiles({source.wstring(), second.wstring()});
-    ASSERT_NE(drop, nullptr);
-    ASSERT_TRUE(PostMessageW(Window(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0));
-    Pump();
-
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(TextOf(Of(form->lbeFileIn)), source.wstring());
-    EXPECT_EQ(fs::path(TextOf(Of(form->lbeOutputFolder))), folder.Path() / L"prima nota" / "MovimentiDatev" / "");
-    EXPECT_EQ(TextOf(Of(form->lbeRowCount)), L"36");
-    EXPECT_EQ(TextOf(Of(form->memUser)), L"Controlli preliminari superati");
-    EXPECT_TRUE(IsWindowEnabled(Of(form->spbExecute)));
 }
 
 // "Apri con" and a file dropped on the program's icon: Windows quotes the
