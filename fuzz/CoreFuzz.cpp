@@ -27,6 +27,7 @@
 
 #include "app/core/Splitter.h"
 #include "platform/Text.h"
+#include "tests/support/LayoutFile.h"
 
 namespace fs = std::filesystem;
 
@@ -83,19 +84,12 @@ constexpr std::size_t kAccountCount = sizeof kAccounts / sizeof kAccounts[0];
 
 std::string LayoutText(const std::vector<Field>& fields) {
     int length = 0;
-    for (const Field& field : fields) length += field.width;
-    std::string text = "[TRACK]\r\nTRK_NAME=FUZZ\r\nREC_LEN=" + std::to_string(length) +
-                       "\r\nTYPES=1\r\nID_POS=1\r\nVAR_LEN=1\r\n[REC_01]\r\nREC_NAME=MOVIMENTO\r\nREC_ID=\r\nFIELDS=" +
-                       std::to_string(fields.size()) + "\r\n";
-    int start = 1;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%zu) %04d %04d %s ALIAS=%s TYPE=%s\r\n", i + 1, start, fields[i].width,
-                      fields[i].alias, fields[i].alias, fields[i].type);
-        text += line;
-        start += fields[i].width;
+    std::vector<layoutfile::Field> written;
+    for (const Field& field : fields) {
+        length += field.width;
+        written.push_back({field.alias, field.width, field.type});
     }
-    return text;
+    return layoutfile::Text("FUZZ", length, written);
 }
 
 void Check(bool holds, const char* what) {

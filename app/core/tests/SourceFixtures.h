@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "tests/support/LayoutFile.h"
 
 namespace fixtures {
 
@@ -63,21 +64,11 @@ inline std::wstring CannotWrite(const std::string& path) {
 }
 
 // A layout of one record type in the .trk format: fields one after the
-// other, each with its alias as description.
+// other, each a string with its alias as description.
 inline std::string LayoutText(int recordLength, const std::vector<std::pair<std::string, int>>& fields) {
-    std::string text = "[TRACK]\r\nTRK_NAME=PROVA\r\nREC_LEN=" + std::to_string(recordLength) +
-                       "\r\nTYPES=1\r\nID_POS=1\r\nVAR_LEN=1\r\n[REC_01]\r\nREC_NAME="
-                       "MOVIMENTO\r\nREC_ID=\r\nFIELDS=" +
-                       std::to_string(fields.size()) + "\r\n";
-    int start = 1;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%zu) %04d %04d %s ALIAS=%s TYPE=ftString\r\n", i + 1, start, fields[i].second,
-                      fields[i].first.c_str(), fields[i].first.c_str());
-        text += line;
-        start += fields[i].second;
-    }
-    return text;
+    std::vector<layoutfile::Field> written;
+    for (const auto& [alias, width] : fields) written.push_back({alias, width});
+    return layoutfile::Text("PROVA", recordLength, written);
 }
 
 inline const std::vector<std::pair<std::string, int>> kMovimentiFields{
