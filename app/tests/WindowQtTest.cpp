@@ -238,21 +238,13 @@ public:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
         QTest::qWait(100);
     }
-    // The drag is entered and the drop taken; the file is taken once the
-    // drop has ended.
+    // The file is taken once the drop has ended.
     void Drop(const std::vector<std::filesystem::path>& files) override {
-        QMimeData data;
         QList<QUrl> urls;
         for (const auto& file : files)
             urls.push_back(QUrl::fromLocalFile(QString::fromStdString(TempFolder::Utf8(file))));
-        data.setUrls(urls);
-        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Window(), &enter);
-        EXPECT_TRUE(enter.isAccepted());
-        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Window(), &drop);
-        EXPECT_TRUE(drop.isAccepted());
-        for (int i = 0; i < 100 && Found<QLineEdit>(L"lbeFileIn")->text().isEmpty(); ++i) QTest::qWait(10);
+        DragAndDrop(urls);
+        AwaitSource();
     }
     void HideAndShow() override {
         Window()->hide();
@@ -264,6 +256,22 @@ public:
         QTest::qWait(20);
         Window()->showNormal();
         QTest::qWait(20);
+    }
+
+    // The drag entered and the drop taken, as the file manager sends them.
+    void DragAndDrop(const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Window(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Window(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
+    }
+    // Until the source field shows a file, for a second at most.
+    void AwaitSource() {
+        for (int i = 0; i < 100 && Found<QLineEdit>(L"lbeFileIn")->text().isEmpty(); ++i) QTest::qWait(10);
     }
 
     QWidget* Window() const { return vcl::QtBackend::WidgetOf(*Form1); }
@@ -449,17 +457,10 @@ TEST_F(QtWindow, ADragIsTakenOnlyWithALocalFileAndAfterTheDrop) {
     QCoreApplication::sendEvent(Window(), &refused);
     EXPECT_FALSE(refused.isAccepted());
 
-    QMimeData files;
-    files.setUrls({QUrl(QStringLiteral("https://example.com/movimenti.csv")),
-                   QUrl::fromLocalFile(QString::fromStdString(source))});
-    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Window(), &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Window(), &drop);
-    EXPECT_TRUE(drop.isAccepted());
+    DragAndDrop({QUrl(QStringLiteral("https://example.com/movimenti.csv")),
+                 QUrl::fromLocalFile(QString::fromStdString(source))});
     EXPECT_TRUE(Find<QLineEdit>("lbeFileIn")->text().isEmpty());
-    for (int i = 0; i < 100 && Find<QLineEdit>("lbeFileIn")->text().isEmpty(); ++i) QTest::qWait(10);
+    AwaitSource();
 
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Find<QLineEdit>("lbeFileIn")->text(), QString::fromStdString(source));
