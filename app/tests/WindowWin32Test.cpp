@@ -265,7 +265,14 @@ public:
         Pump();
     }
     bool WindowShown() override { return IsWindowVisible(Window()) != FALSE; }
-    std::wstring Text(const std::wstring& control) override { return TextOf(Handle(control)); }
+    std::wstring Text(const std::wstring& control) override {
+        const std::wstring text = TextOf(Handle(control));
+        // The log's length as the edit reports it, beyond an edit's limit too.
+        if (control == L"memUser") {
+            EXPECT_EQ(GetWindowTextLengthW(Handle(control)), static_cast<int>(text.size()));
+        }
+        return text;
+    }
     std::wstring LineEnd() override { return L"\r\n"; }
     bool Visible(const std::wstring& control) override { return IsWindowVisible(Handle(control)) != FALSE; }
     bool Enabled(const std::wstring& control) override { return IsWindowEnabled(Handle(control)) != FALSE; }
@@ -442,11 +449,15 @@ TEST_F(Win32Window, TheOpenDialogIsAskedAsTheWindowAsksIt) {
     EXPECT_EQ(TextOf(Of(form->lbeFileIn)), source.wstring());
 }
 
-// The window has a frame with its caption, and the program's end, whether
-// at the start or by "Esci", posts the loop's quit message.
-TEST_F(Win32Window, TheEndPostsTheQuitMessage) {
-    Start({});
+TEST_F(Win32Window, TheWindowHasACaptionBar) {
+    Start({"Movimenti.trk"});
     EXPECT_NE(GetWindowLongPtrW(Window(), GWL_STYLE) & WS_CAPTION, 0);
+}
+
+// The program's end, whether at the start or by "Esci", posts the loop's
+// quit message.
+TEST_F(Win32Window, NoLayoutPostsTheQuitMessage) {
+    Start({});
     ASSERT_TRUE(Application->Terminated);
     MSG quit;
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
