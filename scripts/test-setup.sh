@@ -96,4 +96,27 @@ done
 ! wine reg query "$key" >/dev/null 2>&1 || fail "uninstall entry left after uninstalling"
 cmp -s "$root/layouts/bundled/Movimenti.trk" "$program/Mio.trk" || fail "uninstalling removed the layout the user added"
 [ "$(ls "$program")" = Mio.trk ] || fail "uninstalling left $(ls "$program" | tr '\n' ' ')beside the user's layout"
+
+# The uninstaller's pages, walked as a user would, on a display of its own and
+# in a prefix of its own (wine's desktop keeps the display it first ran on):
+# every text they show speaks of removing, the last page as its details list.
+x86_64-w64-mingw32-gcc-posix -municode -O1 -Wall -Wextra -Werror -o "$work/setup-pages.exe" \
+    "$root/scripts/setup-pages.c"
+export WINEPREFIX=$work/pages-prefix
+mkdir "$WINEPREFIX"
+wine "$setup" /S
+wineserver -w
+xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
+    sh -c 'status=0; wine "$@" || status=$?; wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; exit $status' \
+    setup-pages "$work/setup-pages.exe" Ziroruze "$program_windows\Disinstalla.exe" | tr -d '\r' >"$work/pages.txt" ||
+    fail "the uninstaller's pages could not be walked: $(cat "$work/pages.txt")"
+[ ! -e "$(linux_path "$program_windows")/Disinstalla.exe" ] || fail "the uninstaller's pages removed nothing"
+if grep -E '(^|[^Ss])[Ii]nstall' "$work/pages.txt" >&2; then
+    fail "the uninstaller's pages speak of installing (above)"
+fi
+last_page=$(sed -n '/^== page/h; /^== page/!H; ${x;p}' "$work/pages.txt")
+[ "$(sed -n 3p <<<"$last_page")" = "Disinstallazione completata" ] ||
+    fail "the uninstaller's last page is not headed \"Disinstallazione completata\": $last_page"
+[ "$(tail -n 1 <<<"$last_page")" = "Disinstallazione completata" ] ||
+    fail "the uninstaller's details do not end with \"Disinstallazione completata\": $last_page"
 echo "test-setup.sh: $(basename "$setup") passed"

@@ -85,4 +85,10 @@ Section "Uninstall"
     Delete "$INSTDIR\${UNINSTALLER}"
     ; Only when empty: the layouts the user added stay.
     RMDir "$INSTDIR"
+    ; NSIS ends a removal, as an install, with the installer's own
+    ; "Installazione completata": the uninstaller says its own and nothing
+    ; after it.
+    SetDetailsPrint both
+    DetailPrint "Disinstallazione completata"
+    SetDetailsPrint none
 SectionEnd
