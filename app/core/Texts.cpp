@@ -125,19 +125,15 @@ std::wstring FolderNotReserved(const std::wstring& folder) {
            L" per questa esecuzione: controlla che sia una cartella vera e accessibile e riprova";
 }
 
-namespace {
-// The text is ASCII: the same in the narrow and in the wide form.
-template <class String>
-String RowsRefusedAs(const String& value) {
-    const std::string first = "--rows vuole un numero da " + std::to_string(defaults::kFewestRows) + " a " +
-                              std::to_string(defaults::kMostRows) + ", non \"";
-    return String(first.begin(), first.end()) + value + static_cast<typename String::value_type>('"');
+std::string RowsRefused(const std::string& value) {
+    return "--rows vuole un numero da " + std::to_string(defaults::kFewestRows) + " a " +
+           std::to_string(defaults::kMostRows) + ", non \"" + value + '"';
 }
-}  // namespace
 
-std::string RowsRefused(const std::string& value) { return RowsRefusedAs(value); }
-
-std::wstring RowsRefused(const std::wstring& value) { return RowsRefusedAs(value); }
+std::wstring RowsFieldRefused(const std::wstring& value) {
+    return L"Il campo \"Righe per mov.\" vuole un numero intero da " + std::to_wstring(defaults::kFewestRows) + L" a " +
+           std::to_wstring(defaults::kMostRows) + L", non \"" + value + L"\": correggilo e premi di nuovo \"Esegui\"";
+}
 
 std::wstring Formatted(const wchar_t* format, int number) {
     std::wstring text(std::wcslen(format) + 16, L'\0');

@@ -66,9 +66,9 @@ std::wstring Deleted(int count, const std::wstring& folder);
 std::wstring FolderBusy(const std::wstring& folder);
 std::wstring FolderNotReserved(const std::wstring& folder);
 // A rows-per-movement value that is not a whole number within the bounds,
-// quoted as given: the batch tool's --rows and the window's field.
+// quoted as given: the batch tool's --rows, and the window's field.
 std::string RowsRefused(const std::string& value);
-std::wstring RowsRefused(const std::wstring& value);
+std::wstring RowsFieldRefused(const std::wstring& value);
 
 // A log line of the given format for movement number.
 std::wstring Formatted(const wchar_t* format, int number);

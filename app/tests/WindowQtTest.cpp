@@ -366,7 +366,10 @@ TEST_F(QtWindow, RowsTypedIntoTheFieldAreWhatEseguiTakes) {
         QTest::keyClicks(buddy, typed);
         QTest::mouseClick(Find<QPushButton>("spbExecute"), Qt::LeftButton);
         ASSERT_EQ(boxes.size(), 1u) << typed;
-        EXPECT_EQ(boxes[0].text, QStringLiteral("--rows vuole un numero da 100 a 198, non \"%1\"").arg(typed));
+        EXPECT_EQ(boxes[0].text,
+                  QString::fromUtf8("Il campo \"Righe per mov.\" vuole un numero intero da 100 a 198, non "
+                                    "\"%1\": correggilo e premi di nuovo \"Esegui\"")
+                      .arg(typed));
         EXPECT_EQ(boxes[0].caption, QStringLiteral("Errore!"));
         EXPECT_EQ(buddy->text(), QString::fromLatin1(typed));
         EXPECT_FALSE(std::filesystem::exists(output));

@@ -588,7 +588,8 @@ TEST_F(Win32Window, RowsTypedIntoTheFieldAreWhatEseguiTakes) {
         Type(buddy, typed);
         Click(form->spbExecute);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, L"--rows vuole un numero da 100 a 198, non \"" + typed + L"\"");
+        EXPECT_EQ(boxes[0].text, L"Il campo \"Righe per mov.\" vuole un numero intero da 100 a 198, non \"" + typed +
+                                     L"\": correggilo e premi di nuovo \"Esegui\"");
         EXPECT_EQ(boxes[0].caption, L"Errore!");
         EXPECT_EQ(TextOf(buddy), typed);
         EXPECT_FALSE(fs::exists(output));
