@@ -99,6 +99,12 @@ std::wstring SourceInsideFolder(const std::wstring& source, const std::wstring& 
            L", che il programma svuota prima di scrivervi: spostalo in un'altra cartella e riprova";
 }
 
+std::wstring SourceIsResult(const std::wstring& source) {
+    return L"Il file " + source +
+           L" è un risultato del programma (un file _BL.CSV in una cartella MovimentiDatev): spezzettarlo di nuovo "
+           L"metterebbe righe di transito su righe di transito. Scegli il file di movimenti da cui è stato ricavato";
+}
+
 std::wstring Trashed(int count, const std::wstring& folder, const std::wstring& trash) {
     const std::wstring where = trash.empty() ? L"nel Cestino" : L"nel cestino " + trash;
     return (count == 1 ? L"Spostato " : L"Spostati ") + std::to_wstring(count) + L" file della cartella " + folder +

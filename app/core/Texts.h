@@ -59,6 +59,8 @@ std::wstring SourceChanged(const std::wstring& source);
 std::wstring FolderIsLink(const std::wstring& folder);
 std::wstring FolderEnclosesSource(const std::wstring& folder);
 std::wstring SourceInsideFolder(const std::wstring& source, const std::wstring& folder);
+// The chosen source is a result of the program's own.
+std::wstring SourceIsResult(const std::wstring& source);
 // The log's account of an emptied output folder: files moved into the trash
 // (trash empty: the system's Recycle Bin), and files deleted for good.
 std::wstring Trashed(int count, const std::wstring& folder, const std::wstring& trash);

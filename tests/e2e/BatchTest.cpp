@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,7 @@ public:
     const ProcessResult& Result() const { return result_; }
     const std::string& Source() const { return source_; }
     const std::string& SourceBytes() const { return sourceBytes_; }
+    const fs::path& Folder() const { return folder_.path(); }
     fs::path OutputFolder() const { return folder_.path() / "MovimentiDatev"; }
     std::string OutputPath() const {
         return TempFolder::Utf8(OutputFolder() / TempFolder::PathOf(source_).stem().concat("_BL.CSV"));
@@ -108,6 +110,20 @@ public:
             text += it->is_directory() ? "/\n" : " (" + std::to_string(it->file_size(ignored)) + " bytes)\n";
         }
         return text + result_.Describe();
+    }
+
+    // Every entry of the work folder: a file's bytes, a link's target or
+    // "folder".
+    std::map<std::string, std::string> Contents() const {
+        std::map<std::string, std::string> entries;
+        for (auto it = fs::recursive_directory_iterator(folder_.path()); it != fs::recursive_directory_iterator();
+             ++it) {
+            const std::string name = TempFolder::Utf8(it->path().lexically_relative(folder_.path()));
+            entries[name] = it->is_symlink()     ? "link to " + fs::read_symlink(it->path()).string()
+                            : it->is_directory() ? "folder"
+                                                 : TempFolder::Read(it->path());
+        }
+        return entries;
     }
 
 private:
@@ -510,6 +526,28 @@ TEST(BatchTest, TransitRowLongerThanTheRecordInterruptsTheRun) {
     SCOPED_TRACE(run->Context());
     ExpectWriteInterrupted(*run);
     EXPECT_EQ(run->Result().out, Lines({kPassed, kEcon1, kInterrupted}));
+}
+
+// A result split again would put transit rows on transit rows: refused
+// before anything is read or made, the checks alone too.
+TEST(BatchTest, AResultOfTheProgramIsRefusedAsASource) {
+    const auto run = BatchRun::OfFixture("header_text.csv");
+    run->Run({});
+    ASSERT_EQ(run->Result().exitStatus, 0) << run->Context();
+    const auto before = run->Contents();
+    for (const bool checkOnly : {true, false}) {
+        std::vector<std::string> options{run->OutputPath()};
+        if (checkOnly) options.insert(options.begin(), "--check");
+        const ProcessResult result = RunProcess(kBatch, options);
+        SCOPED_TRACE(result.Describe());
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, Native("Errore!: Il file " + run->OutputPath() +
+                                     " \xC3\xA8 un risultato del programma (un file _BL.CSV in una cartella "
+                                     "MovimentiDatev): spezzettarlo di nuovo metterebbe righe di transito su righe di "
+                                     "transito. Scegli il file di movimenti da cui \xC3\xA8 stato ricavato\n"));
+        EXPECT_EQ(run->Contents(), before);
+    }
 }
 
 TEST(BatchTest, MissingSourceIsReportedWithoutOutput) {
