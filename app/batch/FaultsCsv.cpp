@@ -68,22 +68,20 @@ bool InOutputFolder(std::string level, platform::SystemError& error) {
     return false;
 }
 
-// The refusals' causes, each with what to do.
-std::wstring Replaces(const std::wstring& path, const wchar_t* what) {
-    return L"Il file " + path + L" è " + what + L": l'elenco lo sostituirebbe. Indica con --faults un altro file";
+// The refusals' causes, each with what to do: the file named, then why.
+std::wstring OfFile(const std::wstring& path, const std::wstring& why) { return L"Il file " + path + why; }
+
+std::wstring Replaces(const wchar_t* what) {
+    return L" è " + std::wstring(what) + L": l'elenco lo sostituirebbe. Indica con --faults un altro file";
 }
 
-std::wstring InsideOutputFolder(const std::wstring& path) {
-    return L"Il file " + path +
-           L" è in una cartella MovimentiDatev, che il programma svuota e riempie con i suoi risultati: indica con "
-           L"--faults un file in un'altra cartella";
-}
+const wchar_t kInsideOutputFolder[] =
+    L" è in una cartella MovimentiDatev, che il programma svuota e riempie con i suoi risultati: indica con "
+    L"--faults un file in un'altra cartella";
 
-std::wstring NotAList(const std::wstring& path) {
-    return L"Il file " + path +
-           L" esiste già e non comincia come un elenco di righe con errori scritto dal programma: il programma non lo "
-           L"sostituisce. Rinominalo o indica con --faults un altro file";
-}
+const wchar_t kNotAList[] =
+    L" esiste già e non comincia come un elenco di righe con errori scritto dal programma: il programma non lo "
+    L"sostituisce. Rinominalo o indica con --faults un altro file";
 
 std::wstring NotAFile(const std::wstring& path, platform::EntryKind kind) {
     const wchar_t* what = L"un oggetto speciale del sistema";
@@ -109,11 +107,11 @@ std::optional<std::wstring> Unreplaceable(const std::string& real, const std::ws
          {std::pair{&source, L"il file da spezzettare"}, std::pair{&layout, L"il tracciato record scelto"}}) {
         platform::FileId id;
         if (!platform::IdOf(*other, id, error)) return std::nullopt;
-        if (id == list) return Replaces(shown, what);
+        if (id == list) return OfFile(shown, Replaces(what));
     }
-    if (InOutputFolder(real.substr(0, NameStart(real)), error)) return InsideOutputFolder(shown);
+    if (InOutputFolder(real.substr(0, NameStart(real)), error)) return OfFile(shown, kInsideOutputFolder);
     if (error.code) return std::nullopt;
-    if (!BeginsAsAList(real, error)) return error.code ? std::nullopt : std::optional(NotAList(shown));
+    if (!BeginsAsAList(real, error)) return error.code ? std::nullopt : std::optional(OfFile(shown, kNotAList));
     // Kept as it is, as the result is.
     if (platform::IsReadOnly(real, error)) return Causes::Of(platform::Cause::ReadOnly, shown);
     return std::nullopt;
@@ -140,7 +138,7 @@ std::optional<std::wstring> FaultsCsv::Problem(const std::string& source, const 
     if (!platform::RealPathOf(earlier ? FPath : FPath.substr(0, NameStart(FPath)), real, error))
         return refused(Causes::Of(error));
     if (!earlier) {
-        if (InOutputFolder(real, error)) return refused(InsideOutputFolder(shown));
+        if (InOutputFolder(real, error)) return refused(OfFile(shown, kInsideOutputFolder));
         return error.code ? std::optional(refused(Causes::Of(error))) : std::nullopt;
     }
     if (const auto cause = Unreplaceable(real, shown, source, layout, error)) return refused(*cause);
