@@ -276,7 +276,7 @@ void TForm1::spbExecuteClick(TObject*) {
         return;
     }
     if (!RowLimit()) {
-        ShowError(texts::RowsRefused(lbeBlockNum->Text.Get()));
+        ShowError(texts::RowsFieldRefused(lbeBlockNum->Text.Get()));
         return;
     }
     // The account can be corrected and "Esegui" pressed again.

@@ -19,6 +19,7 @@
 #include "app/core/SourceFile.h"
 #include "app/core/Splitter.h"
 #include "app/core/Texts.h"
+#include "app/core/TrackOpener.h"
 #include "fileutils/Fileutils.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
@@ -87,6 +88,7 @@ public:
         if (const std::optional<int> status = ChooseLayout()) return *status;
         const std::wstring source = AbsolutePath(PathOf(FCommand.file));
         if (const std::optional<int> status = ChooseSource(source)) return *status;
+        if (const std::optional<int> status = ChooseFaultsList(source)) return *status;
         FOptions.sourcePath = source;
         FOptions.rowLimit = FCommand.rows;
         FOptions.transitAccount = platform::PathToWide(FCommand.transit);
@@ -167,6 +169,23 @@ private:
         return std::nullopt;
     }
 
+    // The list of faulty rows, refused before the checks read anything when
+    // it would replace what is not an earlier list.
+    std::optional<int> ChooseFaultsList(const std::wstring& source) {
+        if (FCommand.faults.empty()) return std::nullopt;
+        OrnFileUtilities utilities;
+        TrackOpener opener(utilities);
+        opener.Choose(FOptions.layoutsFolder, FOptions.layoutName);
+        std::optional<std::wstring> problem;
+        const std::string layout = opener.LayoutPath(problem);
+        FFaults.emplace(platform::WideToPath(AbsolutePath(PathOf(FCommand.faults))));
+        if (!problem) problem = FFaults->Problem(platform::WideToPath(source), layout);
+        if (!problem) return std::nullopt;
+        FFaults.reset();
+        ShowError(*problem);
+        return kFailed;
+    }
+
     bool Check() {
         // The checks alone touch no folder; a run is refused before it does
         // when its account cannot be written.
@@ -181,10 +200,7 @@ private:
             }
         }
         // Every faulty row goes into the list as the checks find it.
-        if (!FCommand.faults.empty()) {
-            FFaults.emplace(platform::WideToPath(AbsolutePath(PathOf(FCommand.faults))));
-            FOptions.faultRow = [this](const FaultRow& fault) { FFaults->Add(fault); };
-        }
+        if (FFaults) FOptions.faultRow = [this](const FaultRow& fault) { FFaults->Add(fault); };
         const CheckResult result = FSplitter.Check(FOptions);
         FBackend.ClearProgress();
         const std::optional<std::wstring> unwritten = FFaults ? FFaults->Close() : std::nullopt;

@@ -3,10 +3,31 @@
 #include "app/core/Causes.h"
 #include "app/core/Texts.h"
 #include "fileutils/Fileutils.h"
+#include "layouts/AsciiText.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
 namespace {
+
+const char kFolderName[] = "MovimentiDatev";
+const char kResultEnding[] = "_BL.CSV";
+
+// Where the last name of a native path begins.
+std::size_t NameStart(const std::string& path) {
+    const std::size_t separator = path.find_last_of(platform::NativeSeparator() == '/' ? "/" : "\\/");
+    return separator == std::string::npos ? 0 : separator + 1;
+}
+
+// Whether the path `named` leads to the entry at the real path `real`; false
+// when nothing stands there. error is set when a look failed.
+bool Leads(const std::string& named, const std::string& real, platform::SystemError& error) {
+    if (named == real) return true;
+    const platform::EntryKind kind = platform::TargetOf(named, error);
+    if (error.code || kind == platform::EntryKind::Missing) return false;
+    platform::FileId namedId;
+    platform::FileId realId;
+    return platform::IdOf(named, namedId, error) && platform::IdOf(real, realId, error) && namedId == realId;
+}
 
 bool HasFolder(const std::wstring& path) { return path.find_last_of(L"/\\:") != std::wstring::npos; }
 
@@ -59,4 +80,31 @@ std::optional<OutputPlace> OutputPlace::Of(const std::wstring& sourcePath, OrnFi
         return std::nullopt;
     }
     return place;
+}
+
+bool OutputPlace::IsOutputFolder(const std::string& realFolder, platform::SystemError& error) {
+    const std::size_t nameStart = NameStart(realFolder);
+    // No file system holds two names as one that differ beyond letter case.
+    if (nameStart == 0 || !SameTextAscii(std::string_view(realFolder).substr(nameStart), kFolderName)) return false;
+    return Leads(realFolder.substr(0, nameStart) + kFolderName, realFolder, error);
+}
+
+std::optional<std::wstring> OutputPlace::ResultProblem(const std::wstring& sourcePath) {
+    const auto unseen = [&](const platform::SystemError& error) {
+        return texts::WithCause(texts::PathUnusable(sourcePath), Causes::Of(error));
+    };
+    platform::SystemError error;
+    std::string real;
+    if (!platform::RealPathOf(platform::WideToPath(sourcePath), real, error)) return unseen(error);
+    const std::size_t nameStart = NameStart(real);
+    const std::string_view name = std::string_view(real).substr(nameStart);
+    const std::size_t ending = sizeof kResultEnding - 1;
+    if (nameStart == 0 || name.size() < ending || !SameTextAscii(name.substr(name.size() - ending), kResultEnding))
+        return std::nullopt;
+    // The name the program gives its result, in the folder it would hold.
+    const std::string resultName = real.substr(0, real.size() - ending) + kResultEnding;
+    const bool result = IsOutputFolder(real.substr(0, nameStart - 1), error) && Leads(resultName, real, error);
+    if (error.code) return unseen(error);
+    if (result) return texts::SourceIsResult(sourcePath);
+    return std::nullopt;
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/SystemError.h"
+
 class OrnFileUtilities;
 
 struct OutputPlace {
@@ -23,4 +25,14 @@ struct OutputPlace {
     // to say than that.
     static std::optional<OutputPlace> Of(const std::wstring& sourcePath, OrnFileUtilities& utilities,
                                          std::wstring& cause);
+
+    // Why the file at sourcePath cannot be a source because it is itself a
+    // result: a <name>_BL.CSV in a MovimentiDatev folder, links followed and
+    // both names compared as the file system compares them. The failed look
+    // when one failed; none for any other file.
+    static std::optional<std::wstring> ResultProblem(const std::wstring& sourcePath);
+    // Whether realFolder (links resolved, no "." or "..", no trailing
+    // separator) is the MovimentiDatev folder of the folder above it, as
+    // the file system compares names; error is set when a look failed.
+    static bool IsOutputFolder(const std::string& realFolder, platform::SystemError& error);
 };

@@ -29,6 +29,11 @@ SourceChoice Splitter::ChooseSource(const std::wstring& path) {
         choice.error = std::move(*problem);
         return choice;
     }
+    // Split again, a result would carry transit rows on transit rows.
+    if (auto problem = OutputPlace::ResultProblem(path)) {
+        choice.error = std::move(*problem);
+        return choice;
+    }
     if (auto problem = OutputReservation::Problem(place->folder, path)) {
         choice.error = std::move(*problem);
         return choice;

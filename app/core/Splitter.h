@@ -68,8 +68,8 @@ public:
     Splitter& operator=(const Splitter&) = delete;
 
     // Takes the source's name and its output folder from its path; refuses,
-    // keeping the previous choice, a path without a folder or one whose
-    // output paths the platform cannot name.
+    // keeping the previous choice, a path without a folder, one whose
+    // output paths the platform cannot name, or a result of the program.
     SourceChoice ChooseSource(const std::wstring& path);
     // Makes the output folder when missing and holds it for the checks and
     // the run; its earlier files go only when a whole new result takes

@@ -99,6 +99,12 @@ std::wstring SourceInsideFolder(const std::wstring& source, const std::wstring& 
            L", che il programma svuota prima di scrivervi: spostalo in un'altra cartella e riprova";
 }
 
+std::wstring SourceIsResult(const std::wstring& source) {
+    return L"Il file " + source +
+           L" è un risultato del programma (un file _BL.CSV in una cartella MovimentiDatev): spezzettarlo di nuovo "
+           L"metterebbe righe di transito su righe di transito. Scegli il file di movimenti da cui è stato ricavato";
+}
+
 std::wstring Trashed(int count, const std::wstring& folder, const std::wstring& trash) {
     const std::wstring where = trash.empty() ? L"nel Cestino" : L"nel cestino " + trash;
     return (count == 1 ? L"Spostato " : L"Spostati ") + std::to_wstring(count) + L" file della cartella " + folder +
@@ -125,19 +131,15 @@ std::wstring FolderNotReserved(const std::wstring& folder) {
            L" per questa esecuzione: controlla che sia una cartella vera e accessibile e riprova";
 }
 
-namespace {
-// The text is ASCII: the same in the narrow and in the wide form.
-template <class String>
-String RowsRefusedAs(const String& value) {
-    const std::string first = "--rows vuole un numero da " + std::to_string(defaults::kFewestRows) + " a " +
-                              std::to_string(defaults::kMostRows) + ", non \"";
-    return String(first.begin(), first.end()) + value + static_cast<typename String::value_type>('"');
+std::string RowsRefused(const std::string& value) {
+    return "--rows vuole un numero da " + std::to_string(defaults::kFewestRows) + " a " +
+           std::to_string(defaults::kMostRows) + ", non \"" + value + '"';
 }
-}  // namespace
 
-std::string RowsRefused(const std::string& value) { return RowsRefusedAs(value); }
-
-std::wstring RowsRefused(const std::wstring& value) { return RowsRefusedAs(value); }
+std::wstring RowsFieldRefused(const std::wstring& value) {
+    return L"Il campo \"Righe per mov.\" vuole un numero intero da " + std::to_wstring(defaults::kFewestRows) + L" a " +
+           std::to_wstring(defaults::kMostRows) + L", non \"" + value + L"\": correggilo e premi di nuovo \"Esegui\"";
+}
 
 std::wstring Formatted(const wchar_t* format, int number) {
     std::wstring text(std::wcslen(format) + 16, L'\0');

@@ -59,6 +59,8 @@ std::wstring SourceChanged(const std::wstring& source);
 std::wstring FolderIsLink(const std::wstring& folder);
 std::wstring FolderEnclosesSource(const std::wstring& folder);
 std::wstring SourceInsideFolder(const std::wstring& source, const std::wstring& folder);
+// The chosen source is a result of the program's own.
+std::wstring SourceIsResult(const std::wstring& source);
 // The log's account of an emptied output folder: files moved into the trash
 // (trash empty: the system's Recycle Bin), and files deleted for good.
 std::wstring Trashed(int count, const std::wstring& folder, const std::wstring& trash);
@@ -66,9 +68,9 @@ std::wstring Deleted(int count, const std::wstring& folder);
 std::wstring FolderBusy(const std::wstring& folder);
 std::wstring FolderNotReserved(const std::wstring& folder);
 // A rows-per-movement value that is not a whole number within the bounds,
-// quoted as given: the batch tool's --rows and the window's field.
+// quoted as given: the batch tool's --rows, and the window's field.
 std::string RowsRefused(const std::string& value);
-std::wstring RowsRefused(const std::wstring& value);
+std::wstring RowsFieldRefused(const std::wstring& value);
 
 // A log line of the given format for movement number.
 std::wstring Formatted(const wchar_t* format, int number);

@@ -141,6 +141,22 @@ TEST_P(OpenSource, ARefusedPathShowsTheBoxOfScegliAndTouchesNothing) {
     EXPECT_FALSE(fs::exists(OutputFolder()));
 }
 
+// A result of the program split again would put transit rows on transit
+// rows: refused as a path is, and nothing is made beside it.
+TEST_P(OpenSource, AResultOfTheProgramIsRefusedAndTouchesNothing) {
+    fs::create_directory(OutputFolder());
+    const std::string result =
+        data.Write("MovimentiDatev/movimenti_BL.CSV", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
+    StartAndTake(result);
+    Seen expected;
+    expected.boxes = {texts::SourceIsResult(platform::PathToWide(result))};
+    EXPECT_EQ(What(), expected);
+    EXPECT_EQ(form().FSplitter.SourceTrack(), nullptr);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(OutputFolder())) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"movimenti_BL.CSV"});
+}
+
 // Once the window runs: an argument is taken only at the start.
 class OpenSourceLater : public OpenSource {};
 

@@ -307,7 +307,8 @@ TEST_F(RealWindow, RowsTypedIntoTheFieldAreWhatEseguiTakes) {
         window->Retype(L"lbeBlockNum", typed);
         window->Click(L"spbExecute");
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, L"--rows vuole un numero da 100 a 198, non \"" + typed + L"\"");
+        EXPECT_EQ(boxes[0].text, L"Il campo \"Righe per mov.\" vuole un numero intero da 100 a 198, non \"" + typed +
+                                     L"\": correggilo e premi di nuovo \"Esegui\"");
         EXPECT_EQ(boxes[0].caption, L"Errore!");
         EXPECT_EQ(window->Text(L"lbeBlockNum"), typed);
         EXPECT_FALSE(fs::exists(output));

@@ -124,7 +124,9 @@ TEST_P(RefusedLimit, IsRefusedUntilCorrected) {
     ASSERT_TRUE(form().spbExecute->Enabled);
     form().lbeBlockNum->Text = typed;
     form().spbExecute->Click();
-    EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"--rows vuole un numero da 100 a 198, non \"" + typed + L"\""});
+    EXPECT_EQ(Boxes(),
+              std::vector<std::wstring>{L"Il campo \"Righe per mov.\" vuole un numero intero da 100 a 198, non \"" +
+                                        typed + L"\": correggilo e premi di nuovo \"Esegui\""});
     EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
     EXPECT_EQ(form().lbeBlockNum->Text.Get(), typed);
     EXPECT_EQ(OutputFolderFiles(), std::vector<std::string>{"temp.csv"});

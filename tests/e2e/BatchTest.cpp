@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,7 @@ public:
     const ProcessResult& Result() const { return result_; }
     const std::string& Source() const { return source_; }
     const std::string& SourceBytes() const { return sourceBytes_; }
+    const fs::path& Folder() const { return folder_.path(); }
     fs::path OutputFolder() const { return folder_.path() / "MovimentiDatev"; }
     std::string OutputPath() const {
         return TempFolder::Utf8(OutputFolder() / TempFolder::PathOf(source_).stem().concat("_BL.CSV"));
@@ -108,6 +110,20 @@ public:
             text += it->is_directory() ? "/\n" : " (" + std::to_string(it->file_size(ignored)) + " bytes)\n";
         }
         return text + result_.Describe();
+    }
+
+    // Every entry of the work folder: a file's bytes, a link's target or
+    // "folder".
+    std::map<std::string, std::string> Contents() const {
+        std::map<std::string, std::string> entries;
+        for (auto it = fs::recursive_directory_iterator(folder_.path()); it != fs::recursive_directory_iterator();
+             ++it) {
+            const std::string name = TempFolder::Utf8(it->path().lexically_relative(folder_.path()));
+            entries[name] = it->is_symlink()     ? "link to " + fs::read_symlink(it->path()).string()
+                            : it->is_directory() ? "folder"
+                                                 : TempFolder::Read(it->path());
+        }
+        return entries;
     }
 
 private:
@@ -336,6 +352,7 @@ const std::string kFaultySource = kFaultyHeader +
 const std::string kNotAnAmount =
     ", che non \xC3\xA8 un importo: scrivere le cifre con la virgola decimale, ad esempio 1.234,56 o -12,50, senza "
     "altri segni";
+const std::string kFaultsHeader = "\xEF\xBB\xBFriga di dati;riga del file;campo;valore;motivo\r\n";
 const std::string kKindOrder = ": le righe economiche (E) devono venire prima, seguite dalle righe patrimoniali (P)";
 
 TEST(BatchFaults, EveryFaultyRowGoesToStandardErrorUnderTheFirstBox) {
@@ -355,27 +372,26 @@ TEST(BatchFaults, EveryFaultyRowGoesToStandardErrorUnderTheFirstBox) {
 
 TEST(BatchFaults, TheFaultsFileListsEveryRowForASpreadsheet) {
     TempFolder elsewhere;
-    // What stands there is replaced.
-    const std::string faults = elsewhere.Write("errori.csv", "vecchio elenco\r\n");
+    // An earlier list is replaced.
+    const std::string faults =
+        elsewhere.Write("errori.csv", kFaultsHeader + "9;10;CONTO;x;di un controllo precedente\r\n");
     BatchRun run("movimenti.csv", kFaultySource);
     run.Run({"--faults", faults});
     SCOPED_TRACE(run.Context());
     EXPECT_EQ(run.Result().exitStatus, 1);
     EXPECT_EQ(run.Result().out, Lines({kFailed}));
     EXPECT_FALSE(fs::exists(run.OutputPath()));
-    const std::string expected =
-        "\xEF\xBB\xBFriga di dati;riga del file;campo;valore;motivo\r\n"
-        "1;2;IMPORTO_RIGA;\"12;5\";\"ha IMPORTO_RIGA \"\"12;5\"\"" +
-        kNotAnAmount +
-        "\"\r\n"
-        "2;3;IMPORTO_RIGA;\xC2\xA3"
-        "12,50;\"ha IMPORTO_RIGA \"\"\xC2\xA3"
-        "12,50\"\"" +
-        kNotAnAmount +
-        "\"\r\n"
-        "3;4;;;\xC3\xA8 vuota: toglierla o completarla\r\n"
-        "5;6;TIPO_ACCOUNT;E;\"ha TIPO_ACCOUNT \"\"E\"\"" +
-        kKindOrder + "\"\r\n";
+    const std::string expected = kFaultsHeader + "1;2;IMPORTO_RIGA;\"12;5\";\"ha IMPORTO_RIGA \"\"12;5\"\"" +
+                                 kNotAnAmount +
+                                 "\"\r\n"
+                                 "2;3;IMPORTO_RIGA;\xC2\xA3"
+                                 "12,50;\"ha IMPORTO_RIGA \"\"\xC2\xA3"
+                                 "12,50\"\"" +
+                                 kNotAnAmount +
+                                 "\"\r\n"
+                                 "3;4;;;\xC3\xA8 vuota: toglierla o completarla\r\n"
+                                 "5;6;TIPO_ACCOUNT;E;\"ha TIPO_ACCOUNT \"\"E\"\"" +
+                                 kKindOrder + "\"\r\n";
     const std::string written = TempFolder::Read(faults);
     EXPECT_EQ(written, expected) << FirstDifference(expected, written);
 }
@@ -403,13 +419,14 @@ TEST(BatchFaults, TheFaultsFileHasEveryRowWhereStandardErrorStopsAtAThousand) {
 // A clean source replaces an earlier list with the header alone.
 TEST(BatchFaults, ACleanSourceLeavesAListOfNoRows) {
     TempFolder elsewhere;
-    const std::string faults = elsewhere.Write("errori.csv", "1;2;IMPORTO_RIGA;x;di un controllo precedente\r\n");
+    const std::string faults =
+        elsewhere.Write("errori.csv", kFaultsHeader + "1;2;IMPORTO_RIGA;x;di un controllo precedente\r\n");
     const auto run = BatchRun::OfFixture("header_text.csv");
     run->Run({"--faults", faults});
     SCOPED_TRACE(run->Context());
     EXPECT_EQ(run->Result().exitStatus, 0);
     EXPECT_EQ(run->Result().err, "");
-    EXPECT_EQ(TempFolder::Read(faults), "\xEF\xBB\xBFriga di dati;riga del file;campo;valore;motivo\r\n");
+    EXPECT_EQ(TempFolder::Read(faults), kFaultsHeader);
 }
 
 TEST(BatchFaults, AFaultsFileThatCannotBeWrittenFailsWithItsCause) {
@@ -429,6 +446,193 @@ TEST(BatchFaults, AFaultsFileThatCannotBeWrittenFailsWithItsCause) {
     EXPECT_GT(cause.size(), 1u);
     EXPECT_EQ(std::count(cause.begin(), cause.end(), '\n'), 1);
     EXPECT_FALSE(fs::exists(TempFolder::PathOf(faults)));
+}
+
+// A list that would replace what is not an earlier list is refused before
+// the checks read anything, the run's too, and nothing in the folder
+// changes. The path is relative to the work folder; {dir} stands for it in
+// the cause.
+struct RefusedList {
+    std::string name;
+    std::function<void(const BatchRun&)> make;
+    std::string list;
+    std::string cause;
+};
+
+void PrintTo(const RefusedList& c, std::ostream* os) { *os << c.name; }
+
+std::string Within(const BatchRun& run, const std::string& relative) {
+    return TempFolder::Utf8((run.Folder() / TempFolder::PathOf(relative)).make_preferred());
+}
+
+std::string Expanded(std::string text, const BatchRun& run) {
+    for (std::size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}"))
+        text.replace(at, 5, TempFolder::Utf8(run.Folder()));
+    return text;
+}
+
+class RefusedListTest : public ::testing::TestWithParam<RefusedList> {};
+
+TEST_P(RefusedListTest, IsRefusedBeforeTheChecksAndNothingChanges) {
+    const RefusedList& c = GetParam();
+    for (const bool checkOnly : {true, false}) {
+        SCOPED_TRACE(checkOnly ? "--check" : "run");
+        BatchRun run("movimenti.csv", kFaultySource);
+        fs::create_directory(run.Folder() / "tracciati");
+        fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, run.Folder() / "tracciati" / "Movimenti.trk");
+        if (c.make) c.make(run);
+        const auto before = run.Contents();
+        const std::string list = Within(run, c.list);
+        std::vector<std::string> options{"--layouts", Within(run, "tracciati"), "--faults", list};
+        if (checkOnly) options.push_back("--check");
+        run.Run(options);
+        SCOPED_TRACE(run.Context());
+        EXPECT_EQ(run.Result().exitStatus, 1);
+        EXPECT_EQ(run.Result().out, "");
+        EXPECT_EQ(run.Result().err,
+                  Native("Errore!: Impossibile scrivere l'elenco delle righe di dati con errori nel file " + list +
+                         "\n" + Expanded(c.cause, run) + "\n"));
+        EXPECT_EQ(run.Contents(), before);
+    }
+}
+
+const std::string kReplaces = ": l'elenco lo sostituirebbe. Indica con --faults un altro file";
+const std::string kInOutputFolder =
+    " \xC3\xA8 in una cartella MovimentiDatev, che il programma svuota e riempie con i suoi risultati: indica con "
+    "--faults un file in un'altra cartella";
+const std::string kNotAFile = ", non un file che il programma possa sostituire: indica con --faults un altro file";
+const std::string kNotAList =
+    " esiste gi\xC3\xA0 e non comincia come un elenco di righe con errori scritto dal programma: il programma non lo "
+    "sostituisce. Rinominalo o indica con --faults un altro file";
+
+void WriteIn(const BatchRun& run, const std::string& relative, const std::string& bytes) {
+    fs::create_directories(TempFolder::PathOf(Within(run, relative)).parent_path());
+    std::ofstream(TempFolder::PathOf(Within(run, relative)), std::ios::binary) << bytes;
+}
+
+std::vector<RefusedList> RefusedLists() {
+    const char sep = fs::path::preferred_separator;
+    const std::string folder = std::string("{dir}") + sep;
+    std::vector<RefusedList> cases = {
+        {"TheSource", nullptr, "movimenti.csv",
+         "Il file " + folder + "movimenti.csv \xC3\xA8 il file da spezzettare" + kReplaces},
+        {"TheLayout", nullptr, "tracciati/Movimenti.trk",
+         "Il file " + folder + "tracciati" + sep + "Movimenti.trk \xC3\xA8 il tracciato record scelto" + kReplaces},
+        {"AnEarlierResult", [](const BatchRun& run) { WriteIn(run, "MovimentiDatev/movimenti_BL.CSV", kFaultsHeader); },
+         "MovimentiDatev/movimenti_BL.CSV",
+         "Il file " + folder + "MovimentiDatev" + sep + "movimenti_BL.CSV" + kInOutputFolder},
+        {"ANewFileOfTheOutputFolder", [](const BatchRun& run) { fs::create_directory(run.OutputFolder()); },
+         "MovimentiDatev/errori.csv", "Il file " + folder + "MovimentiDatev" + sep + "errori.csv" + kInOutputFolder},
+        {"AFileInsideTheOutputFolder",
+         [](const BatchRun& run) { fs::create_directories(run.OutputFolder() / "archivio"); },
+         "MovimentiDatev/archivio/errori.csv",
+         "Il file " + folder + "MovimentiDatev" + sep + "archivio" + sep + "errori.csv" + kInOutputFolder},
+        // The run would make the folder, then the list would go into it.
+        {"AFileOfAnOutputFolderToBeMade", nullptr, "MovimentiDatev/errori.csv",
+         "Il percorso " + folder + "MovimentiDatev" + sep +
+             " non esiste: controlla che il file o la cartella ci siano"},
+        {"AFileOfTheUser", [](const BatchRun& run) { WriteIn(run, "note.csv", "le mie note\r\n"); }, "note.csv",
+         "Il file " + folder + "note.csv" + kNotAList},
+        {"AnEmptyFile", [](const BatchRun& run) { WriteIn(run, "vuoto.csv", ""); }, "vuoto.csv",
+         "Il file " + folder + "vuoto.csv" + kNotAList},
+        {"AListChangedInASpreadsheet", [](const BatchRun& run) { WriteIn(run, "errori.csv", kFaultsHeader.substr(3)); },
+         "errori.csv", "Il file " + folder + "errori.csv" + kNotAList},
+        {"AFolder", [](const BatchRun& run) { fs::create_directory(run.Folder() / "archivio"); }, "archivio",
+         "Il percorso " + folder + "archivio \xC3\xA8 una cartella" + kNotAFile},
+        {"AReadOnlyEarlierList",
+         [](const BatchRun& run) {
+             WriteIn(run, "errori.csv", kFaultsHeader);
+             fs::permissions(run.Folder() / "errori.csv",
+                             fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                             fs::perm_options::remove);
+         },
+         "errori.csv",
+         "Il file " + folder + "errori.csv \xC3\xA8 di sola lettura: togli l'attributo o scegli un'altra cartella"},
+    };
+#if defined(_WIN32)
+    // The same file, as Windows compares names.
+    cases.push_back({"TheSourceInOtherLetters", nullptr, "MOVIMENTI.CSV",
+                     "Il file " + folder + "MOVIMENTI.CSV \xC3\xA8 il file da spezzettare" + kReplaces});
+    cases.push_back({"TheResultInOtherLetters",
+                     [](const BatchRun& run) { WriteIn(run, "MovimentiDatev/movimenti_BL.CSV", kFaultsHeader); },
+                     "movimentidatev/MOVIMENTI_bl.csv",
+                     "Il file " + folder + "movimentidatev" + sep + "MOVIMENTI_bl.csv" + kInOutputFolder});
+#else
+    cases.push_back({"ALinkToTheSource",
+                     [](const BatchRun& run) { fs::create_symlink("movimenti.csv", run.Folder() / "errori.csv"); },
+                     "errori.csv", "Il file {dir}/errori.csv \xC3\xA8 il file da spezzettare" + kReplaces});
+    cases.push_back({"AFolderLinkedToTheOutputFolder",
+                     [](const BatchRun& run) {
+                         fs::create_directory(run.OutputFolder());
+                         fs::create_directory_symlink("MovimentiDatev", run.Folder() / "uscite");
+                     },
+                     "uscite/errori.csv", "Il file {dir}/uscite/errori.csv" + kInOutputFolder});
+    cases.push_back({"ALinkToNothing",
+                     [](const BatchRun& run) { fs::create_symlink("sparito.csv", run.Folder() / "errori.csv"); },
+                     "errori.csv",
+                     "Il percorso {dir}/errori.csv \xC3\xA8 un collegamento a un percorso che non esiste" + kNotAFile});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(BatchFaults, RefusedListTest, ::testing::ValuesIn(RefusedLists()), CaseName<RefusedList>);
+
+// The new list takes the earlier one's place whole: a list cut short by a
+// full disk leaves the earlier one as it was, and no part of it.
+TEST(BatchFaults, AnEarlierListIsReplacedWholeOrNotAtAll) {
+    if (const auto reason = CannotLimitFileSize()) GTEST_SKIP() << *reason;
+    std::string source = kFaultyHeader;
+    for (int i = 1; i <= 200; ++i) source += "1;" + std::to_string(i) + ";02/01/2025;610100001;E;;x;Riga\r\n";
+    BatchRun run("movimenti.csv", source);
+    const std::string earlier = kFaultsHeader + "1;2;IMPORTO_RIGA;x;di un controllo precedente\r\n";
+    WriteIn(run, "errori.csv", earlier);
+    const std::string list = Within(run, "errori.csv");
+    run.Run({"--check", "--faults", list}, ProcessOptions{8192});
+    SCOPED_TRACE(run.Context());
+    EXPECT_EQ(run.Result().exitStatus, 1);
+    EXPECT_TRUE(run.Result().err.ends_with(
+        Native("Errore!: Impossibile scrivere l'elenco delle righe di dati con errori nel file " + list +
+               "\nIl disco che contiene " + list + ".tmp \xC3\xA8 pieno: libera spazio e riprova\n")));
+    EXPECT_EQ(TempFolder::Read(list), earlier);
+    EXPECT_FALSE(fs::exists(TempFolder::PathOf(list + ".tmp")));
+}
+
+// A file a stopped run may have left beside the list is not opened: the
+// list is written under another name.
+TEST(BatchFaults, AFileBesideTheListIsLeftAlone) {
+    BatchRun run("movimenti.csv", kFaultySource);
+    WriteIn(run, "errori.csv.tmp", "non del programma\r\n");
+    const std::string list = Within(run, "errori.csv");
+    run.Run({"--check", "--faults", list});
+    SCOPED_TRACE(run.Context());
+    EXPECT_EQ(run.Result().exitStatus, 1);
+    const std::string written = TempFolder::Read(list);
+    EXPECT_TRUE(written.starts_with(kFaultsHeader + "1;2;IMPORTO_RIGA;")) << written;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 5);
+    EXPECT_EQ(TempFolder::Read(list + ".tmp"), "non del programma\r\n");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(run.Folder()))
+        names.push_back(TempFolder::Utf8(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"errori.csv", "errori.csv.tmp", "movimenti.csv"}));
+}
+
+// Through a link, the earlier list it leads to is replaced; the link stays.
+TEST(BatchFaults, ALinkToAnEarlierListStays) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "symbolic links made by a test are POSIX only";
+#else
+    BatchRun run("movimenti.csv", kFaultySource);
+    WriteIn(run, "archivio/errori.csv", kFaultsHeader);
+    fs::create_symlink("archivio/errori.csv", run.Folder() / "errori.csv");
+    run.Run({"--check", "--faults", Within(run, "errori.csv")});
+    SCOPED_TRACE(run.Context());
+    EXPECT_EQ(run.Result().exitStatus, 1);
+    EXPECT_EQ(fs::read_symlink(run.Folder() / "errori.csv"), "archivio/errori.csv");
+    const std::string written = TempFolder::Read(run.Folder() / "archivio" / "errori.csv");
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 5) << written;
+    EXPECT_EQ(run.Contents().size(), 4u);
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -510,6 +714,28 @@ TEST(BatchTest, TransitRowLongerThanTheRecordInterruptsTheRun) {
     SCOPED_TRACE(run->Context());
     ExpectWriteInterrupted(*run);
     EXPECT_EQ(run->Result().out, Lines({kPassed, kEcon1, kInterrupted}));
+}
+
+// A result split again would put transit rows on transit rows: refused
+// before anything is read or made, the checks alone too.
+TEST(BatchTest, AResultOfTheProgramIsRefusedAsASource) {
+    const auto run = BatchRun::OfFixture("header_text.csv");
+    run->Run({});
+    ASSERT_EQ(run->Result().exitStatus, 0) << run->Context();
+    const auto before = run->Contents();
+    for (const bool checkOnly : {true, false}) {
+        std::vector<std::string> options{run->OutputPath()};
+        if (checkOnly) options.insert(options.begin(), "--check");
+        const ProcessResult result = RunProcess(kBatch, options);
+        SCOPED_TRACE(result.Describe());
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, Native("Errore!: Il file " + run->OutputPath() +
+                                     " \xC3\xA8 un risultato del programma (un file _BL.CSV in una cartella "
+                                     "MovimentiDatev): spezzettarlo di nuovo metterebbe righe di transito su righe di "
+                                     "transito. Scegli il file di movimenti da cui \xC3\xA8 stato ricavato\n"));
+        EXPECT_EQ(run->Contents(), before);
+    }
 }
 
 TEST(BatchTest, MissingSourceIsReportedWithoutOutput) {

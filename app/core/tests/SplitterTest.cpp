@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/core/tests/SourceFixtures.h"
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
@@ -304,6 +305,47 @@ TEST_F(SplitterTest, ARefusedPathKeepsTheEarlierChoice) {
     EXPECT_EQ(refused.error, L"Percorso del file non utilizzabile: movimenti.csv");
     EXPECT_TRUE(splitter.Run(options).Finished());
     EXPECT_TRUE(fs::exists(OutputPath("movimenti")));
+}
+
+// A result split again would put transit rows on transit rows: a _BL.CSV
+// in a MovimentiDatev folder is no source, found through links and with
+// names compared as the file system compares them.
+TEST_F(SplitterTest, AResultOfTheProgramIsNoSource) {
+    const std::string rows = SourceText({{"E", "1,00"}, {"P", "-1,00"}});
+    for (const char* folder : {"MovimentiDatev", "MovimentiDatev/MovimentiDatev", "movimentidatev", "Archivio"})
+        fs::create_directories(data.path() / folder);
+    struct Case {
+        std::string path;
+        bool result;
+    };
+    std::vector<Case> cases = {
+        {data.Write("MovimentiDatev/movimenti_BL.CSV", rows), true},
+        {data.Write("MovimentiDatev/MovimentiDatev/movimenti_BL_BL.CSV", rows), true},
+        {data.Write("MovimentiDatev/altro.csv", rows), false},
+        {data.Write("MovimentiDatev/BL.CSV", rows), false},
+        {data.Write("Archivio/movimenti_BL.CSV", rows), false},
+        // The program would write over this one on Windows, not on POSIX.
+        {data.Write("movimentidatev/movimenti_bl.csv", rows), platform::NativeSeparator() == '\\'},
+    };
+#if !defined(_WIN32)
+    fs::create_symlink(data.path() / "MovimentiDatev" / "movimenti_BL.CSV", data.path() / "collegamento.csv");
+    fs::create_symlink("MovimentiDatev", data.path() / "Uscite");
+    cases.push_back({data / "collegamento.csv", true});
+    cases.push_back({data / "Uscite/movimenti_BL.CSV", true});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Splitter fresh;
+        const std::wstring path = platform::PathToWide(c.path);
+        const SourceChoice choice = fresh.ChooseSource(path);
+        EXPECT_EQ(choice.usable, !c.result);
+        EXPECT_EQ(choice.error,
+                  c.result ? L"Il file " + path +
+                                 L" è un risultato del programma (un file _BL.CSV in una cartella MovimentiDatev): "
+                                 L"spezzettarlo di nuovo metterebbe righe di transito su righe di transito. Scegli il "
+                                 L"file di movimenti da cui è stato ricavato"
+                           : L"");
+    }
 }
 
 // Rows of 16 and 17 characters in a record of 18: numbered as the run
