@@ -642,6 +642,34 @@ TEST(BatchTest, SourcesAreNamedAsWindowsOpensThem) {
 #endif
 }
 
+// Windows takes a \\?\ path as it stands, ".." and "." levels too: the
+// checks of the output folder that an earlier run left go up from it by name.
+TEST(BatchTest, AVerbatimPathIsSplitBesideAnEarlierResult) {
+#ifndef _WIN32
+    GTEST_SKIP() << "\\\\?\\ paths are Windows's";
+#else
+    TempFolder folder;
+    fs::create_directory(TempFolder::PathOf(folder / "Contabilit\xC3\xA0"));
+    const std::string source = folder.Write("Contabilit\xC3\xA0/Prima nota \xE2\x80\x93 gennaio.csv",
+                                            TempFolder::Read((kFixtures / "sources" / "header_text.csv").string()));
+    const fs::path output = TempFolder::PathOf(source).parent_path() / "MovimentiDatev";
+    fs::create_directories(output);
+    std::ofstream(output / "vecchio.CSV") << "1;1;\r\n";
+    const std::string verbatim =
+        "\\\\?\\" + TempFolder::Utf8(fs::absolute(TempFolder::PathOf(source)).make_preferred());
+    const ProcessResult result = RunProcess(kBatch, {verbatim});
+    SCOPED_TRACE(result.Describe());
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(fs::exists(output / "vecchio.CSV"));
+    const std::string folderShown = verbatim.substr(0, verbatim.rfind('\\') + 1) + "MovimentiDatev\\";
+    EXPECT_NE(result.out.find(Trashed(1, folderShown) + "\r\n"), std::string::npos);
+    const fs::path written = output / fs::path(u8"Prima nota \u2013 gennaio_BL.CSV");
+    ASSERT_TRUE(fs::exists(written));
+    EXPECT_EQ(TempFolder::Read(TempFolder::Utf8(written)), Expected("five_rows.CSV"));
+#endif
+}
+
 // ---------------------------------------------------------------------------
 // Wrong usage: status 2, one line on standard error, nothing touched.
 
