@@ -523,23 +523,29 @@ TEST(BatchTest, MissingSourceIsReportedWithoutOutput) {
     EXPECT_FALSE(fs::exists(run->OutputPath()));
 }
 
+// A folder in memory where there is one: it lists its newest entry first.
+fs::path InMemoryWherePossible() {
+#if !defined(_WIN32)
+    if (fs::is_directory("/dev/shm")) return "/dev/shm";
+#endif
+    return fs::temp_directory_path();
+}
+
 TEST(BatchTest, LayoutIsChosenByNameAmongSeveral) {
-    TempFolder layouts;
+    TempFolder layouts(InMemoryWherePossible());
     fs::copy_file(kFixtures / "layouts" / "Corto.trk", layouts.path() / "Corto.trk");
     fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, layouts.path() / "Movimenti.trk");
+    fs::copy_file(kFixtures / "layouts" / "Corto.trk", layouts.path() / "anagrafica.trk");
 
-    // Neither chosen nor found: the names available are listed, in the
-    // file system's order as the window lists them.
-    std::string available;
-    for (const fs::directory_entry& entry : fs::directory_iterator(layouts.path()))
-        available += (available.empty() ? "" : ", ") + entry.path().stem().string();
-    ASSERT_TRUE(available == "Corto, Movimenti" || available == "Movimenti, Corto") << available;
+    // Neither chosen nor found: the names available are listed by name
+    // without regard to case, as the window lists them.
+    const std::string available = "anagrafica, Corto, Movimenti";
     struct Refused {
         std::vector<std::string> options;
         std::string message;
     };
     const Refused refused[] = {
-        {{}, "2 tracciati record disponibili (" + available + "): scegline uno con --layout"},
+        {{}, "3 tracciati record disponibili (" + available + "): scegline uno con --layout"},
         {{"--layout", "Mov"}, "tracciato record \"Mov\" non trovato; quelli disponibili sono: " + available},
     };
     for (const Refused& c : refused) {
