@@ -1,5 +1,6 @@
 #include "app/Interface_frm.h"
 
+#include "app/SourceDialog.h"
 #include "app/core/Defaults.h"
 #include "app/core/LayoutCatalogue.h"
 #include "app/core/Texts.h"
@@ -196,7 +197,11 @@ void TForm1::spbOpenSourceClick(TObject*) {
     FSplitter.Forget();
     FCheckedLayout.reset();
 
-    OpenDialog->InitialDir = FFileUtils->GetProgramFolderW();
+    const wchar_t* programFolder = FFileUtils->GetProgramFolderW();
+    OpenDialog->InitialDir = SourceDialog::InitialFolder(programFolder != nullptr ? programFolder : L"", FLastSource);
+    // A name with its folder would open the dialog there instead, on Qt and
+    // on Windows alike.
+    OpenDialog->FileName.clear();
     OpenDialog->Title = L"Scegli il file da spezzettare";
     OpenDialog->Options = TOpenOptions{ofFileMustExist};
     OpenDialog->Filter = L"File CSV  (*.CSV)|*.CSV|File di testo (*.TXT)|*.TXT|Tutti i file (*.*)|*.*";
@@ -212,6 +217,7 @@ void TForm1::FormDropFiles(TObject*, const std::vector<std::wstring>& Files) {
 void TForm1::OpenSource(const std::wstring& chosen) {
     spbExecute->Enabled = false;
     FSplitter.Forget();
+    FLastSource = chosen;
 
     const SourceChoice choice = FSplitter.ChooseSource(chosen);
     if (!choice.usable) {

@@ -108,6 +108,8 @@ private:
     std::optional<std::wstring> FChosenSource;
     // The layout of the last checks; none before them.
     std::optional<std::wstring> FCheckedLayout;
+    // The last source given, taken or refused: the next dialog opens beside it.
+    std::wstring FLastSource;
 };
 
 extern TForm1* Form1;

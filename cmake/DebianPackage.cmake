@@ -33,6 +33,9 @@ install(FILES ${staged}/LEGGIMI ${debian}/copyright ${staged}/changelog.gz DESTI
         COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${debian}/lintian-overrides DESTINATION /usr/share/lintian/overrides RENAME ziroruze
         COMPONENT debian EXCLUDE_FROM_ALL)
+# Beside the programs: installed, the window's "Scegli" opens in the user's
+# documents (app/SourceDialog.h).
+install(FILES ${debian}/installato.txt DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_PACKAGE_NAME ziroruze)
 set(CPACK_PACKAGE_VENDOR "the Ziroruze developers")

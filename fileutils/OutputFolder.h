@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "fileutils/PathSyntax.h"
 #include "platform/SystemError.h"
 
 class OutputFolder {
@@ -26,4 +27,10 @@ public:
     // folder and sourceFolder as native paths, with or without a trailing
     // separator.
     static Verdict Inspect(const std::string& folder, const std::string& sourceFolder, platform::SystemError& error);
+
+    // The folder that holds folder: folder and "..", which the system
+    // resolves on the folders themselves. Windows takes a \\?\ path as it
+    // stands, ".." included, so its last level is dropped instead; a root
+    // is its own.
+    static std::string ParentOf(const std::string& folder, const PathSyntax& syntax = PathSyntax::Native());
 };

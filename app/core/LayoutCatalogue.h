@@ -10,7 +10,8 @@ class OrnFileUtilities;
 
 class LayoutCatalogue {
 public:
-    // Lists folder, which ends with its separator; false when it holds no
+    // Lists folder, which ends with its separator, by name as Windows lists
+    // a folder, without regard to letter case; false when it holds no
     // layout or cannot be read, with Problem saying which.
     bool List(const std::wstring& folder, OrnFileUtilities& utilities);
     const std::vector<std::wstring>& Names() const { return FNames; }

@@ -28,8 +28,8 @@ std::wstring Unseen(const std::wstring& folder, const platform::SystemError& err
 std::optional<std::wstring> OutputReservation::Problem(const std::wstring& folder, const std::wstring& source) {
     const std::string path = platform::WideToPath(folder);
     platform::SystemError error;
-    // The folder's ".." is the source's own folder, whatever path led there.
-    switch (OutputFolder::Inspect(path, path + "..", error)) {
+    // The folder's parent is the source's own folder, whatever path led there.
+    switch (OutputFolder::Inspect(path, OutputFolder::ParentOf(path), error)) {
     case OutputFolder::Verdict::Usable: break;
     case OutputFolder::Verdict::Link: return texts::FolderIsLink(folder);
     case OutputFolder::Verdict::Encloses: return texts::FolderEnclosesSource(folder);

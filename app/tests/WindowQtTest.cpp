@@ -37,6 +37,7 @@
 #include "app/tests/WindowDescription.h"
 #include "app/tests/WindowDriver.h"
 #include "platform/Text.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 #include "vcl/Application.h"
 #include "vcl/qt/QtBackend.h"
@@ -389,6 +390,34 @@ TEST_F(QtWindow, LogLinesAddedTogetherShowAsWhenAddedOneByOne) {
     for (int i = 0; i < 6; ++i) form->memUser->Lines->Add(i == 0 ? L"" : L"Controlli preliminari falliti");
     form->memUser->Lines->EndUpdate();
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("\nControlli preliminari falliti").repeated(5));
+}
+
+// Installed, Qt's dialog opens in the documents; then beside the last source
+// given, a dropped one too, not where the dialog's own last choice was.
+TEST_F(QtWindow, TheDialogOpensInTheDocumentsThenBesideTheLastSource) {
+    std::filesystem::copy_file(ZIRORUZE_BUNDLED_LAYOUT, folder.path() / "Movimenti.trk");
+    folder.Write("installato.txt", "");
+    for (const char* name : {"casa/Documenti", "altri", "vuota"})
+        std::filesystem::create_directories(folder.path() / name);
+    ScopedEnvironment environment;
+    environment.Set("HOME", folder / "casa");
+    environment.Set("XDG_CONFIG_HOME", std::nullopt);
+    environment.Set("XDG_DOCUMENTS_DIR", folder / "casa/Documenti");
+    const std::string chosen = folder.Write("altri/movimenti.csv", TempFolder::Read(ZIRORUZE_EXAMPLE));
+    const std::string dropped = folder.Write("vuota/movimenti.csv", "");
+    TForm1* form = Start({});
+    std::vector<QString> opened;
+    Backend().SetOpenDialogHook([&](QFileDialog& box) {
+        opened.push_back(box.directory().absolutePath());
+        return std::optional<std::wstring>(platform::PathToWide(chosen));
+    });
+    QTest::mouseClick(Find<QPushButton>("spbOpenSource"), Qt::LeftButton);
+    form->FormDropFiles(form, {platform::PathToWide(dropped)});
+    QTest::mouseClick(Find<QPushButton>("spbOpenSource"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>("spbOpenSource"), Qt::LeftButton);
+    EXPECT_EQ(opened, (std::vector<QString>{QString::fromStdString(folder / "casa/Documenti"),
+                                            QString::fromStdString(folder / "vuota"),
+                                            QString::fromStdString(folder / "altri")}));
 }
 
 TEST_F(QtWindow, OpenDialogIsItalianAndConfiguredAsAsked) {

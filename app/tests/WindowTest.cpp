@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,13 +51,13 @@ TEST_F(ProgramFolder, OneLayoutIsListedAndSelected) {
     EXPECT_FALSE(Application->Terminated);
 }
 
-TEST_F(ProgramFolder, SeveralLayoutsAreListedWhateverTheCaseAndNoneSelected) {
-    Place({"Movimenti.trk", "Paghe.TRK", "Cespiti.Trk", "temp.csv"});
+// By name without regard to case, as Windows lists them, whatever order the
+// file system keeps them in.
+TEST_F(ProgramFolder, SeveralLayoutsAreListedByNameWhateverTheCaseAndNoneSelected) {
+    Place({"Movimenti.trk", "Paghe.TRK", "anagrafica.trk", "Cespiti.Trk", "temp.csv"});
     std::filesystem::create_directory(folder / "Vecchi.trk");
     TForm1* form = Start();
-    auto items = Items(*form->cboTrack);
-    std::sort(items.begin(), items.end());
-    EXPECT_EQ(items, (std::vector<std::wstring>{L"Cespiti", L"Movimenti", L"Paghe"}));
+    EXPECT_EQ(Items(*form->cboTrack), (std::vector<std::wstring>{L"anagrafica", L"Cespiti", L"Movimenti", L"Paghe"}));
     EXPECT_EQ(form->cboTrack->ItemIndex.Get(), -1);
     EXPECT_EQ(form->Caption.Get(), described::kWindow.activeCaption);
 }

@@ -449,6 +449,34 @@ TEST_F(Win32Window, TheOpenDialogIsAskedAsTheWindowAsksIt) {
     EXPECT_EQ(TextOf(Of(form->lbeFileIn)), source.wstring());
 }
 
+// Installed, the dialog opens in the user's Documents; then beside the last
+// source given, a dropped one too, with no name whose folder would take over.
+TEST_F(Win32Window, TheDialogOpensInTheDocumentsThenBesideTheLastSource) {
+    folder.Write("Movimenti.trk", ReadFile(ZIRORUZE_BUNDLED_LAYOUT));
+    folder.Write("installato.txt", "");
+    fs::create_directory(folder.Path() / "altri");
+    fs::create_directory(folder.Path() / "vuota");
+    const fs::path chosen = folder.Write(fs::path("altri") / "movimenti.csv", ReadFile(ZIRORUZE_EXAMPLE));
+    const fs::path dropped = folder.Write(fs::path("vuota") / "movimenti.csv", "");
+    PWSTR known = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &known)));
+    const fs::path documents(known);
+    CoTaskMemFree(known);
+    TForm1* form = Start({});
+    std::vector<std::pair<fs::path, std::wstring>> opened;
+    Backend().SetOpenDialogHook([&](const OPENFILENAMEW& box) -> std::optional<std::wstring> {
+        opened.emplace_back(box.lpstrInitialDir != nullptr ? box.lpstrInitialDir : L"", box.lpstrFile);
+        return chosen.wstring();
+    });
+    Click(form->spbOpenSource);
+    form->FormDropFiles(form, {dropped.wstring()});
+    Click(form->spbOpenSource);
+    Click(form->spbOpenSource);
+    const std::vector<std::pair<fs::path, std::wstring>> expected = {
+        {documents / "", L""}, {folder.Path() / "vuota" / "", L""}, {folder.Path() / "altri" / "", L""}};
+    EXPECT_EQ(opened, expected);
+}
+
 TEST_F(Win32Window, TheWindowHasACaptionBar) {
     Start({"Movimenti.trk"});
     EXPECT_NE(GetWindowLongPtrW(Window(), GWL_STYLE) & WS_CAPTION, 0);

@@ -18,8 +18,10 @@
 #include "app/tests/WindowFixture.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "platform/UserFolders.h"
 #include "tests/e2e/LogLines.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 #include "vcl/Application.h"
 #include "vcl/HeadlessBackend.h"
@@ -419,6 +421,59 @@ TEST_F(Workflow, TheDialogIsConfiguredAsTheWindowAsks) {
     EXPECT_EQ(call.filter, L"File CSV  (*.CSV)|*.CSV|File di testo (*.TXT)|*.TXT|Tutti i file (*.*)|*.*");
     EXPECT_EQ(call.filterIndex, 1);
     EXPECT_EQ(call.options, TOpenOptions{ofFileMustExist});
+}
+
+// Installed, the program's folder holds no sources: the documents first;
+// run from a folder of its own, its folder. Then beside the last source
+// given, whether its checks passed or not.
+class DialogFolder : public Workflow {
+protected:
+    DialogFolder() {
+#if !defined(_WIN32)
+        fs::create_directories(data.path() / "casa" / "Documenti");
+        environment.Set("HOME", data / "casa");
+        environment.Set("XDG_CONFIG_HOME", std::nullopt);
+        environment.Set("XDG_DOCUMENTS_DIR", data / "casa/Documenti");
+#endif
+    }
+    // The folders the dialog opened in: before any choice, after cancelling
+    // it, after a source that passes and after one that fails.
+    std::vector<std::wstring> Folders() {
+        Start();
+        ui.openDialogAnswers.push_back(std::nullopt);
+        form().spbOpenSource->Click();
+        fs::create_directory(data.path() / "altri");
+        fs::create_directory(data.path() / "vuota");
+        const auto in = [](const char* folder) { return (fs::path(folder) / "movimenti.csv").string(); };
+        Choose(Write(in("altri"), SourceText({{"E", "1,00"}, {"P", "-1,00"}})));
+        Choose(Write(in("vuota"), ""));
+        form().spbOpenSource->Click();
+        std::vector<std::wstring> folders;
+        for (const vcl::OpenDialogCall& call : ui.openDialogs) folders.push_back(call.initialDir);
+        return folders;
+    }
+    static std::wstring Folder(const std::string& path) {
+        return platform::PathToWide(path) + static_cast<wchar_t>(platform::NativeSeparator());
+    }
+#if !defined(_WIN32)
+    ScopedEnvironment environment;
+#endif
+};
+
+TEST_F(DialogFolder, InstalledItOpensInTheDocumentsThenBesideTheLastSource) {
+    program.Write("installato.txt", "");
+#if defined(_WIN32)
+    const std::wstring documents = platform::DocumentsFolder();
+#else
+    const std::wstring documents = Folder(data / "casa/Documenti");
+#endif
+    EXPECT_EQ(Folders(),
+              (std::vector<std::wstring>{documents, documents, Folder(data / "altri"), Folder(data / "vuota")}));
+}
+
+TEST_F(DialogFolder, FromAFolderOfItsOwnItOpensThereThenBesideTheLastSource) {
+    const std::wstring own = Folder(program.path().string());
+    EXPECT_EQ(Folders(), (std::vector<std::wstring>{own, own, Folder(data / "altri"), Folder(data / "vuota")}));
 }
 
 // ---------------------------------------------------------------------------

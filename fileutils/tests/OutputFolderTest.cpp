@@ -50,10 +50,45 @@ TEST(OutputFolder, OnlyAPlainFolderBesideTheSourceOrNothingIsUsable) {
     for (const Case& c : cases) {
         EXPECT_EQ(OutputFolder::Inspect(c.folder, source, error), c.verdict) << c.folder;
     }
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    // Windows takes a \\?\ path as it stands: the walk up goes by names.
+    const std::string verbatim = "\\\\?\\" + dir.path().string();
+    const std::vector<Case> verbatimCases = {
+        {verbatim + "\\data\\MovimentiDatev\\", Verdict::Usable},
+        {verbatim + "\\data", Verdict::Encloses},
+        {verbatim, Verdict::Encloses},
+        {"\\\\?\\" + dir.path().root_path().string(), Verdict::Encloses},
+    };
+    for (const Case& c : verbatimCases) {
+        EXPECT_EQ(OutputFolder::Inspect(c.folder, verbatim + "\\data\\", error), c.verdict) << c.folder;
+        EXPECT_EQ(error.code.value(), 0) << error.path;
+    }
+#else
     EXPECT_EQ(OutputFolder::Inspect(dir / "data", dir / "links/data", error), Verdict::Encloses);
     EXPECT_EQ(OutputFolder::Inspect(dir / "data/MovimentiDatev", dir / "links/data", error), Verdict::Usable);
 #endif
+}
+
+// Up by "..", but by names where Windows would take ".." for a name.
+TEST(OutputFolder, TheParentOfAVerbatimPathDropsItsLastLevel) {
+    struct Case {
+        PathSyntax syntax;
+        std::string folder;
+        std::string parent;
+    };
+    const Case cases[] = {
+        {PathSyntax::Posix(), "/home/anna/dati/", "/home/anna/dati/.."},
+        {PathSyntax::Posix(), "/home/anna/dati", "/home/anna/dati/.."},
+        {PathSyntax::Windows(), "C:\\dati\\MovimentiDatev\\", "C:\\dati\\MovimentiDatev\\.."},
+        {PathSyntax::Windows(), "\\\\?\\C:\\dati\\MovimentiDatev\\", "\\\\?\\C:\\dati"},
+        {PathSyntax::Windows(), "\\\\?\\C:\\dati\\MovimentiDatev", "\\\\?\\C:\\dati"},
+        {PathSyntax::Windows(), "\\\\?\\C:\\dati", "\\\\?\\C:\\"},
+        {PathSyntax::Windows(), "\\\\?\\C:\\", "\\\\?\\C:\\"},
+        {PathSyntax::Windows(), "\\\\?\\UNC\\server\\share\\dati\\", "\\\\?\\UNC\\server\\share\\"},
+        {PathSyntax::Windows(), "\\\\?\\unc\\server\\share\\", "\\\\?\\unc\\server\\share\\"},
+        {PathSyntax::Windows(), "\\\\?\\Volume{1234}\\dati", "\\\\?\\Volume{1234}\\"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OutputFolder::ParentOf(c.folder, c.syntax), c.parent) << c.folder;
 }
 
 }  // namespace

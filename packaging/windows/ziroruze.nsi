@@ -62,6 +62,10 @@ Section
     SetOutPath "$INSTDIR"
     !insertmacro InstallFiles
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+    ; Installed, the window's "Scegli" opens in the user's documents.
+    FileOpen $0 "$INSTDIR\installato.txt" w
+    FileWrite $0 "Segno dell'installazione di Ziroruze: con questo file $\"Scegli$\" apre la cartella Documenti.$\r$\n"
+    FileClose $0
     CreateShortcut "${SHORTCUT}" "$INSTDIR\ziroruze.exe" "" "$INSTDIR\ziroruze.exe" 0
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Ziroruze"
@@ -80,6 +84,7 @@ SectionEnd
 Section "Uninstall"
     SetShellVarContext current
     !insertmacro DeleteFiles
+    Delete "$INSTDIR\installato.txt"
     Delete "${SHORTCUT}"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
     Delete "$INSTDIR\${UNINSTALLER}"

@@ -749,23 +749,29 @@ TEST(BatchTest, MissingSourceIsReportedWithoutOutput) {
     EXPECT_FALSE(fs::exists(run->OutputPath()));
 }
 
+// A folder in memory where there is one: it lists its newest entry first.
+fs::path InMemoryWherePossible() {
+#if !defined(_WIN32)
+    if (fs::is_directory("/dev/shm")) return "/dev/shm";
+#endif
+    return fs::temp_directory_path();
+}
+
 TEST(BatchTest, LayoutIsChosenByNameAmongSeveral) {
-    TempFolder layouts;
+    TempFolder layouts(InMemoryWherePossible());
     fs::copy_file(kFixtures / "layouts" / "Corto.trk", layouts.path() / "Corto.trk");
     fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, layouts.path() / "Movimenti.trk");
+    fs::copy_file(kFixtures / "layouts" / "Corto.trk", layouts.path() / "anagrafica.trk");
 
-    // Neither chosen nor found: the names available are listed, in the
-    // file system's order as the window lists them.
-    std::string available;
-    for (const fs::directory_entry& entry : fs::directory_iterator(layouts.path()))
-        available += (available.empty() ? "" : ", ") + entry.path().stem().string();
-    ASSERT_TRUE(available == "Corto, Movimenti" || available == "Movimenti, Corto") << available;
+    // Neither chosen nor found: the names available are listed by name
+    // without regard to case, as the window lists them.
+    const std::string available = "anagrafica, Corto, Movimenti";
     struct Refused {
         std::vector<std::string> options;
         std::string message;
     };
     const Refused refused[] = {
-        {{}, "2 tracciati record disponibili (" + available + "): scegline uno con --layout"},
+        {{}, "3 tracciati record disponibili (" + available + "): scegline uno con --layout"},
         {{"--layout", "Mov"}, "tracciato record \"Mov\" non trovato; quelli disponibili sono: " + available},
     };
     for (const Refused& c : refused) {
@@ -865,6 +871,34 @@ TEST(BatchTest, SourcesAreNamedAsWindowsOpensThem) {
         ASSERT_TRUE(fs::exists(output)) << named(source);
         EXPECT_TRUE(TempFolder::Read(TempFolder::Utf8(output)) == expected);
     }
+#endif
+}
+
+// Windows takes a \\?\ path as it stands, ".." and "." levels too: the
+// checks of the output folder that an earlier run left go up from it by name.
+TEST(BatchTest, AVerbatimPathIsSplitBesideAnEarlierResult) {
+#ifndef _WIN32
+    GTEST_SKIP() << "\\\\?\\ paths are Windows's";
+#else
+    TempFolder folder;
+    fs::create_directory(TempFolder::PathOf(folder / "Contabilit\xC3\xA0"));
+    const std::string source = folder.Write("Contabilit\xC3\xA0/Prima nota \xE2\x80\x93 gennaio.csv",
+                                            TempFolder::Read((kFixtures / "sources" / "header_text.csv").string()));
+    const fs::path output = TempFolder::PathOf(source).parent_path() / "MovimentiDatev";
+    fs::create_directories(output);
+    std::ofstream(output / "vecchio.CSV") << "1;1;\r\n";
+    const std::string verbatim =
+        "\\\\?\\" + TempFolder::Utf8(fs::absolute(TempFolder::PathOf(source)).make_preferred());
+    const ProcessResult result = RunProcess(kBatch, {verbatim});
+    SCOPED_TRACE(result.Describe());
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(fs::exists(output / "vecchio.CSV"));
+    const std::string folderShown = verbatim.substr(0, verbatim.rfind('\\') + 1) + "MovimentiDatev\\";
+    EXPECT_NE(result.out.find(Trashed(1, folderShown) + "\r\n"), std::string::npos);
+    const fs::path written = output / fs::path(u8"Prima nota \u2013 gennaio_BL.CSV");
+    ASSERT_TRUE(fs::exists(written));
+    EXPECT_EQ(TempFolder::Read(TempFolder::Utf8(written)), Expected("five_rows.CSV"));
 #endif
 }
 

@@ -1,0 +1,88 @@
+#include "platform/UserFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#if defined(_WIN32)
+TEST(DocumentsFolder, IsTheUsersDocumentsFolder) {
+    const std::wstring documents = platform::DocumentsFolder();
+    ASSERT_FALSE(documents.empty());
+    EXPECT_EQ(documents.back(), L'\\');
+    EXPECT_EQ(platform::KindOf(platform::WideToPath(documents)), platform::PathKind::Folder);
+    EXPECT_NE(documents, platform::ExecutableFolder());
+}
+#else
+// What xdg-user-dir DOCUMENTS answers, given user-dirs.dirs and the
+// environment; a folder that is not there gives the home.
+TEST(DocumentsFolder, IsTheDesktopsDocumentsFolderElseTheHome) {
+    TempFolder dir;
+    const std::string home = dir / "casa";
+    for (const char* folder : {"casa/.config", "casa/Documenti", "casa/Mie carte", "altrove/config", "altrove/Docs"})
+        fs::create_directories(dir.path() / folder);
+    struct Case {
+        const char* name;
+        std::optional<std::string> userDirs;  // the file's text; none without a file
+        std::optional<std::string> configHome;
+        std::optional<std::string> environment;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"under the home",
+         "XDG_DESKTOP_DIR=\"$HOME/Scrivania\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documenti\"\n",
+         {},
+         {},
+         home + "/Documenti/"},
+        {"absolute, escaped", "XDG_DOCUMENTS_DIR=\"" + home + "/Mie\\ carte\"\n", {}, {}, home + "/Mie carte/"},
+        {"the last one set",
+         "XDG_DOCUMENTS_DIR=\"$HOME/Mie carte\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documenti\"\n",
+         {},
+         {},
+         home + "/Documenti/"},
+        {"the home itself", "XDG_DOCUMENTS_DIR=\"$HOME/\"\n", {}, {}, home + "/"},
+        {"commented out", "# XDG_DOCUMENTS_DIR=\"$HOME/Documenti\"\n", {}, {}, home + "/"},
+        {"a folder not there", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n", {}, {}, home + "/"},
+        {"relative, not taken", "XDG_DOCUMENTS_DIR=\"Documenti\"\n", {}, {}, home + "/"},
+        {"no file", {}, {}, {}, home + "/"},
+        {"in XDG_CONFIG_HOME",
+         "XDG_DOCUMENTS_DIR=\"" + (dir / "altrove/Docs") + "\"\n",
+         dir / "altrove/config",
+         {},
+         dir / "altrove/Docs/"},
+        {"the environment's", {}, {}, home + "/Mie carte", home + "/Mie carte/"},
+        {"the file before the environment",
+         "XDG_DOCUMENTS_DIR=\"$HOME/Documenti\"\n",
+         {},
+         home + "/Mie carte",
+         home + "/Documenti/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string config = c.configHome.value_or(home + "/.config");
+        fs::remove(TempFolder::PathOf(config + "/user-dirs.dirs"));
+        if (c.userDirs) std::ofstream(TempFolder::PathOf(config + "/user-dirs.dirs")) << *c.userDirs;
+        ScopedEnvironment environment;
+        environment.Set("HOME", home);
+        environment.Set("XDG_CONFIG_HOME", c.configHome);
+        environment.Set("XDG_DOCUMENTS_DIR", c.environment);
+        EXPECT_EQ(platform::WideToPath(platform::DocumentsFolder()), c.expected);
+    }
+    ScopedEnvironment homeless;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR"}) homeless.Set(name, std::nullopt);
+    EXPECT_EQ(platform::DocumentsFolder(), L"");
+}
+#endif
+
+}  // namespace
