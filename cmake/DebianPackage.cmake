@@ -52,6 +52,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /opt/ziroruze)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the libraries only recommend and the window needs: Qt's own buttons
+# and dialogs in Italian. The shared libraries' dependencies come after.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # One package of both components.

@@ -3,7 +3,8 @@
 # scratch root (dpkg -x), its menu entry is valid and names a program and an
 # icon the package holds, the programs are on the PATH, the documentation is
 # there, and the installed batch tool splits the example as the build it was
-# packed from does.
+# packed from does; in a root of only what the package depends on, the
+# installed window starts and finds the Italian texts of Qt.
 #
 #   scripts/test-deb.sh PACKAGE BATCH_TOOL
 set -euo pipefail
@@ -58,4 +59,55 @@ done
 "$installed/opt/ziroruze/bin/ziroruze-batch" "$scratch/installed/movimenti.csv" >"$scratch/installed.log"
 "$batch" "$scratch/built/movimenti.csv" >"$scratch/built.log"
 cmp "$scratch/built/MovimentiDatev/movimenti_BL.CSV" "$scratch/installed/MovimentiDatev/movimenti_BL.CSV"
+
+# The window starts where nothing but what the package depends on is
+# installed, recommended packages left out (apt's --no-install-recommends): a
+# root of the files of the installed packages its dependencies pull in, and of
+# the package, where the installed window must show itself on an Xvfb display
+# and find the Italian texts of Qt's own buttons and dialogs.
+"$root/scripts/depends-closure.py" "$deb" >"$scratch/closure"
+clean=$scratch/clean
+mkdir -p "$clean/tmp" "$clean/proc" "$clean/dev"
+chmod 1777 "$clean/tmp"
+# The links of a merged /usr, so that a file has one place whatever its path.
+for top in bin sbin lib lib32 lib64 libx32; do
+    if [ -L "/$top" ]; then
+        mkdir -p "$clean/$(readlink "/$top")"
+        ln -s "$(readlink "/$top")" "$clean/$top"
+    fi
+done
+xargs dpkg-query -L <"$scratch/closure" | sort -u | while read -r path; do
+    if [ -L "$path" ] || [ -f "$path" ]; then printf '%s\n' "${path#/}"; fi
+done >"$scratch/files"
+tar -cf - -C / --no-recursion -T "$scratch/files" | tar -xf - -C "$clean"
+dpkg -x "$deb" "$clean"
+translations=/usr/share/qt6/translations/qtbase_it.qm
+[ -s "$clean$translations" ] ||
+    fail "without recommended packages the window has no Italian texts for Qt's dialogs ($translations)"
+# A user and mount namespace lets anyone enter the root, its /proc and /dev
+# the system's; the display's socket is abstract, so the root reaches it.
+cat >"$scratch/window.sh" <<'WINDOW'
+clean=$1
+cp "$XAUTHORITY" "$clean/tmp/xauthority"
+env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DISPLAY="$DISPLAY" XAUTHORITY=/tmp/xauthority HOME=/tmp LANG=C.UTF-8 \
+    unshare --user --map-root-user --mount sh -c \
+    'mount --rbind /proc "$1/proc" && mount --rbind /dev "$1/dev" && exec chroot "$1" /opt/ziroruze/bin/ziroruze' \
+    window "$clean" >"$clean/tmp/window.log" 2>&1 &
+window=$!
+for _ in $(seq 100); do
+    if xwininfo -root -tree | grep -q '"Ziroruze'; then
+        sleep 1
+        kill -0 "$window" 2>/dev/null || break
+        kill "$window"
+        wait "$window" 2>/dev/null || true
+        exit 0
+    fi
+    kill -0 "$window" 2>/dev/null || break
+    sleep 0.2
+done
+kill "$window" 2>/dev/null || true
+exit 1
+WINDOW
+xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" sh "$scratch/window.sh" "$clean" ||
+    fail "the window does not start with only the package's dependencies installed: $(cat "$clean/tmp/window.log")"
 echo "test-deb.sh: $(basename "$deb") passed"
