@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the sources' format and that no
-# #include crosses the layers, then builds and runs
+# #include crosses the layers or reaches what its target does not link, then
+# builds and runs
 # every test: the debug build, the address/undefined sanitizer build, then
 # the Windows build (mingw-w64) with its tests under wine, as an ordinary
 # user in a prefix of its own. Then it builds the other presets the README
