@@ -31,11 +31,11 @@ namespace {
 constexpr Operation kKinds[] = {Operation::Open,   Operation::Create, Operation::Read,         Operation::Write,
                                 Operation::Sync,   Operation::Seek,   Operation::Size,         Operation::Stat,
                                 Operation::Rename, Operation::Delete, Operation::CreateFolder, Operation::Lock,
-                                Operation::List};
+                                Operation::List,   Operation::Close};
 
 const char* KindName(Operation kind) {
-    static const char* const names[] = {"Open", "Create", "Read",   "Write",  "Sync", "Seek", "Size",
-                                        "Stat", "Rename", "Delete", "Folder", "Lock", "List"};
+    static const char* const names[] = {"Open",   "Create", "Read",   "Write", "Sync", "Seek",  "Size", "Stat",
+                                        "Rename", "Delete", "Folder", "Lock",  "List", "Trash", "Close"};
     return names[static_cast<int>(kind)];
 }
 
