@@ -45,8 +45,8 @@ inline bool Here() {
     if (::geteuid() != 0) return true;
     std::string ignored;
     const char* const wrapper = Run(std::string(kNamespace) + " /bin/true", ignored) == 0 ? kNamespace
-                                : ::access("/usr/bin/setpriv", X_OK) == 0                ? kNobody
-                                                                                         : nullptr;
+                                : ::access("/usr/bin/setpriv", X_OK) == 0                 ? kNobody
+                                                                                          : nullptr;
     if (wrapper == nullptr) {
         ADD_FAILURE() << "running as root, with neither a user namespace (unshare --user) nor setpriv to run the test "
                          "without privileges";
@@ -61,10 +61,9 @@ inline bool Here() {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
     std::string output;
-    const int status =
-        Run(std::string(wrapper) + " " + Quoted(std::string(self, static_cast<std::size_t>(length))) + " " +
-                Quoted(filter),
-            output);
+    const int status = Run(
+        std::string(wrapper) + " " + Quoted(std::string(self, static_cast<std::size_t>(length))) + " " + Quoted(filter),
+        output);
     // A filter that matched nothing passes too: the one test must have run.
     EXPECT_TRUE(status == 0 && output.find("[  PASSED  ] 1 test.") != std::string::npos)
         << "run without privileges (" << wrapper << "), exit " << status << ":\n"

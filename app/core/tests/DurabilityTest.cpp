@@ -101,6 +101,51 @@ TEST_F(Durability, TheResultIsOnTheDiskBeforeItTakesItsNameAndTheNameAfter) {
                                                                      {301, 400, TransitOf(rows, 301, 400)}}));
 }
 
+// A listing of the output folder that fails half-way is no empty folder:
+// the earlier files stay, none is removed, and the result does not take its
+// name over them.
+TEST_F(Durability, AnOutputFolderListedOnlyInPartKeepsItsFilesAndStopsTheRun) {
+    const std::string source = data.Write("movimenti.csv", SourceText(WorkedExampleRows()));
+    const std::string earlier[] = {"a_BL.CSV", "b_BL.CSV", "c_BL.CSV", "movimenti_BL.CSV"};
+    // A clean run tells which of the run's listings is the output folder's,
+    // after the layouts folder's.
+    int opening = 0;
+    {
+        ASSERT_TRUE(Check(source).Passed());
+        Faults faults;
+        ASSERT_TRUE(splitter.Run(options).Finished());
+        for (const Call& call : faults.Calls()) {
+            if (call.kind != Operation::List) continue;
+            ++opening;
+            if (call.path.find("MovimentiDatev") != std::string::npos) break;
+        }
+    }
+    for (const std::string& name : earlier) data.Write("MovimentiDatev/" + name, name);
+    ASSERT_TRUE(Check(source).Passed());
+    RunResult run;
+    {
+        Faults faults;
+        // The listing's opening, then one call per entry: the third entry
+        // is not read.
+        faults.FailNth(Operation::List, opening + 3, Faults::ReadFault());
+        run = splitter.Run(options);
+        ASSERT_TRUE(faults.Fired());
+    }
+    EXPECT_FALSE(run.Finished());
+    const std::wstring folder = platform::PathToWide(Output(""));
+    const std::wstring failure = run.failure.value_or(L"");
+    EXPECT_EQ(failure.substr(0, failure.find(L"\r\n")),
+              L"Impossibile svuotare la cartella " + folder +
+                  L": l'elenco dei suoi file non si è potuto leggere per intero. I file restano tutti al loro posto e "
+                  L"il nuovo risultato non è stato salvato: controlla la cartella e riprova");
+    // Then the cause, with the system's code.
+    EXPECT_NE(failure.find(L"(codice " + std::to_wstring(Faults::ReadFault().value()) + L")"), std::wstring::npos)
+        << platform::WideToPath(failure);
+    EXPECT_EQ(run.emptied.trashed + run.emptied.deleted, 0);
+    for (const std::string& name : earlier) EXPECT_EQ(TempFolder::Read(Output(name)), name);
+    EXPECT_FALSE(fs::exists(TempFolder::PathOf(Output("movimenti_BL.tmp"))));
+}
+
 // A source larger than four of the stream's buffers, whatever their size:
 // the run reads most of it from the file again, never from what the checks
 // left buffered.
