@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,8 @@ TEST_F(Durability, AnOutputFolderListedOnlyInPartKeepsItsFilesAndStopsTheRun) {
         ASSERT_TRUE(faults.Fired());
     }
     EXPECT_FALSE(run.Finished());
-    const std::wstring folder = platform::PathToWide(Output(""));
+    // The folder as the run names it, with its separator.
+    const std::wstring folder = run.outputPath.substr(0, run.outputPath.find_last_of(L"\\/") + 1);
     const std::wstring failure = run.failure.value_or(L"");
     EXPECT_EQ(failure.substr(0, failure.find(L"\r\n")),
               L"Impossibile svuotare la cartella " + folder +
@@ -214,6 +216,8 @@ struct Change {
     // creation, or the flush of the output, after every read of the source.
     Operation before;
 };
+
+void PrintTo(const Change& change, std::ostream* os) { *os << change.name; }
 
 class SourceChange : public Durability, public ::testing::WithParamInterface<Change> {};
 

@@ -227,6 +227,8 @@ struct Walked {
     bool earlier;
 };
 
+void PrintTo(const Walked& walked, std::ostream* os) { *os << walked.name; }
+
 class FaultWalk : public ::testing::TestWithParam<Walked> {
 protected:
     bool Checking() const { return GetParam().mode == SplitterOptions::Mode::CheckOnly; }
