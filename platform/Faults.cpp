@@ -25,7 +25,7 @@ struct Faults::State {
         bool fired = false;
     };
     std::vector<Call> calls;
-    std::vector<int> counts = std::vector<int>(static_cast<std::size_t>(Operation::List) + 1, 0);
+    std::vector<int> counts = std::vector<int>(static_cast<std::size_t>(Operation::Close) + 1, 0);
     std::vector<Rule> rules;
 };
 

@@ -2,8 +2,9 @@
 // Failures of the system on demand, for tests. Every file-system call the
 // platform makes passes a hook first (FaultHooks.h), named by the Operation
 // it performs: Open (an existing file), Create (a new file), Read, Write,
-// Sync (a file's bytes or a folder's entries put on the disk), Seek, Size,
-// Stat, Rename, Delete, CreateFolder, Lock and List (a folder search). While
+// Sync (a file's bytes or a folder's entries put on the disk, at the
+// system's own call), Seek, Size, Stat, Rename, Delete, CreateFolder, Lock,
+// List (a folder search) and Close (of a stream written to). While
 // a testing::Faults lives, the hooks record each call with its path and can
 // make the N-th call of a kind fail with a chosen system code, or move only
 // part of its bytes. Only a build with ZIRORUZE_FAULTS on (the test presets)

@@ -100,13 +100,12 @@ SystemError Failure(Operation operation, const std::string& path) { return {oper
 // Puts a folder's entries on the disk. Some file systems cannot sync a
 // folder (EINVAL): the entry is then as durable as they make it.
 bool SyncFolder(const std::string& folder, SystemError& error) {
-    const int fd =
-        faults::Fails(Operation::Sync, folder) ? -1 : open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         error = Failure(Operation::Sync, folder);
         return false;
     }
-    const bool synced = fsync(fd) == 0 || errno == EINVAL;
+    const bool synced = (!faults::Fails(Operation::Sync, folder) && fsync(fd) == 0) || errno == EINVAL;
     if (!synced) error = Failure(Operation::Sync, folder);
     close(fd);
     return synced;
@@ -236,8 +235,8 @@ std::FILE* CreateNewFile(const std::string& path, std::error_code& code) {
     return file;
 }
 
-bool SyncFile(std::FILE* file, std::error_code& code) {
-    if (std::fflush(file) == 0 && fsync(fileno(file)) == 0) return true;
+bool SyncFile(std::FILE* file, const std::string& path, std::error_code& code) {
+    if (std::fflush(file) == 0 && !faults::Fails(Operation::Sync, path) && fsync(fileno(file)) == 0) return true;
     code = LastError();
     return false;
 }

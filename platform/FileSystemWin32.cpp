@@ -263,9 +263,11 @@ std::FILE* CreateNewFile(const std::string& path, std::error_code& code) {
     return file;
 }
 
-bool SyncFile(std::FILE* file, std::error_code& code) {
+bool SyncFile(std::FILE* file, const std::string& path, std::error_code& code) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-    if (std::fflush(file) == 0 && handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0) return true;
+    if (std::fflush(file) == 0 && handle != INVALID_HANDLE_VALUE && !faults::Fails(Operation::Sync, path) &&
+        FlushFileBuffers(handle) != 0)
+        return true;
     code = LastError();
     return false;
 }

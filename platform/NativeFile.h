@@ -15,8 +15,9 @@ namespace platform {
 std::FILE* CreateNewFile(const std::string& path, std::error_code& code);
 
 // Asks the system to put the file's written bytes on the disk; false with
-// the system's code when that fails.
-bool SyncFile(std::FILE* file, std::error_code& code);
+// the system's code when that fails. The Sync hook stands at the system's
+// own call (fsync, FlushFileBuffers), path naming the file to it.
+bool SyncFile(std::FILE* file, const std::string& path, std::error_code& code);
 
 // Clears the calling thread's last system error (GetLastError on Windows;
 // errno on POSIX), so that a failure without a code of its own shows none.

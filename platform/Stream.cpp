@@ -224,8 +224,9 @@ bool Stream::Close() {
     // The FILE holds no bytes of its own, but a file system may store at
     // the close what its writes took (NFS, a quota): a failed close after
     // writes is bytes not put on the disk, as a failed sync. A stream only
-    // read loses nothing by it.
-    std::error_code code = written_ ? faults::Code(Operation::Sync, path_) : std::error_code();
+    // read loses nothing by it. Its hook is a Close, told apart from the
+    // flush to the disk, which Sync alone makes.
+    std::error_code code = written_ ? faults::Code(Operation::Close, path_) : std::error_code();
     ClearErrors();
     if (std::fclose(file_) != 0 && written_ && !code) code = CallError();
     if (code) Keep(Operation::Sync, code);
@@ -239,8 +240,8 @@ bool Stream::Sync() {
         return false;
     }
     const bool flushed = Flush();
-    std::error_code code = faults::Code(Operation::Sync, path_);
-    if (!code && SyncFile(file_, code)) return flushed;
+    std::error_code code;
+    if (SyncFile(file_, path_, code)) return flushed;
     Keep(Operation::Sync, code);
     return false;
 }

@@ -24,7 +24,9 @@ enum class Operation : std::uint8_t {
     CreateFolder,
     Lock,
     List,
-    Trash
+    Trash,
+    // The close of a stream written to, apart from its flush to the disk.
+    Close
 };
 
 // A failed system call: the system's own code, with the operation and the

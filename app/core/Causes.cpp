@@ -24,6 +24,7 @@ const wchar_t* Doing(Operation operation) {
     case Operation::Create:
     case Operation::Write:
     case Operation::Sync:
+    case Operation::Close:
     case Operation::Rename:
     case Operation::Lock: break;
     }

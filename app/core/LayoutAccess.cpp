@@ -12,6 +12,8 @@ using platform::EntryKind;
 
 // Why a path that should be of kind `wanted` is not, in a few words.
 const wchar_t* Reason(EntryKind kind, EntryKind wanted) {
+    // Of the wanted kind and refused all the same: the permission is missing.
+    if (kind == wanted) return L"permesso di lettura negato";
     switch (kind) {
     case EntryKind::Missing: return L"non esiste";
     case EntryKind::NoPermission: return L"permesso negato";
@@ -19,7 +21,6 @@ const wchar_t* Reason(EntryKind kind, EntryKind wanted) {
     case EntryKind::Folder: return L"è una cartella";
     default: break;
     }
-    if (kind == wanted) return L"permesso di lettura negato";
     return wanted == EntryKind::Folder ? L"non è una cartella" : L"non è un file normale";
 }
 

@@ -41,8 +41,8 @@ bool LayoutCatalogue::List(const std::wstring& folder, OrnFileUtilities& utiliti
     }
     FNames.clear();
     // A listing cut short is no whole catalogue, and a folder that cannot be
-    // read no empty one.
-    if (found > 0) {
+    // read no empty one, whatever a second look at it finds.
+    if (failure) {
         FProblem = texts::WithCause(texts::LayoutsFolderUnreadable(folder), Causes::Of(*failure));
         return false;
     }

@@ -59,7 +59,11 @@ std::optional<std::wstring> OutputReservation::Take(const OutputPlace& place, Or
     const bool exists = utilities.FolderExists(path.c_str());
     if (!exists && utilities.Failure())
         return texts::WithCause(texts::FolderNotReserved(place.folder), Causes::Of(*utilities.Failure()));
-    const bool made = exists || platform::CreateFolder(path, error) || utilities.CreateFolderPath(path.c_str());
+    bool made = exists || platform::CreateFolder(path, error);
+    // Made, but its entry may not survive a crash, nor the result in it.
+    if (!made && error.operation == platform::Operation::Sync)
+        return texts::WithCause(texts::FolderNotReserved(place.folder), Causes::Of(error));
+    made = made || utilities.CreateFolderPath(path.c_str());
     if (!made) {
         const std::optional<platform::SystemError>& failure = utilities.Failure();
         return failure ? texts::WithCause(utilities.FailureText(), Causes::Of(*failure)) : utilities.FailureText();
@@ -82,6 +86,11 @@ Emptying OutputReservation::Empty(OrnFileUtilities& utilities, const std::functi
     const std::string folder = platform::WideToPath(FPlace.folder);
     std::vector<std::wstring> names;
     utilities.ListFiles(names, folder.c_str(), false, "*", "*");
+    // A listing cut short is no whole folder: what it missed would stay.
+    if (const std::optional<platform::SystemError>& failure = utilities.Failure()) {
+        done.failure = texts::WithCause(texts::FolderNotEmptied(FPlace.folder), Causes::Of(*failure));
+        return done;
+    }
     for (const std::wstring& name : names) {
         const std::wstring file = FPlace.folder + name;
         if (file == FPlace.templateFile || file == FPlace.temporary) continue;

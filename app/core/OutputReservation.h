@@ -23,6 +23,8 @@ struct Emptying {
     std::wstring trash;
     // Deleted for good: they could not go into a trash.
     int deleted = 0;
+    // Why the folder could not be listed whole: nothing was removed.
+    std::optional<std::wstring> failure;
 };
 
 class OutputReservation {
@@ -40,7 +42,8 @@ public:
     // Moves the earlier files of the held folder into the trash, or deletes
     // them where there is none, calling afterEach after each; the template
     // and the temporary result stay, as do read-only files and subfolders.
-    // Links go as links.
+    // Links go as links. A listing that fails, at its start or half-way,
+    // removes nothing and says why.
     Emptying Empty(OrnFileUtilities& utilities, const std::function<void()>& afterEach);
     // Lets the folder go.
     void Release() { FLock.reset(); }

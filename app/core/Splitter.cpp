@@ -235,6 +235,10 @@ void Splitter::CommitOutput(RunResult& result) {
     if (result.failure) return;
     // The earlier files give way only to a whole new result.
     result.emptied = FReservation.Empty(FFileUtils, FProcessMessages);
+    if (result.emptied.failure) {
+        result.failure = result.emptied.failure;
+        return;
+    }
     if (!FOutput->Commit()) result.failure = Causes::CannotWrite(result.outputPath, FOutput->Failure());
 }
 

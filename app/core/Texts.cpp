@@ -131,6 +131,12 @@ std::wstring FolderNotReserved(const std::wstring& folder) {
            L" per questa esecuzione: controlla che sia una cartella vera e accessibile e riprova";
 }
 
+std::wstring FolderNotEmptied(const std::wstring& folder) {
+    return L"Impossibile svuotare la cartella " + folder +
+           L": l'elenco dei suoi file non si è potuto leggere per intero. I file restano tutti al loro posto e il "
+           L"nuovo risultato non è stato salvato: controlla la cartella e riprova";
+}
+
 std::string RowsRefused(const std::string& value) {
     return "--rows vuole un numero da " + std::to_string(defaults::kFewestRows) + " a " +
            std::to_string(defaults::kMostRows) + ", non \"" + value + '"';

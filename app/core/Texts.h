@@ -67,6 +67,8 @@ std::wstring Trashed(int count, const std::wstring& folder, const std::wstring& 
 std::wstring Deleted(int count, const std::wstring& folder);
 std::wstring FolderBusy(const std::wstring& folder);
 std::wstring FolderNotReserved(const std::wstring& folder);
+// The output folder could not be listed whole, so none of its files went.
+std::wstring FolderNotEmptied(const std::wstring& folder);
 // A rows-per-movement value that is not a whole number within the bounds,
 // quoted as given: the batch tool's --rows, and the window's field.
 std::string RowsRefused(const std::string& value);

@@ -5,6 +5,7 @@
 
 #include "platform/FileSystem.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Unprivileged.h"
 
 #if !defined(_WIN32)
 #include <sys/socket.h>
@@ -89,7 +90,7 @@ TEST(EntryKind, AFolderThatDeniesSearchGivesNoPermission) {
 #if defined(_WIN32)
     GTEST_SKIP() << "permission bits are POSIX only";
 #else
-    if (geteuid() == 0) GTEST_SKIP() << "root passes every permission check";
+    if (!unprivileged::Here()) return;
     TempFolder dir;
     fs::create_directory(dir.path() / "closed");
     dir.Write("closed/f.csv", "x");

@@ -268,19 +268,21 @@ TEST(Faults, RunAnActionBeforeACallAndRecordTheOrder) {
 }
 
 // A failed close after writes may have lost them: bytes not put on the
-// disk, as a failed sync. A stream only read loses nothing by its close,
-// which passes no hook.
-TEST(Faults, TheCloseOfAWrittenStreamIsASync) {
+// disk, kept as a failed sync. Its hook is a Close of its own, so that a
+// close is never taken for a flush to the disk. A stream only read loses
+// nothing by its close, which passes no hook.
+TEST(Faults, TheCloseOfAWrittenStreamFailsAsASync) {
     TempFolder dir;
     const std::string path = dir.Write("a.txt", "abc");
     SystemError error;
     {
         Faults faults;
-        faults.FailNth(Operation::Sync, 1, Faults::ReadFault());
+        faults.FailNth(Operation::Close, 1, Faults::ReadFault());
         auto stream = platform::Stream::Open(path, "rb+", error);
         ASSERT_TRUE(stream->Write("y", 1));
         EXPECT_FALSE(stream->Close());
         EXPECT_TRUE(faults.Fired());
+        EXPECT_EQ(faults.Count(Operation::Sync), 0) << "a close is no flush to the disk";
         ASSERT_TRUE(stream->Failure());
         EXPECT_EQ(stream->Failure()->operation, Operation::Sync);
         EXPECT_EQ(stream->Failure()->code, Faults::ReadFault());
@@ -289,7 +291,7 @@ TEST(Faults, TheCloseOfAWrittenStreamIsASync) {
     auto stream = platform::Stream::Open(path, "rb", error);
     EXPECT_EQ(stream->GetByte(), 'y');
     EXPECT_TRUE(stream->Close());
-    EXPECT_EQ(faults.Count(Operation::Sync), 0);
+    EXPECT_EQ(faults.Count(Operation::Close), 0);
 }
 
 // The looks and moves inside a deletion and a move into the trash pass

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,8 @@ TEST_F(Durability, TheResultIsOnTheDiskBeforeItTakesItsNameAndTheNameAfter) {
     ASSERT_LT(rename, calls.size()) << "the result never took its name";
     ASSERT_EQ(Find(calls, Operation::Rename, final, rename + 1), calls.size());
 
-    // The flush after the last write and before the rename.
+    // The last write, the flush to the disk, the rename, the folder's flush:
+    // a close is a call of its own kind and stands for no flush.
     std::size_t lastWrite = firstWrite;
     for (std::size_t at = firstWrite; at < calls.size(); at = Find(calls, Operation::Write, temporary, at + 1))
         lastWrite = at;
@@ -100,14 +102,75 @@ TEST_F(Durability, TheResultIsOnTheDiskBeforeItTakesItsNameAndTheNameAfter) {
                                                                      {301, 400, TransitOf(rows, 301, 400)}}));
 }
 
+// A listing of the output folder that fails half-way is no empty folder:
+// the earlier files stay, none is removed, and the result does not take its
+// name over them.
+TEST_F(Durability, AnOutputFolderListedOnlyInPartKeepsItsFilesAndStopsTheRun) {
+    const std::string source = data.Write("movimenti.csv", SourceText(WorkedExampleRows()));
+    const std::string earlier[] = {"a_BL.CSV", "b_BL.CSV", "c_BL.CSV", "movimenti_BL.CSV"};
+    // A clean run tells which of the run's listings is the output folder's,
+    // after the layouts folder's.
+    int opening = 0;
+    {
+        ASSERT_TRUE(Check(source).Passed());
+        Faults faults;
+        ASSERT_TRUE(splitter.Run(options).Finished());
+        for (const Call& call : faults.Calls()) {
+            if (call.kind != Operation::List) continue;
+            ++opening;
+            if (call.path.find("MovimentiDatev") != std::string::npos) break;
+        }
+    }
+    for (const std::string& name : earlier) data.Write("MovimentiDatev/" + name, name);
+    ASSERT_TRUE(Check(source).Passed());
+    RunResult run;
+    {
+        Faults faults;
+        // The listing's opening, then one call per entry: the third entry
+        // is not read.
+        faults.FailNth(Operation::List, opening + 3, Faults::ReadFault());
+        run = splitter.Run(options);
+        ASSERT_TRUE(faults.Fired());
+    }
+    EXPECT_FALSE(run.Finished());
+    // The folder as the run names it, with its separator.
+    const std::wstring folder = run.outputPath.substr(0, run.outputPath.find_last_of(L"\\/") + 1);
+    const std::wstring failure = run.failure.value_or(L"");
+    EXPECT_EQ(failure.substr(0, failure.find(L"\r\n")),
+              L"Impossibile svuotare la cartella " + folder +
+                  L": l'elenco dei suoi file non si è potuto leggere per intero. I file restano tutti al loro posto e "
+                  L"il nuovo risultato non è stato salvato: controlla la cartella e riprova");
+    // Then the cause, with the system's code.
+    EXPECT_NE(failure.find(L"(codice " + std::to_wstring(Faults::ReadFault().value()) + L")"), std::wstring::npos)
+        << platform::WideToPath(failure);
+    EXPECT_EQ(run.emptied.trashed + run.emptied.deleted, 0);
+    for (const std::string& name : earlier) EXPECT_EQ(TempFolder::Read(Output(name)), name);
+    EXPECT_FALSE(fs::exists(TempFolder::PathOf(Output("movimenti_BL.tmp"))));
+}
+
+// A source larger than four of the stream's buffers, whatever their size:
+// the run reads most of it from the file again, never from what the checks
+// left buffered.
+std::vector<Row> LargeRows() {
+    const std::size_t half = 2 * platform::Stream::kBufferSize / 20 + 1;
+    std::vector<Row> rows(half, Row{"E", "1,00", "Costo del periodo"});
+    rows.resize(2 * half, Row{"P", "-1,00", "Debito del periodo"});
+    return rows;
+}
+
+std::vector<Row> SmallRows() { return {{"E", "1,00", "Costo del periodo"}, {"P", "-1,00", "Debito del periodo"}}; }
+
+std::wstring Changed(const std::wstring& source) {
+    return L"Il file " + source +
+           L" è cambiato dopo i controlli preliminari: esecuzione interrotta. Scegli di nuovo il file per "
+           L"ricontrollarlo";
+}
+
 // A source rewritten in place while the run reads it, its size and time put
 // back, passes the look at its size and time: only the recount of its rows
-// against the checks' tells. The source is larger than the stream keeps in
-// its buffers, so that the run reads the changed bytes from the file.
+// against the checks' tells, from the changed bytes the run reads.
 TEST_F(Durability, ASourceChangedInPlaceDuringTheRunWithItsSizeAndTimePutBackStopsIt) {
-    std::vector<Row> rows(30000, Row{"E", "1,00", "Costo del periodo"});
-    rows.resize(60000, Row{"P", "-1,00", "Debito del periodo"});
-    const std::string text = SourceText(rows);
+    const std::string text = SourceText(LargeRows());
     ASSERT_GT(text.size(), 4 * platform::Stream::kBufferSize);
     const std::string source = data.Write("movimenti.csv", text);
     ASSERT_TRUE(Check(source).Passed());
@@ -137,11 +200,52 @@ TEST_F(Durability, ASourceChangedInPlaceDuringTheRunWithItsSizeAndTimePutBackSto
     ASSERT_TRUE(rewritten) << "the size and time were not put back";
     ASSERT_TRUE(TempFolder::Read(source) == changed);
     EXPECT_FALSE(run.Finished());
-    EXPECT_EQ(run.failure, std::optional<std::wstring>(L"Il file " + options.sourcePath +
-                                                       L" è cambiato dopo i controlli preliminari: esecuzione "
-                                                       L"interrotta. Scegli di nuovo il file per ricontrollarlo"));
+    EXPECT_EQ(run.failure, std::optional<std::wstring>(Changed(options.sourcePath)));
     EXPECT_FALSE(fs::exists(TempFolder::PathOf(Output("movimenti_BL.CSV"))));
     EXPECT_FALSE(fs::exists(TempFolder::PathOf(Output("movimenti_BL.tmp"))));
 }
+
+// A row added to the source after the checks stops the run, whether the
+// stream's buffer holds the source whole or not, and whether the run has
+// yet to read it or has read it all: the look at its size and time before
+// the result takes its name tells what the recount cannot see.
+struct Change {
+    const char* name;
+    bool large;
+    // The call of the run before which the row is added: its output's
+    // creation, or the flush of the output, after every read of the source.
+    Operation before;
+};
+
+void PrintTo(const Change& change, std::ostream* os) { *os << change.name; }
+
+class SourceChange : public Durability, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(SourceChange, ARowAddedAfterTheChecksStopsTheRun) {
+    std::vector<Row> rows = GetParam().large ? LargeRows() : SmallRows();
+    const std::string source = data.Write("movimenti.csv", SourceText(rows));
+    ASSERT_TRUE(Check(source).Passed());
+    rows.push_back({"E", "5,00", "Aggiunta"});
+    const std::string grown = SourceText(rows);
+    RunResult run;
+    {
+        Faults faults;
+        faults.BeforeNth(GetParam().before, 1, [&] { data.Write("movimenti.csv", grown); });
+        run = splitter.Run(options);
+        ASSERT_TRUE(faults.Fired());
+    }
+    ASSERT_TRUE(TempFolder::Read(source) == grown);
+    EXPECT_FALSE(run.Finished());
+    EXPECT_EQ(run.failure, std::optional<std::wstring>(Changed(options.sourcePath)));
+    EXPECT_FALSE(fs::exists(TempFolder::PathOf(Output("movimenti_BL.CSV"))));
+    EXPECT_FALSE(fs::exists(TempFolder::PathOf(Output("movimenti_BL.tmp"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Durability, SourceChange,
+                         ::testing::Values(Change{"SmallBeforeTheRunReadsIt", false, Operation::Create},
+                                           Change{"LargeBeforeTheRunReadsIt", true, Operation::Create},
+                                           Change{"SmallOnceTheRunHasReadIt", false, Operation::Sync},
+                                           Change{"LargeOnceTheRunHasReadIt", true, Operation::Sync}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

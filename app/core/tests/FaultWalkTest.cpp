@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "app/core/LayoutCatalogue.h"
 #include "app/core/Splitter.h"
 #include "app/core/tests/SourceFixtures.h"
+#include "fileutils/Fileutils.h"
 #include "platform/Faults.h"
 #include "platform/Text.h"
 #include "tests/support/TempFolder.h"
@@ -31,11 +33,11 @@ namespace {
 constexpr Operation kKinds[] = {Operation::Open,   Operation::Create, Operation::Read,         Operation::Write,
                                 Operation::Sync,   Operation::Seek,   Operation::Size,         Operation::Stat,
                                 Operation::Rename, Operation::Delete, Operation::CreateFolder, Operation::Lock,
-                                Operation::List};
+                                Operation::List,   Operation::Close};
 
 const char* KindName(Operation kind) {
-    static const char* const names[] = {"Open", "Create", "Read",   "Write",  "Sync", "Seek", "Size",
-                                        "Stat", "Rename", "Delete", "Folder", "Lock", "List"};
+    static const char* const names[] = {"Open",   "Create", "Read",   "Write", "Sync", "Seek",  "Size", "Stat",
+                                        "Rename", "Delete", "Folder", "Lock",  "List", "Trash", "Close"};
     return names[static_cast<int>(kind)];
 }
 
@@ -71,15 +73,18 @@ std::wstring CauseWords(const std::error_code& code) {
 }
 
 // A program folder with the bundled layout, and a data folder with the
-// source and the complete result of an earlier run.
+// source and, unless the run is to make its output folder, the complete
+// result of an earlier run.
 class Scene {
 public:
-    Scene() {
+    explicit Scene(bool earlier) {
         fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, program.path() / "Movimenti.trk");
         layout = TempFolder::Read((program.path() / "Movimenti.trk").string());
         source = data.Write("movimenti.csv", SourceText(SourceRows()));
-        fs::create_directory(data.path() / "MovimentiDatev");
-        data.Write("MovimentiDatev/movimenti_BL.CSV", kEarlier);
+        if (earlier) {
+            fs::create_directory(data.path() / "MovimentiDatev");
+            data.Write("MovimentiDatev/movimenti_BL.CSV", kEarlier);
+        }
         options.layoutsFolder = platform::PathToWide(program.path().string() + "/");
         options.layoutName = L"Movimenti";
         options.sourcePath = platform::PathToWide(source);
@@ -89,6 +94,7 @@ public:
     // Every file of the output folder and its bytes.
     std::map<std::string, std::string> Output() const {
         std::map<std::string, std::string> files;
+        if (!fs::exists(data.path() / "MovimentiDatev")) return files;
         for (const auto& entry : fs::directory_iterator(data.path() / "MovimentiDatev"))
             files[entry.path().filename().string()] = TempFolder::Read(entry.path());
         return files;
@@ -98,6 +104,8 @@ public:
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(data.path())) names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
+        // The output folder, once made, stays.
+        if (names.size() == 1) names.insert(names.begin(), "MovimentiDatev");
         EXPECT_EQ(names, (std::vector<std::string>{"MovimentiDatev", "movimenti.csv"}));
         EXPECT_TRUE(TempFolder::Read(source) == SourceText(SourceRows())) << "the source changed";
         std::vector<std::string> layouts;
@@ -129,12 +137,20 @@ struct Outcome {
     }
 };
 
-// "Scegli" and "Esegui", or the checks alone as --check makes them.
+// The layouts listed as the faces list them, then "Scegli" and "Esegui", or
+// the checks alone as --check makes them.
 Outcome Pass(Scene& scene, SplitterOptions::Mode mode) {
     Outcome outcome;
     Splitter splitter;
     SplitterOptions options = scene.options;
     options.mode = mode;
+    LayoutCatalogue catalogue;
+    OrnFileUtilities utilities;
+    if (!catalogue.List(options.layoutsFolder, utilities)) {
+        outcome.messages.push_back(catalogue.Problem());
+        return outcome;
+    }
+    EXPECT_EQ(catalogue.Names(), std::vector<std::wstring>{L"Movimenti"});
     const SourceChoice choice = splitter.ChooseSource(options.sourcePath);
     if (!choice.usable) {
         outcome.messages.push_back(choice.error);
@@ -178,9 +194,6 @@ Role RoleOf(const std::string& path) {
     return Role::LayoutsFolder;
 }
 
-bool Among(Operation kind, std::initializer_list<Operation> kinds) {
-    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
-}
 bool Among(Role role, std::initializer_list<Role> roles) {
     return std::find(roles.begin(), roles.end(), role) != roles.end();
 }
@@ -196,22 +209,35 @@ bool NeedNotBeNoticed(const Fault& fault, Role role, bool emptying, bool afterCo
     if (fault.bytes && !fault.code) return true;
     if (afterCommit && role == Role::Template) return true;
     if (emptying && fault.kind == Operation::Stat && Among(role, {Role::OutputFolder, Role::Output})) return true;
-    if (Among(fault.kind, {Operation::Delete, Operation::List}) &&
+    if (fault.kind == Operation::Delete &&
         Among(role, {Role::OutputFolder, Role::Output, Role::Template, Role::Temporary}))
         return true;
     if (fault.kind == Operation::Stat && Among(role, {Role::Template, Role::Temporary})) return true;
+    // The output folder's making is tried again level by level, as for two
+    // runs making it at the same moment.
+    if (fault.kind == Operation::CreateFolder && role == Role::OutputFolder) return true;
     return fault.kind == Operation::Read && role == Role::Temporary;
 }
 
-class FaultWalk : public ::testing::TestWithParam<SplitterOptions::Mode> {
+// What a walk runs: the checks alone or with the run, over an earlier
+// result or into an output folder the run makes.
+struct Walked {
+    const char* name;
+    SplitterOptions::Mode mode;
+    bool earlier;
+};
+
+void PrintTo(const Walked& walked, std::ostream* os) { *os << walked.name; }
+
+class FaultWalk : public ::testing::TestWithParam<Walked> {
 protected:
-    bool Checking() const { return GetParam() == SplitterOptions::Mode::CheckOnly; }
+    bool Checking() const { return GetParam().mode == SplitterOptions::Mode::CheckOnly; }
 
     // The calls of a clean pass, and the result it writes.
     void CountCleanPass() {
-        Scene scene;
+        Scene scene(GetParam().earlier);
         Faults faults;
-        const Outcome outcome = Pass(scene, GetParam());
+        const Outcome outcome = Pass(scene, GetParam().mode);
         ASSERT_TRUE(outcome.succeeded) << platform::WideToPath(outcome.Text());
         calls = faults.Calls();
         if (!Checking()) {
@@ -224,7 +250,7 @@ protected:
         SCOPED_TRACE(Describe(fault));
         const Call& call = NthCall(fault.kind, fault.n);
         SCOPED_TRACE(call.path);
-        Scene scene;
+        Scene scene(GetParam().earlier);
         const std::map<std::string, std::string> before = scene.Output();
         Outcome outcome;
         {
@@ -233,7 +259,7 @@ protected:
                 faults.ShortNth(fault.kind, fault.n, *fault.bytes, fault.code);
             else
                 faults.FailNth(fault.kind, fault.n, fault.code);
-            outcome = Pass(scene, GetParam());
+            outcome = Pass(scene, GetParam().mode);
             EXPECT_TRUE(faults.Fired()) << "the call was not made again";
         }
         const std::string text = platform::WideToPath(outcome.Text());
@@ -279,7 +305,7 @@ protected:
         // left nothing else needs none.
         const std::map<std::string, std::string> expected{{"movimenti_BL.CSV", result}};
         if (after == expected) return;
-        const Outcome again = Pass(scene, GetParam());
+        const Outcome again = Pass(scene, GetParam().mode);
         EXPECT_TRUE(again.succeeded) << platform::WideToPath(again.Text());
         EXPECT_TRUE(scene.Output() == expected) << "files left after a clean pass: " << scene.Output().size();
         scene.ExpectUntouchedOutside();
@@ -343,14 +369,24 @@ TEST_P(FaultWalk, EveryFailingCallLeavesTheEarlierOrTheWholeResultAndIsToldWhere
         EXPECT_GT(CountOf(Operation::Write), 0);
         EXPECT_GT(CountOf(Operation::Rename), 0);
     }
+    // The listings of the layouts and of the output folder, and the output
+    // folder's making and its flush.
+    EXPECT_GT(CountOf(Operation::List), 0);
+    if (!Checking() && !GetParam().earlier) {
+        EXPECT_EQ(CountOf(Operation::CreateFolder), 1);
+#if !defined(_WIN32)
+        EXPECT_GT(CountOf(Operation::Sync), 2) << "the new folder's entry was not flushed";
+#endif
+    }
     std::cout << walked << " failures injected: " << told << " reported with their cause, " << causeless
               << " without it, " << unnoticed << " unnoticed\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FaultWalk,
-                         ::testing::Values(SplitterOptions::Mode::CheckThenRun, SplitterOptions::Mode::CheckOnly),
-                         [](const auto& tested) {
-                             return tested.param == SplitterOptions::Mode::CheckOnly ? "ChecksAlone" : "ChecksAndRun";
-                         });
+                         ::testing::Values(Walked{"ChecksAndRun", SplitterOptions::Mode::CheckThenRun, true},
+                                           Walked{"ChecksAlone", SplitterOptions::Mode::CheckOnly, true},
+                                           Walked{"ChecksAndRunIntoANewFolder", SplitterOptions::Mode::CheckThenRun,
+                                                  false}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

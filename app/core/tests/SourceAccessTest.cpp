@@ -9,6 +9,7 @@
 #include "app/core/SourceFile.h"
 #include "platform/Text.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Unprivileged.h"
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
@@ -70,12 +71,13 @@ TEST(LayoutAccess, NamesTheFolderOrFileReallyConcernedWithItsReason) {
               L"Impossibile leggere il file tracciato record " + Wide(dir / "Altro.trk") + L" (non esiste" + fileFix);
 }
 
-// Permission bits bind everybody but root.
+// Permission bits bind everybody but root: as root, the test runs without
+// privileges.
 TEST(LayoutAccess, AFolderOrFileWithoutReadPermissionSaysSo) {
 #if defined(_WIN32)
     GTEST_SKIP() << "permission bits are POSIX only";
 #else
-    if (geteuid() == 0) GTEST_SKIP() << "root reads whatever the permissions say";
+    if (!unprivileged::Here()) return;
     TempFolder dir;
     fs::create_directory(dir.path() / "chiusa");
     const std::string layout = dir.Write("Movimenti.trk", "[TRACK]\r\n");
