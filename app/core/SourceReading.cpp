@@ -63,12 +63,8 @@ std::optional<std::wstring> SourceReading::ReadFirstDataRow(bool& refused) {
 }
 
 bool SourceReading::EndsLinesWithCrAlone() const {
-    if (!FTrack->FStream) return false;
     // The bytes buffered ahead: more than any first line of a record.
-    const std::string_view head = FTrack->FStream->Peek();
-    if (head.find('\n') != std::string_view::npos) return false;
-    const std::size_t cr = head.find('\r');
-    return cr != std::string_view::npos && head.find_first_not_of('\r', cr) != std::string_view::npos;
+    return FTrack->FStream && SourceRows::EndedByCrAlone(FTrack->FStream->Peek());
 }
 
 std::wstring SourceReading::NoData(bool headerAlone) const {

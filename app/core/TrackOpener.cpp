@@ -1,9 +1,13 @@
 #include "app/core/TrackOpener.h"
 
+#include <algorithm>
+
 #include "app/core/Causes.h"
 #include "app/core/LayoutAccess.h"
+#include "app/core/SourceRows.h"
 #include "app/core/Texts.h"
 #include "fileutils/Fileutils.h"
+#include "platform/Stream.h"
 #include "platform/Text.h"
 
 namespace {
@@ -32,6 +36,16 @@ std::wstring StopReason(const OrnTrack::LayoutStop& stop) {
     case Reason::IdBeyondRecord: return L"l'identificativo del record (ID_POS e REC_ID) va oltre la lunghezza REC_LEN";
     }
     return {};
+}
+
+// Why a file without a line end within its first records cannot be read
+// as lines: its lines end with a CR alone, or it has no lines at all.
+std::wstring WithoutLineEnds(const std::wstring& path, std::int32_t recordLength) {
+    platform::SystemError error;
+    const auto stream = platform::Stream::Open(platform::WideToPath(path), "rb", error);
+    std::string head(2 * static_cast<std::size_t>(std::max<std::int32_t>(recordLength, 0)) + 4, '\0');
+    head.resize(stream ? stream->Read(head.data(), head.size()) : 0);
+    return SourceRows::EndedByCrAlone(head) ? texts::CrLineEnds(path) : texts::NoLineEnds(path, recordLength);
 }
 
 }  // namespace
@@ -105,7 +119,7 @@ std::unique_ptr<OrnHyperTrack> TrackOpener::Open(const std::wstring& path, std::
     if (failure)
         errors.push_back(texts::WithCause(track->OpenFailureText(), Causes::Of(*failure)));
     else if (track->FOptions.Has(feNotWholeRecords))
-        errors.push_back(texts::WithCause(track->OpenFailureText(), texts::NoLineEnds(path, track->FRecordLength)));
+        errors.push_back(texts::WithCause(track->OpenFailureText(), WithoutLineEnds(path, track->FRecordLength)));
     else
         errors.push_back(track->OpenFailureText());
     return nullptr;

@@ -269,6 +269,12 @@ INSTANTIATE_TEST_SUITE_P(Sources, BadInputTest, ::testing::Values(
              ""},
     BadInput{"CrOnlyLineEndsWithoutHeader", kEconRow + "\r" + kPatrimRow + "\r", {}, 1, {kFailed}, {kCrAlone}, "",
              ""},
+    // Longer than two records, it is refused as the open finds no line end,
+    // with the same cause.
+    BadInput{"CrOnlyLineEndsOfALongFile",
+             kHeader + "\r" + kEconRow + ";" + std::string(600, 'x') + "\r" + kPatrimRow + "\r", {}, 1, {},
+             {"Errore!: Apertura di {dati}/movimenti.csv\n non riuscita" + kCrAlone.substr(kUnreadable.size())}, "",
+             ""},
     BadInput{"CrOnlyLineEndsWithAQuotedHeader", "\"MOV_NO\";\"MOV_PRG\"\r" + kEconRow + "\r", {}, 1, {kFailed},
              {kCrAlone}, "", ""},
     BadInput{"LastLineWithoutLineEnd", Crlf({kHeader, kEconRow}) + kPatrimRow, {}, 0, kSplit, {}, kGoodOutput, ""},
