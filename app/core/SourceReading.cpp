@@ -39,11 +39,8 @@ std::optional<std::wstring> SourceReading::ReadFirstDataRow(bool& refused) {
     FHasHeader = false;
     FHeaderNamed = false;
     FHeaderMisfit.clear();
-    // Read through the layout, such a file is one line.
-    if (EndsLinesWithCrAlone()) {
-        refused = true;
-        return texts::WithCause(texts::kUnreadable, texts::CrLineEnds(FPath));
-    }
+    // Read through the layout, such a file is one line: it is not read.
+    if (EndsLinesWithCrAlone()) return texts::WithCause(texts::kUnreadable, texts::CrLineEnds(FPath));
     if (!FRows.ReadIntoFields()) return NoData(false);
     // The run would stop at the first alias the layout lacks, with its
     // output half written: the checks stop here, before anything is written.

@@ -87,7 +87,8 @@ CheckResult Splitter::Check(const SplitterOptions& options) {
             ReadSource(result);
         }
     } catch (const std::bad_alloc&) {
-        // The unwinding gave back what the checks held.
+        // Said in a message of its own: by now the unwinding has given back
+        // what the checks held.
         Report(texts::OutOfMemory());
         result.outcome = CheckResult::Outcome::NotRead;
     } catch (...) {

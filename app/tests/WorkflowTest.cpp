@@ -420,7 +420,9 @@ TEST_F(Workflow, TheBoxSaysWhatIsWrongWithTheFile) {
                                                  L"Mac), che il programma non riconosce come fine riga: salva di "
                                                  L"nuovo il file come CSV per Windows (righe finite da CR LF) e "
                                                  L"riprova"});
-    EXPECT_EQ(Log(), std::vector<std::wstring>{kFailed});
+    // Not read: no figures and no log line.
+    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(form().lbeRowCount->Text.IsEmpty());
     EXPECT_FALSE(form().spbExecute->Enabled);
 
     ui.messageBoxes.clear();

@@ -533,7 +533,7 @@ TEST(BatchMessages, LinesEndedByACarriageReturnAloneAreNamed) {
     run.Run({});
     SCOPED_TRACE(run.Context());
     EXPECT_EQ(run.Result().exitStatus, 1);
-    EXPECT_EQ(run.Result().out, Lines({kFailed}));
+    EXPECT_EQ(run.Result().out, "");
     EXPECT_EQ(run.Result().err,
               Native(kUnreadable + "Le righe del file " + run.Source() +
                      " finiscono con il solo carattere CR (ritorno a capo dei vecchi Mac), che il programma non "

@@ -265,18 +265,16 @@ INSTANTIATE_TEST_SUITE_P(Sources, BadInputTest, ::testing::Values(
              {}, 1, {kFailed}, {kUnreadable}, "", ""},
     // No LF: read as lines the whole file would be one, its CRs kept inside
     // the values; the cause is named instead.
-    BadInput{"CrOnlyLineEnds", kHeader + "\r" + kEconRow + "\r" + kPatrimRow + "\r", {}, 1, {kFailed}, {kCrAlone}, "",
-             ""},
-    BadInput{"CrOnlyLineEndsWithoutHeader", kEconRow + "\r" + kPatrimRow + "\r", {}, 1, {kFailed}, {kCrAlone}, "",
-             ""},
+    BadInput{"CrOnlyLineEnds", kHeader + "\r" + kEconRow + "\r" + kPatrimRow + "\r", {}, 1, {}, {kCrAlone}, "", ""},
+    BadInput{"CrOnlyLineEndsWithoutHeader", kEconRow + "\r" + kPatrimRow + "\r", {}, 1, {}, {kCrAlone}, "", ""},
     // Longer than two records, it is refused as the open finds no line end,
     // with the same cause.
     BadInput{"CrOnlyLineEndsOfALongFile",
              kHeader + "\r" + kEconRow + ";" + std::string(600, 'x') + "\r" + kPatrimRow + "\r", {}, 1, {},
              {"Errore!: Apertura di {dati}/movimenti.csv\n non riuscita" + kCrAlone.substr(kUnreadable.size())}, "",
              ""},
-    BadInput{"CrOnlyLineEndsWithAQuotedHeader", "\"MOV_NO\";\"MOV_PRG\"\r" + kEconRow + "\r", {}, 1, {kFailed},
-             {kCrAlone}, "", ""},
+    BadInput{"CrOnlyLineEndsWithAQuotedHeader", "\"MOV_NO\";\"MOV_PRG\"\r" + kEconRow + "\r", {}, 1, {}, {kCrAlone},
+             "", ""},
     BadInput{"LastLineWithoutLineEnd", Crlf({kHeader, kEconRow}) + kPatrimRow, {}, 0, kSplit, {}, kGoodOutput, ""},
     // Values beyond the eighth field are not part of the record.
     BadInput{"MoreValuesThanFields", Crlf({kHeader, kEconRow + ";extra;12,00", kPatrimRow + ";;x;"}), {}, 0, kSplit,
