@@ -7,6 +7,7 @@
 void NameApplication() {
     Application->Title = L"Ziroruze";
     Application->ErrorCaption = texts::kErrorCaption;
+    Application->OutOfMemoryMessage = texts::OutOfMemory();
 }
 
 int ProgramEntry() {

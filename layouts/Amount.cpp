@@ -79,6 +79,27 @@ bool PlainForm(const char* p, const char* const end) {
     return p == end && p != decimals;
 }
 
+// Whether [p, end) after the sign is one to three digits, then groups of
+// three after dots, and nothing more: 4.000, 1.234.567.
+bool GroupsWithoutComma(const char* p, const char* const end) {
+    const char* const first = p;
+    p = SkipDigits(p, end);
+    if (p == first || p - first > 3 || p == end) {
+        return false;
+    }
+    while (p != end) {
+        if (*p != '.') {
+            return false;
+        }
+        const char* const group = p + 1;
+        p = SkipDigits(group, end);
+        if (p - group != 3) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The exact value of a text of a plain form, or TooLarge. A comma is the
 // decimal separator, after any thousands dots; a dot is one only in a form
 // without a comma.
@@ -133,7 +154,7 @@ PlainAmount::Verdict PlainAmount::Read(std::string_view text, Decimal& value) {
         ++p;
     }
     if (!PlainForm(p, end)) {
-        return Verdict::NotPlain;
+        return GroupsWithoutComma(p, end) ? Verdict::Ambiguous : Verdict::NotPlain;
     }
     return ExactAmount(number, value);
 }

@@ -25,6 +25,9 @@ public:
         NotPlain,
         // A plain amount of kLimit or more in magnitude.
         TooLarge,
+        // Not plain: groups of three digits after dots and no decimal
+        // comma, as 4.000, which may be thousands or decimals.
+        Ambiguous,
     };
     // Amounts of 10^13 and more are refused, so that 2^31 rows of them add
     // up within Decimal.

@@ -16,7 +16,7 @@ namespace {
 constexpr std::int32_t kLayoutLineLength = 132;
 // Longest record a layout may declare. Lines of the data files are far
 // shorter; the bound keeps a mistyped REC_LEN from asking for a huge buffer.
-constexpr std::int32_t kMaxRecordLength = 65536;
+constexpr std::int32_t kMaxRecordLength = OrnTrack::MaxRecordLength();
 
 // Key tables: each key in a slot of 9 characters. A key selects the slot
 // of its first occurrence in the text, so part of a key name selects too.
@@ -165,6 +165,7 @@ OrnRecord* OrnTrack::Type(std::int32_t number) const {
 bool OrnTrack::LoadLayout(const char* path) {
     FLoaded = false;
     FLayoutFailure.reset();
+    FLayoutStop.reset();
     DropFileLineMode();
     if (path == nullptr) {
         return false;
@@ -211,6 +212,12 @@ public:
             return false;
         }
         FLine = std::string_view(FFile.Record(), static_cast<std::size_t>(length));
+        // The empty line an LF-only file gives after ReadAgain is the end of
+        // the line before.
+        if (!(FAgain && length == 0)) {
+            ++FNumber;
+        }
+        FAgain = false;
         return true;
     }
     // Steps to the next line that the test accepts; false at the end.
@@ -227,7 +234,13 @@ public:
     std::string_view Line() const { return FLine; }
     // Steps back so that the line read last is read again (an LF-only file
     // lands one byte early: an empty line first).
-    void ReadAgain() { FFile.Seek(-(static_cast<std::int64_t>(FLine.size()) + 2), SEEK_CUR, 0); }
+    void ReadAgain() {
+        FFile.Seek(-(static_cast<std::int64_t>(FLine.size()) + 2), SEEK_CUR, 0);
+        --FNumber;
+        FAgain = true;
+    }
+    // The number of the line read last, from 1; 0 before the first.
+    std::int32_t Number() const { return FNumber; }
     // Every type and every field takes at least one line of the file, so a
     // count beyond its size ends in a truncated layout anyway: it is refused
     // before its table is allocated.
@@ -237,6 +250,8 @@ private:
     OrnFile& FFile;
     const std::int32_t FSize;
     std::string_view FLine;
+    std::int32_t FNumber = 0;
+    bool FAgain = false;
 };
 
 bool OrnTrack::ReadLayout(OrnFile& layout) {
@@ -251,13 +266,15 @@ bool OrnTrack::ReadLayout(OrnFile& layout) {
         }
     }
     if (FIdLen > 0 && std::int64_t{FIdPos} + FIdLen - 1 > FRecordLength) {
-        return LayoutTruncated();
+        return LayoutTruncated(lines, {LayoutStop::Reason::IdBeyondRecord});
     }
     return true;
 }
 
-bool OrnTrack::LayoutTruncated() {
+bool OrnTrack::LayoutTruncated(const LayoutLines& lines, LayoutStop stop) {
     FOptions.Set(feLayoutTruncated);
+    stop.line = lines.Number();
+    FLayoutStop = stop;
     return false;
 }
 
@@ -273,7 +290,7 @@ bool OrnTrack::ReadTrackKeys(LayoutLines& lines, std::int32_t& types) {
             break;
         }
         if (!lines.Next()) {
-            return LayoutTruncated();
+            return LayoutTruncated(lines, {LayoutStop::Reason::TrackKeysMissing});
         }
         const std::string_view line = lines.Line();
         headerRead = StartsWithAny(line, "[");
@@ -302,7 +319,7 @@ bool OrnTrack::ReadTrackKeys(LayoutLines& lines, std::int32_t& types) {
         seen[slot] = true;
     }
     if (types <= 0 || lines.BeyondSize(types) || recordLength <= 0 || recordLength > kMaxRecordLength) {
-        return LayoutTruncated();
+        return LayoutTruncated(lines, {LayoutStop::Reason::TrackKeysInvalid});
     }
     // The header that ended the track part is read again by the section search.
     if (headerRead) {
@@ -315,22 +332,28 @@ bool OrnTrack::ReadRecordSection(LayoutLines& lines, std::int32_t number) {
     char header[32];
     std::snprintf(header, sizeof header, "[REC_%.2d]", number + 1);
     if (!lines.NextWhere([&header](std::string_view line) { return std::strncmp(line.data(), header, 8) == 0; })) {
-        return LayoutTruncated();
+        return LayoutTruncated(lines, {LayoutStop::Reason::SectionMissing, 0, number + 1});
     }
     PrepareType(number);
     OrnRecord& type = *FTypes[static_cast<std::size_t>(number)];
     std::int32_t fields = 0;
     if (!ReadRecordKeys(lines, type, fields)) {
+        if (FLayoutStop) {
+            FLayoutStop->section = number + 1;
+        }
         return false;
     }
     if (fields < 0 || lines.BeyondSize(fields)) {
-        return LayoutTruncated();
+        return LayoutTruncated(lines, {LayoutStop::Reason::FieldCountInvalid, 0, number + 1});
     }
     type.SetFieldCount(fields);
     const auto isFieldLine = [](std::string_view line) { return !line.empty() && IsDigit(line.front()); };
     for (std::int32_t i = 0; i < fields; ++i) {
-        if (!lines.NextWhere(isFieldLine) || !ReadFieldLine(type, i, lines.Line())) {
-            return LayoutTruncated();
+        if (!lines.NextWhere(isFieldLine)) {
+            return LayoutTruncated(lines, {LayoutStop::Reason::FieldLinesMissing, 0, number + 1, fields, i});
+        }
+        if (!ReadFieldLine(type, i, lines.Line())) {
+            return LayoutTruncated(lines, {LayoutStop::Reason::NegativeLength, 0, number + 1, fields, i + 1});
         }
     }
     return true;
@@ -340,7 +363,7 @@ bool OrnTrack::ReadRecordKeys(LayoutLines& lines, OrnRecord& type, std::int32_t&
     bool seen[rkCount] = {};
     while (!(seen[rkRecName] && seen[rkRecId] && seen[rkFields])) {
         if (!lines.Next()) {
-            return LayoutTruncated();
+            return LayoutTruncated(lines, {LayoutStop::Reason::RecordKeysMissing});
         }
         const std::string_view line = lines.Line();
         std::string_view key;

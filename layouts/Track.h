@@ -52,6 +52,36 @@ public:
     // The system's failure that stopped the last LoadLayout, or the first
     // one it met, however its reading went on.
     const std::optional<platform::SystemError>& LayoutFailure() const { return FLayoutFailure; }
+    // Where and why the last LoadLayout refused what it read of the file.
+    struct LayoutStop {
+        enum class Reason : std::uint8_t {
+            // The file ends before the track part's keys, or before a record
+            // section's keys.
+            TrackKeysMissing,
+            RecordKeysMissing,
+            // REC_LEN or TYPES missing or out of range.
+            TrackKeysInvalid,
+            // No [REC_nn] header for a declared type.
+            SectionMissing,
+            // FIELDS out of range.
+            FieldCountInvalid,
+            // Fewer field lines than FIELDS declares.
+            FieldLinesMissing,
+            NegativeLength,
+            // ID_POS and the identifier's length reach beyond REC_LEN.
+            IdBeyondRecord,
+        };
+        Reason reason = Reason::TrackKeysMissing;
+        // The line of the layout file, from 1, read when the loader stopped.
+        std::int32_t line = 0;
+        // The record section concerned, from 1, and for missing field lines
+        // how many FIELDS declares and how many were found.
+        std::int32_t section = 0;
+        std::int32_t declared = 0;
+        std::int32_t found = 0;
+    };
+    const std::optional<LayoutStop>& LayoutStopped() const { return FLayoutStop; }
+    static constexpr std::int32_t MaxRecordLength() { return 65536; }
     void SetTypeCount(std::int32_t count);
     void FreeTypes();
     void PrepareType(std::int32_t number);
@@ -95,8 +125,8 @@ private:
     bool ReadRecordKeys(LayoutLines& lines, OrnRecord& type, std::int32_t& fields);
     // False for a field line that would lose its column's values.
     static bool ReadFieldLine(OrnRecord& type, std::int32_t number, std::string_view line);
-    // Sets bit 9 and answers false.
-    bool LayoutTruncated();
+    // Sets bit 9, keeps where and why, and answers false.
+    bool LayoutTruncated(const LayoutLines& lines, LayoutStop stop);
     // Clears the values of the single type from a field on, or leaves no
     // active type when the layout has several.
     void ResetActive(std::int32_t firstField);
@@ -114,4 +144,5 @@ private:
     // layout had not asked for.
     bool FLinesForFile = false;
     std::optional<platform::SystemError> FLayoutFailure;
+    std::optional<LayoutStop> FLayoutStop;
 };

@@ -42,7 +42,26 @@ struct SystemError {
 std::error_code LastError();
 
 // What a failure means to the user.
-enum class Cause : std::uint8_t { ReadOnly, InUse, NoPermission, DiskFull, PathTooLong, FileInTheWay, NotFound, Other };
+enum class Cause : std::uint8_t {
+    ReadOnly,
+    InUse,
+    NoPermission,
+    DiskFull,
+    PathTooLong,
+    FileInTheWay,
+    NotFound,
+    // The disk failed to read or write; the drive is not ready or gone; the
+    // network to it was lost.
+    DeviceError,
+    NotReady,
+    NetworkLost,
+    TooManyOpen,
+    OutOfMemory,
+    InvalidName,
+    IsFolder,
+    LinkLoop,
+    Other
+};
 
 // Neither system has a code of its own for a read-only file, so for an
 // access denied on changing a path this looks at the path's attribute.

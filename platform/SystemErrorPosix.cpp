@@ -32,7 +32,27 @@ Cause CauseOf(const SystemError& error) {
     if (code == EEXIST && error.operation == Operation::CreateFolder && KindOf(error.path) == PathKind::File)
         return Cause::FileInTheWay;
     if (code == ENOENT) return Cause::NotFound;
-    return Cause::Other;
+    switch (code) {
+    case EIO: return Cause::DeviceError;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM: return Cause::NotReady;
+    case ENETDOWN:
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case ESTALE: return Cause::NetworkLost;
+    case EMFILE:
+    case ENFILE: return Cause::TooManyOpen;
+    case ENOMEM: return Cause::OutOfMemory;
+    case EILSEQ: return Cause::InvalidName;
+    case EISDIR: return Cause::IsFolder;
+    case ELOOP: return Cause::LinkLoop;
+    default: return Cause::Other;
+    }
 }
 
 // strerror's text, in the encoding of the messages' locale: UTF-8 here.

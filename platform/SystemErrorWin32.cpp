@@ -42,6 +42,28 @@ Cause CauseOf(const SystemError& error) {
                                                                                                   : Cause::Other;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND: return Cause::NotFound;
+    case ERROR_CRC:
+    case ERROR_IO_DEVICE:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_GEN_FAILURE: return Cause::DeviceError;
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_DEVICE_NOT_CONNECTED: return Cause::NotReady;
+    case ERROR_NETNAME_DELETED:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_UNEXP_NET_ERR:
+    case ERROR_NETWORK_UNREACHABLE:
+    case ERROR_SEM_TIMEOUT: return Cause::NetworkLost;
+    case ERROR_TOO_MANY_OPEN_FILES: return Cause::TooManyOpen;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return Cause::OutOfMemory;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME: return Cause::InvalidName;
+    case ERROR_CANT_RESOLVE_FILENAME: return Cause::LinkLoop;
     default: return Cause::Other;
     }
 }

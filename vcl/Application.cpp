@@ -1,5 +1,7 @@
 #include "vcl/Application.h"
 
+#include <new>
+
 #include "platform/Text.h"
 #include "vcl/Form.h"
 #include "vcl/HeadlessBackend.h"
@@ -61,6 +63,9 @@ void TApplication::HandleEvent(const std::function<void()>& handler) {
     } catch (const std::wstring& text) {
         const Exception e(text);
         ShowException(&e);
+    } catch (const std::bad_alloc& error) {
+        const Exception e(OutOfMemoryMessage.empty() ? platform::Cp1252ToWide(error.what()) : OutOfMemoryMessage);
+        ShowException(&e);
     } catch (const std::exception& error) {
         const Exception e(platform::Cp1252ToWide(error.what()));
         ShowException(&e);
@@ -81,4 +86,5 @@ void TApplication::Reset() {
     DestroyForms();
     FTerminated = false;
     ErrorCaption.clear();
+    OutOfMemoryMessage.clear();
 }

@@ -61,9 +61,13 @@ public:
     bool MainFormOnTaskBar = false;
     std::wstring Title;
     std::wstring ErrorCaption;
+    // What the default error report shows for memory that ran out; the
+    // library's own text when empty.
+    std::wstring OutOfMemoryMessage;
     TForm* MainForm = nullptr;
 
-    // Destroys the forms and forgets Terminate: a fresh start for tests.
+    // Destroys the forms and forgets Terminate and the texts of the error
+    // report: a fresh start for tests.
     void Reset();
 
 private:

@@ -251,6 +251,7 @@ int main(int argc, char* argv[]) {
     Application->SetBackend(&backend);
     Application->Title = L"Ziroruze";
     Application->ErrorCaption = texts::kErrorCaption;
+    Application->OutOfMemoryMessage = texts::OutOfMemory();
     const int status = BatchRun(backend, options).Execute();
     Application->SetBackend(nullptr);
     std::fflush(stdout);

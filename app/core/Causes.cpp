@@ -46,6 +46,25 @@ std::wstring Sentence(Cause cause, const std::wstring& path, Operation operation
     case Cause::FileInTheWay:
         return L"Al posto della cartella " + path + L" esiste un file con questo nome: rinominalo";
     case Cause::NotFound: return L"Il percorso " + path + L" non esiste: controlla che il file o la cartella ci siano";
+    case Cause::DeviceError:
+        return L"Il disco che contiene " + path +
+               L" ha dato un errore di lettura o di scrittura: controlla il disco, o copia il file su un altro "
+               L"disco, e riprova";
+    case Cause::NotReady:
+        return L"L'unità che contiene " + path + L" non è pronta o è stata scollegata: ricollegala e riprova";
+    case Cause::NetworkLost:
+        return L"La connessione di rete verso " + path + L" si è interrotta: controlla la rete e riprova";
+    case Cause::TooManyOpen:
+        return L"Il sistema ha troppi file aperti per aprire " + path + L": chiudi qualche programma e riprova";
+    case Cause::OutOfMemory:
+        return L"La memoria non basta per lavorare su " + path + L": chiudi gli altri programmi e riprova";
+    case Cause::InvalidName:
+        return L"Il sistema non accetta il nome " + path +
+               L": rinomina il file o la cartella senza caratteri speciali e riprova";
+    case Cause::IsFolder: return L"Il percorso " + path + L" è una cartella, non un file: scegli un file";
+    case Cause::LinkLoop:
+        return L"Il percorso " + path +
+               L" contiene un ciclo di collegamenti simbolici: correggi i collegamenti e riprova";
     case Cause::Other: break;
     }
     return L"Errore inatteso del sistema su " + path;

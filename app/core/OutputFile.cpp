@@ -22,7 +22,7 @@ std::optional<std::wstring> OutputFile::ReplaceProblem(const std::wstring& final
     if (error.code) return texts::WithCause(texts::CannotWrite(final), Causes::Of(error));
     if (earlier != platform::EntryKind::File && earlier != platform::EntryKind::Link &&
         earlier != platform::EntryKind::Missing) {
-        errors.push_back(texts::NotOpened(final));
+        errors.push_back(texts::WithCause(texts::NotOpened(final), texts::NotAFileInTheWay(final)));
         return texts::CannotWrite(final);
     }
     return std::nullopt;

@@ -20,7 +20,12 @@ std::vector<ReportLine> Report::OfChecks(const CheckResult& result) {
             report.push_back({ReportLine::Kind::FaultRow, texts::MoreFaultRows(result.moreFaultRows)});
         report.push_back({ReportLine::Kind::Log, texts::kChecksFailed});
     }
-    if (result.Passed()) report.push_back({ReportLine::Kind::Log, texts::kChecksPassed});
+    if (result.Passed()) {
+        report.push_back({ReportLine::Kind::Log, texts::kChecksPassed});
+        // A difference the balance test lets through, said rather than passed over.
+        const Decimal difference = (result.totalP.Abs() - result.totalE.Abs()).Abs();
+        if (difference != Decimal()) report.push_back({ReportLine::Kind::Log, texts::WithinTolerance(difference)});
+    }
     return report;
 }
 

@@ -18,12 +18,36 @@ const wchar_t kUnclosedQuote[] =
 // C0 with DEL, and C1.
 bool IsControl(wchar_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
 
+// The name shown for a character that looks like a blank or like nothing,
+// so that the user sees why a value is refused; null for any other.
+const wchar_t* InvisibleName(wchar_t ch) {
+    switch (ch) {
+    case L'\t': return L"[tabulazione]";
+    case 0x00A0: return L"[spazio non separabile]";
+    case 0x202F: return L"[spazio stretto non separabile]";
+    case 0x2007: return L"[spazio per cifre]";
+    case 0x00AD: return L"[trattino invisibile]";
+    case 0x200B: return L"[spazio di larghezza zero]";
+    case 0x200C:
+    case 0x200D:
+    case 0x2060:
+    case 0xFEFF: return L"[carattere invisibile]";
+    default: break;
+    }
+    if ((ch >= 0x2000 && ch <= 0x200A) || ch == 0x1680 || ch == 0x205F || ch == 0x3000) return L"[spazio speciale]";
+    return nullptr;
+}
+
 }  // namespace
 
 std::wstring RowCheck::Shown(std::string_view value) {
     const std::wstring text = Utf8::IsValid(value) ? platform::PathToWide(value) : platform::Cp1252ToWide(value);
     std::wstring shown = L"\"";
     for (const wchar_t ch : text) {
+        if (const wchar_t* name = InvisibleName(ch)) {
+            shown += name;
+            continue;
+        }
         if (!IsControl(ch)) {
             shown += ch;
             continue;
@@ -112,6 +136,19 @@ std::optional<FaultRow> RowCheck::FaultOf(const Row& row, int number, Decimal& a
                         L"ha IMPORTO_RIGA " + Shown(row.amount) +
                             L", che non è un importo: scrivere le cifre con la virgola decimale, ad esempio "
                             L"1.234,56 o -12,50, senza altri segni"};
+    case PlainAmount::Verdict::Ambiguous: {
+        amount = {};
+        // The amount as written, with its last dot read as thousands and as decimals.
+        const std::string written(PlainAmount::Number(row.amount));
+        std::string decimals = written;
+        decimals[decimals.rfind('.')] = ',';
+        return FaultRow{number, row.line, "IMPORTO_RIGA", std::string(row.amount),
+                        L"ha IMPORTO_RIGA " + Shown(row.amount) +
+                            L", che non si può leggere senza indovinare: un punto seguito da tre cifre, senza "
+                            L"virgola, può separare le migliaia o i decimali. Scrivere la virgola decimale: " +
+                            platform::Cp1252ToWide(written) + L",00 se sono migliaia, " +
+                            platform::Cp1252ToWide(decimals) + L" se sono decimali"};
+    }
     case PlainAmount::Verdict::TooLarge:
         amount = {};
         return FaultRow{number, row.line, "IMPORTO_RIGA", std::string(row.amount),

@@ -76,9 +76,11 @@ public:
     // of a quote it does not close.
     static std::wstring HeaderUnclosedQuote(std::int64_t line);
     // A value of the source as a message shows it, within quotes: read as
-    // UTF-8 when it is valid UTF-8, else as Windows-1252, and every control
-    // character written as \xHH, so that a CR cannot overwrite the message
-    // on a terminal.
+    // UTF-8 when it is valid UTF-8, else as Windows-1252; a tab and the
+    // characters that look like a blank or like nothing (no-break and other
+    // special spaces, zero-width characters) by a name in brackets, and every
+    // other control character written as \xHH, so that a CR cannot
+    // overwrite the message on a terminal.
     static std::wstring Shown(std::string_view value);
 
 private:

@@ -34,6 +34,16 @@ void SourceCheck::Count(const SourceRows& rows) {
     else
         FFigures.totalP += FRowAmount;
     const char first = kind.empty() ? '\0' : kind.front();
+    if (!FFirstRowCounted) {
+        FFirstRowCounted = true;
+        const std::vector<FaultRow>& faults = FRows.Faults();
+        const bool noAmount =
+            !faults.empty() && faults.back().row == FFigures.rows && faults.back().field == "IMPORTO_RIGA";
+        if (row.cut != nullptr && row.cut->field >= 0)
+            FFirstRowMisfit = Misfit::Cut;
+        else if (noAmount && first != 'E' && first != 'P')
+            FFirstRowMisfit = Misfit::NoAmountNorKind;
+    }
     if (first == 'P') {
         FPatrimonialSeen = true;
     } else if (first != 'E' || FPatrimonialSeen) {
@@ -48,7 +58,8 @@ void SourceCheck::Count(const SourceRows& rows) {
 
 std::optional<std::wstring> SourceCheck::Refusal() const {
     if (FRows.Fault()) return *FRows.Fault();
-    if ((FFigures.totalP.Abs() - FFigures.totalE.Abs()).Abs() > Decimal::OfCents(1)) return texts::kUnbalanced;
+    if ((FFigures.totalP.Abs() - FFigures.totalE.Abs()).Abs() > Decimal::OfCents(1))
+        return texts::WithCause(texts::kUnbalanced, texts::UnbalancedTotals(FFigures.totalE, FFigures.totalP));
     if (FWrongRow != 0) return texts::WrongKind(RowCheck::RowName(FWrongRow, FWrongLine), RowCheck::Shown(FWrongKind));
     return std::nullopt;
 }

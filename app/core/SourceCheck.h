@@ -44,6 +44,10 @@ public:
     // Why the rows counted cannot be split, the first reason that applies;
     // none when they can.
     std::optional<std::wstring> Refusal() const;
+    // How the first data row fails as rows read through another layout
+    // would: a value longer than its field, or neither an amount nor a kind.
+    enum class Misfit : std::uint8_t { None, Cut, NoAmountNorKind };
+    Misfit FirstRowMisfit() const { return FFirstRowMisfit; }
 
 private:
     bool FCounting = false;
@@ -60,5 +64,7 @@ private:
     std::int64_t FFirstLine = 0;
     RowCheck FRows;
     bool FPatrimonialSeen = false;
+    bool FFirstRowCounted = false;
+    Misfit FFirstRowMisfit = Misfit::None;
     SourceFigures FFigures;
 };

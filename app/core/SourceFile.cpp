@@ -19,7 +19,7 @@ std::optional<std::wstring> SourceFile::Problem(const std::wstring& path) {
     platform::SystemError error;
     switch (platform::TargetOf(platform::WideToPath(path), error)) {
     case platform::EntryKind::File: return std::nullopt;
-    case platform::EntryKind::Missing: return L"Il file " + path + L" non esiste";
+    case platform::EntryKind::Missing: return texts::SourceMissing(path);
     case platform::EntryKind::Folder: return NotAFile(path, L"una cartella");
     case platform::EntryKind::Fifo: return NotAFile(path, L"una pipe (FIFO)");
     case platform::EntryKind::Device: return NotAFile(path, L"un dispositivo");

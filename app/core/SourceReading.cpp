@@ -1,10 +1,14 @@
 #include "app/core/SourceReading.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <utility>
 
 #include "app/core/MovementWriter.h"
 #include "app/core/Texts.h"
 #include "app/core/TrackOpener.h"
+#include "platform/Stream.h"
 #include "platform/Text.h"
 
 void SourceReading::Note(const std::wstring& path) {
@@ -33,7 +37,11 @@ void SourceReading::BeginProgress(int steps, std::function<void(int step)> show)
 
 std::optional<std::wstring> SourceReading::ReadFirstDataRow(bool& refused) {
     FHasHeader = false;
-    if (!FRows.ReadIntoFields()) return SourceGuard::Unreadable(*FTrack);
+    FHeaderNamed = false;
+    FHeaderMisfit.clear();
+    // Read through the layout, such a file is one line: it is not read.
+    if (EndsLinesWithCrAlone()) return texts::WithCause(texts::kUnreadable, texts::CrLineEnds(FPath));
+    if (!FRows.ReadIntoFields()) return NoData(false);
     // The run would stop at the first alias the layout lacks, with its
     // output half written: the checks stop here, before anything is written.
     if (auto problem = MovementWriter::LayoutProblem(*FTrack)) return problem;
@@ -44,8 +52,62 @@ std::optional<std::wstring> SourceReading::ReadFirstDataRow(bool& refused) {
         refused = true;
         return RowCheck::HeaderUnclosedQuote(FRows.Line());
     }
-    if (!FRows.ReadIntoFields()) return SourceGuard::Unreadable(*FTrack);
+    // A header of blanks names nothing: blank lines alone are no header.
+    FHeaderNamed = !FRows.Blank();
+    if (FHeaderNamed) FHeaderMisfit = HeaderMisfit(*FTrack->ActiveRecord());
+    if (!FRows.ReadIntoFields()) return NoData(FHeaderNamed);
     return std::nullopt;
+}
+
+bool SourceReading::EndsLinesWithCrAlone() const {
+    // The bytes buffered ahead: more than any first line of a record.
+    return FTrack->FStream && SourceRows::EndedByCrAlone(FTrack->FStream->Peek());
+}
+
+std::wstring SourceReading::NoData(bool headerAlone) const {
+    if (FTrack->Failure()) return SourceGuard::Unreadable(*FTrack);
+    const bool empty = FGuard.Size() == 0;
+    // Blank lines are said only of a file that holds nothing else: rows
+    // of another encoding may read as blank too.
+    if (!empty && !headerAlone && !BlankBytesOnly()) return texts::kUnreadable;
+    return texts::WithCause(texts::kUnreadable, texts::NoDataRows(FPath, empty, headerAlone));
+}
+
+bool SourceReading::BlankBytesOnly() const {
+    constexpr std::int64_t kMost = 64 * 1024;
+    if (FGuard.Size() < 0 || FGuard.Size() > kMost) return false;
+    platform::SystemError error;
+    const auto stream = platform::Stream::Open(platform::WideToPath(FPath), "rb", error);
+    if (!stream) return false;
+    std::string bytes(static_cast<std::size_t>(FGuard.Size()), '\0');
+    bytes.resize(stream->Read(bytes.data(), bytes.size()));
+    std::string_view text = bytes;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return text.find_first_not_of(" \t\r\n;\"\x1A") == std::string_view::npos;
+}
+
+std::wstring SourceReading::HeaderMisfit(const OrnRecord& record) {
+    // The aliases the program reads, named by the header in a column other
+    // than the layout's.
+    for (const char* alias : {"MOV_NO", "MOV_PRG", "CONTO", "TIPO_ACCOUNT", "CENTRO_COSTO", "IMPORTO_RIGA"}) {
+        const std::int32_t wanted = record.IndexOfField(alias);
+        for (std::size_t column = 0; column < record.FFields.size(); ++column) {
+            const OrnField* field = record.FFields[column].get();
+            if (field == nullptr || static_cast<std::int32_t>(column) == wanted) continue;
+            std::string_view value = field->FValue;
+            const std::size_t first = value.find_first_not_of(' ');
+            if (first == std::string_view::npos) continue;
+            value = value.substr(first, value.find_last_not_of(' ') - first + 1);
+            const std::string_view name(alias);
+            const bool same =
+                value.size() == name.size() && std::equal(value.begin(), value.end(), name.begin(), [](char a, char b) {
+                    return std::toupper(static_cast<unsigned char>(a)) == b;
+                });
+            if (same && wanted >= 0)
+                return texts::MisfitHeader(platform::Cp1252ToWide(alias), static_cast<int>(column) + 1, wanted + 1);
+        }
+    }
+    return {};
 }
 
 void SourceReading::StartCounting(std::function<void(const FaultRow&)> each) {
@@ -72,7 +134,7 @@ void SourceReading::CountRest() {
     }
 }
 
-std::optional<std::wstring> SourceReading::Verdict(CheckResult& result) {
+std::optional<std::wstring> SourceReading::Verdict(CheckResult& result, const std::wstring& layout) {
     const SourceFigures& figures = FCheck.Figures();
     result.rows = figures.rows;
     result.totalE = figures.totalE;
@@ -83,7 +145,7 @@ std::optional<std::wstring> SourceReading::Verdict(CheckResult& result) {
     const bool readWhole = figures.rows != 0 && !dataAfterEndMark;
     if (auto problem = readWhole ? FGuard.ReadingProblem(*FTrack) : std::nullopt) return problem;
     // Empty rows alone, after a header or not: no data.
-    if (figures.rows == 0) return SourceGuard::Unreadable(*FTrack);
+    if (figures.rows == 0) return NoData(FHasHeader && FHeaderNamed);
     result.outcome = CheckResult::Outcome::Refused;
     result.wrongRow = FCheck.WrongRow();
     result.wrongKind = platform::Cp1252ToWide(FCheck.WrongKind());
@@ -98,8 +160,13 @@ std::optional<std::wstring> SourceReading::Verdict(CheckResult& result) {
     result.faultRows = FCheck.Faults();
     result.moreFaultRows = FCheck.MoreFaults();
     const auto faulty = static_cast<int>(result.faultRows.size()) + result.moreFaultRows;
-    if (faulty > 0) return texts::WithCause(*refusal, texts::FaultRowsListed(faulty));
-    return refusal;
+    if (faulty == 0) return refusal;
+    // Said before the rows are listed: through another layout they may be fine.
+    std::wstring misfit = FHeaderMisfit;
+    if (misfit.empty() && FCheck.FirstRowMisfit() != SourceCheck::Misfit::None)
+        misfit = texts::MisfitFirstRow(FCheck.FirstRowMisfit() == SourceCheck::Misfit::Cut);
+    if (!misfit.empty()) refusal = texts::WithCause(*refusal, texts::LayoutMisfit(layout, misfit));
+    return texts::WithCause(*refusal, texts::FaultRowsListed(faulty));
 }
 
 void SourceReading::Rewind() {

@@ -54,7 +54,8 @@ public:
     // The checks' answer once the data are read: the figures and the
     // refusal into result, and the message of what stops the run, none when
     // the checks pass. What was counted is kept for the run to find again.
-    std::optional<std::wstring> Verdict(CheckResult& result);
+    // layout is the name of the layout the source was read through.
+    std::optional<std::wstring> Verdict(CheckResult& result, const std::wstring& layout);
     // Back to the first data row, for a run after the checks or through
     // another layout.
     void Rewind();
@@ -72,6 +73,18 @@ public:
     std::optional<std::wstring> ChangeProblem() const { return FGuard.ChangeProblem(); }
 
 private:
+    // Whether the file's lines end with a CR alone, as old Mac files.
+    bool EndsLinesWithCrAlone() const;
+    // "Qualcosa è andato storto leggendo il file" for a file without data
+    // rows, with the system's cause when a read failed, else which file and
+    // what it holds.
+    std::wstring NoData(bool headerAlone) const;
+    // Whether the file holds only blanks, line ends and separators.
+    bool BlankBytesOnly() const;
+    // Why a header read into record does not seem to name the layout's
+    // fields; empty when nothing shows it.
+    static std::wstring HeaderMisfit(const OrnRecord& record);
+
     std::wstring FPath;
     std::unique_ptr<OrnHyperTrack> FTrack;
     SourceRows FRows;
@@ -79,4 +92,7 @@ private:
     SourceGuard FGuard;
     ReadingProgress FProgress;
     bool FHasHeader = false;
+    // The header holds a value that is not blank.
+    bool FHeaderNamed = false;
+    std::wstring FHeaderMisfit;
 };

@@ -43,3 +43,9 @@ bool SourceRows::Blank() const {
                return field == nullptr || IsBlank(field->FValue);
            });
 }
+
+bool SourceRows::EndedByCrAlone(std::string_view head) {
+    if (head.find('\n') != std::string_view::npos) return false;
+    const std::size_t cr = head.find('\r');
+    return cr != std::string_view::npos && head.find_first_not_of('\r', cr) != std::string_view::npos;
+}

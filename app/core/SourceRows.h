@@ -41,6 +41,9 @@ public:
     bool Blank() const;
     // Whether value holds nothing but blanks.
     static bool IsBlank(std::string_view value) { return value.find_first_not_of(' ') == std::string_view::npos; }
+    // Whether head, the first bytes of a file, shows lines ended by a CR
+    // alone, as old Mac files end them: no LF, and a CR with more after it.
+    static bool EndedByCrAlone(std::string_view head);
 
 private:
     OrnHyperTrack* FTrack = nullptr;

@@ -1,5 +1,6 @@
 #include "app/core/Splitter.h"
 
+#include <new>
 #include <utility>
 
 #include "app/core/Causes.h"
@@ -90,6 +91,11 @@ CheckResult Splitter::Check(const SplitterOptions& options) {
         } else if (OpenCheckedTracks()) {
             ReadSource(result);
         }
+    } catch (const std::bad_alloc&) {
+        // Said in a message of its own: by now the unwinding has given back
+        // what the checks held.
+        Report(texts::OutOfMemory());
+        result.outcome = CheckResult::Outcome::NotRead;
     } catch (...) {
         result.thrown = std::current_exception();
     }
@@ -119,7 +125,8 @@ bool Splitter::OpenCheckedTracks() {
         if (FPlace) FTemplateTrack = FOpener.Open(FPlace->templateFile, omCreate, true, errors);
         for (const std::wstring& error : errors) Report(error);
         if (!FTemplateTrack) {
-            Report(texts::kTemplateFailed);
+            Report(FOpener.LayoutFailed() ? texts::WithCause(texts::kTemplateFailed, texts::TemplateNeedsLayout())
+                                          : texts::kTemplateFailed);
             return false;
         }
         errors.clear();
@@ -151,7 +158,7 @@ void Splitter::ReadSource(CheckResult& result) {
 }
 
 void Splitter::Judge(CheckResult& result) {
-    if (auto problem = FSource.Verdict(result)) {
+    if (auto problem = FSource.Verdict(result, FOptions.layoutName.value_or(std::wstring()))) {
         DiscardHeldRun();
         Report(*problem);
         return;
@@ -224,6 +231,8 @@ void Splitter::WriteOutput(bool fromCurrentRow, RunResult& result) {
         // Buffered rows are written and put on the disk before the file
         // closes: only a whole output takes the final name.
         if (!FOutput->Close()) result.failure = Causes::CannotWrite(result.outputPath, FOutput->Failure());
+    } catch (const std::bad_alloc&) {
+        result.failure = texts::OutOfMemory();
     } catch (...) {
         result.thrown = std::current_exception();
     }

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "app/core/Defaults.h"
+#include "layouts/Decimal.h"
 #include "layouts/Record.h"
 #include "layouts/Track.h"
 #include "platform/Text.h"
@@ -145,6 +146,104 @@ std::string RowsRefused(const std::string& value) {
 std::wstring RowsFieldRefused(const std::wstring& value) {
     return L"Il campo \"Righe per mov.\" vuole un numero intero da " + std::to_wstring(defaults::kFewestRows) + L" a " +
            std::to_wstring(defaults::kMostRows) + L", non \"" + value + L"\": correggilo e premi di nuovo \"Esegui\"";
+}
+
+std::wstring Amount(const Decimal& amount) {
+    const Decimal::Units units = amount.Abs().InUnits();
+    Decimal::Units whole = units / Decimal::kScale;
+    Decimal::Units fraction = units % Decimal::kScale;
+    std::wstring digits;
+    int count = 0;
+    do {
+        if (count > 0 && count % 3 == 0) digits.insert(digits.begin(), L'.');
+        digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + static_cast<int>(whole % 10)));
+        whole /= 10;
+        ++count;
+    } while (whole != 0);
+    std::wstring decimals(static_cast<std::size_t>(Decimal::kDecimals), L'0');
+    for (int i = Decimal::kDecimals - 1; i >= 0; --i) {
+        decimals[static_cast<std::size_t>(i)] = static_cast<wchar_t>(L'0' + static_cast<int>(fraction % 10));
+        fraction /= 10;
+    }
+    while (decimals.size() > 2 && decimals.back() == L'0') decimals.pop_back();
+    return (amount.InUnits() < 0 ? L"-" : L"") + digits + L"," + decimals;
+}
+
+std::wstring NoDataRows(const std::wstring& source, bool empty, bool headerAlone) {
+    if (empty) return L"Il file " + source + L" è vuoto: scegli il file con i movimenti da dividere";
+    if (headerAlone)
+        return L"Il file " + source +
+               L" contiene solo la riga di intestazione, senza righe di dati: scegli il file con i movimenti da "
+               L"dividere";
+    return L"Il file " + source +
+           L" non contiene righe di dati, solo righe vuote: scegli il file con i movimenti da dividere";
+}
+
+std::wstring NoLineEnds(const std::wstring& path, std::int32_t recordLength) {
+    return L"All'inizio del file " + path + L" non c'è alcuna fine riga entro due righe del tracciato record (" +
+           std::to_wstring(recordLength) +
+           L" caratteri l'una): controlla che sia il file CSV dei movimenti, e non un file di un altro tipo, e che il "
+           L"tracciato record sia il suo";
+}
+
+std::wstring CrLineEnds(const std::wstring& source) {
+    return L"Le righe del file " + source +
+           L" finiscono con il solo carattere CR (ritorno a capo dei vecchi Mac), che il programma non riconosce "
+           L"come fine riga: salva di nuovo il file come CSV per Windows (righe finite da CR LF) e riprova";
+}
+
+std::wstring UnbalancedTotals(const Decimal& totalE, const Decimal& totalP) {
+    return L"Totale economico " + Amount(totalE) + L", totale patrimoniale " + Amount(totalP) +
+           L": in valore assoluto differiscono di " + Amount((totalP.Abs() - totalE.Abs()).Abs()) +
+           L", oltre la tolleranza di 0,01. Correggi gli importi nel file in modo che i due totali si pareggino e "
+           L"riprova";
+}
+
+std::wstring WithinTolerance(const Decimal& difference) {
+    return L"I totali economico e patrimoniale differiscono di " + Amount(difference) +
+           L", entro la tolleranza di 0,01: la differenza resta sul conto di transito";
+}
+
+std::wstring LayoutMisfit(const std::wstring& layout, const std::wstring& why) {
+    return L"Il tracciato record " + layout + L" non sembra adatto a questo file: " + why +
+           L". Scegli il tracciato record dei file di questo tipo; se è quello giusto, correggi le righe di dati "
+           L"elencate";
+}
+
+std::wstring MisfitHeader(const std::wstring& alias, int headerColumn, int layoutColumn) {
+    return L"la riga di intestazione ha " + alias + L" nella colonna " + std::to_wstring(headerColumn) +
+           L", il tracciato nella colonna " + std::to_wstring(layoutColumn);
+}
+
+std::wstring MisfitFirstRow(bool cut) {
+    return cut ? L"già la prima riga di dati ha un valore più lungo del suo campo"
+               : L"già la prima riga di dati non ha un importo in IMPORTO_RIGA né E o P in TIPO_ACCOUNT";
+}
+
+std::wstring LayoutFault(int line, const std::wstring& reason) {
+    return L"La lettura del tracciato record si è fermata alla riga " + std::to_wstring(line) + L": " + reason +
+           L". Correggi il file tracciato record o scegline un altro";
+}
+
+std::wstring TemplateNeedsLayout() {
+    return L"Il file temporaneo si scrive con il tracciato record scelto, che non si può usare: correggilo come "
+           L"detto nel messaggio precedente o scegli un altro tracciato";
+}
+
+std::wstring NotAFileInTheWay(const std::wstring& path) {
+    return L"Al posto del file " + path +
+           L" c'è una cartella o un altro oggetto che non è un file: spostalo o rinominalo e riprova";
+}
+
+std::wstring SourceMissing(const std::wstring& path) {
+    return WithCause(L"Il file " + path + L" non esiste",
+                     L"Controlla che il file non sia stato spostato, rinominato o cancellato, poi sceglilo di nuovo");
+}
+
+std::wstring OutOfMemory() {
+    return WithCause(L"Memoria esaurita: il programma ha interrotto l'operazione",
+                     L"La memoria del computer non basta per questa operazione: chiudi gli altri programmi e "
+                     L"riprova; se non basta, dividi il file in file più piccoli");
 }
 
 std::wstring Formatted(const wchar_t* format, int number) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class Decimal;
+
 namespace texts {
 
 // Log lines.
@@ -73,6 +75,37 @@ std::wstring FolderNotEmptied(const std::wstring& folder);
 // quoted as given: the batch tool's --rows, and the window's field.
 std::string RowsRefused(const std::string& value);
 std::wstring RowsFieldRefused(const std::wstring& value);
+
+// An amount as an Italian reader writes it: thousands dots, a decimal comma,
+// two decimals or as many more as it has ("-1.234,50", "0,005").
+std::wstring Amount(const Decimal& amount);
+// The cause under the refusal of a source without data rows: empty, a
+// header alone, or blank lines only.
+std::wstring NoDataRows(const std::wstring& source, bool empty, bool headerAlone);
+// The cause under the refusal to open a file without a line end within its
+// first records of recordLength characters.
+std::wstring NoLineEnds(const std::wstring& path, std::int32_t recordLength);
+// The cause under the refusal of a source whose lines end with a CR alone.
+std::wstring CrLineEnds(const std::wstring& source);
+// The cause under kUnbalanced: the totals and their difference.
+std::wstring UnbalancedTotals(const Decimal& totalE, const Decimal& totalP);
+// The log line after kChecksPassed when the totals differ within the tolerance.
+std::wstring WithinTolerance(const Decimal& difference);
+// The line over the faulty rows of a source that the chosen layout does not
+// seem to describe; why says what shows it.
+std::wstring LayoutMisfit(const std::wstring& layout, const std::wstring& why);
+std::wstring MisfitHeader(const std::wstring& alias, int headerColumn, int layoutColumn);
+std::wstring MisfitFirstRow(bool cut);
+// A layout the loader refused: the line of the file where it stopped and why.
+std::wstring LayoutFault(int line, const std::wstring& reason);
+// The cause under kTemplateFailed when the layout could not be used.
+std::wstring TemplateNeedsLayout();
+// The cause under NotOpened when the name stands for something that is not a file.
+std::wstring NotAFileInTheWay(const std::wstring& path);
+// The chosen source is missing, and what to do.
+std::wstring SourceMissing(const std::wstring& path);
+// The memory ran out, and what to do.
+std::wstring OutOfMemory();
 
 // A log line of the given format for movement number.
 std::wstring Formatted(const wchar_t* format, int number);

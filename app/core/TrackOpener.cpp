@@ -1,10 +1,54 @@
 #include "app/core/TrackOpener.h"
 
+#include <algorithm>
+
 #include "app/core/Causes.h"
 #include "app/core/LayoutAccess.h"
+#include "app/core/SourceRows.h"
 #include "app/core/Texts.h"
 #include "fileutils/Fileutils.h"
+#include "platform/Stream.h"
 #include "platform/Text.h"
+
+namespace {
+
+// Why the loader refused the layout, as the line under its refusal says it.
+std::wstring StopReason(const OrnTrack::LayoutStop& stop) {
+    using Reason = OrnTrack::LayoutStop::Reason;
+    const std::wstring section =
+        L"[REC_" + std::wstring(stop.section < 10 ? L"0" : L"") + std::to_wstring(stop.section) + L"]";
+    switch (stop.reason) {
+    case Reason::TrackKeysMissing:
+        return L"il file finisce prima che la sezione [TRACK] dia TRK_NAME, REC_LEN, TYPES e ID_POS";
+    case Reason::RecordKeysMissing:
+        return L"il file finisce prima che la sezione " + section + L" dia REC_NAME, REC_ID e FIELDS";
+    case Reason::TrackKeysInvalid:
+        return L"REC_LEN deve essere un numero da 1 a " + std::to_wstring(OrnTrack::MaxRecordLength()) +
+               L" e TYPES un numero di tipi di record da 1 in su";
+    case Reason::SectionMissing: return L"manca la sezione " + section + L" che TYPES annuncia";
+    case Reason::FieldCountInvalid: return L"FIELDS della sezione " + section + L" non è un numero di campi valido";
+    case Reason::FieldLinesMissing:
+        return L"la sezione " + section + L" annuncia " + std::to_wstring(stop.declared) +
+               L" campi con FIELDS, ma il file ne descrive " + std::to_wstring(stop.found);
+    case Reason::NegativeLength:
+        return L"il campo " + std::to_wstring(stop.found) + L" della sezione " + section +
+               L" ha una lunghezza negativa";
+    case Reason::IdBeyondRecord: return L"l'identificativo del record (ID_POS e REC_ID) va oltre la lunghezza REC_LEN";
+    }
+    return {};
+}
+
+// Why a file without a line end within its first records cannot be read
+// as lines: its lines end with a CR alone, or it has no lines at all.
+std::wstring WithoutLineEnds(const std::wstring& path, std::int32_t recordLength) {
+    platform::SystemError error;
+    const auto stream = platform::Stream::Open(platform::WideToPath(path), "rb", error);
+    std::string head(2 * static_cast<std::size_t>(std::max<std::int32_t>(recordLength, 0)) + 4, '\0');
+    head.resize(stream ? stream->Read(head.data(), head.size()) : 0);
+    return SourceRows::EndedByCrAlone(head) ? texts::CrLineEnds(path) : texts::NoLineEnds(path, recordLength);
+}
+
+}  // namespace
 
 void TrackOpener::Choose(const std::wstring& layoutsFolder, const std::optional<std::wstring>& layoutName) {
     FLayoutsFolder = layoutsFolder;
@@ -39,6 +83,7 @@ std::string TrackOpener::LayoutPath(std::optional<std::wstring>& problem) {
 
 std::unique_ptr<OrnHyperTrack> TrackOpener::Open(const std::wstring& path, std::int32_t mode, bool exclusive,
                                                  std::vector<std::wstring>& errors) {
+    FLayoutFailed = true;
     if (!FLayoutName) {
         errors.emplace_back(texts::kNoLayoutChosen);
         return nullptr;
@@ -55,18 +100,28 @@ std::unique_ptr<OrnHyperTrack> TrackOpener::Open(const std::wstring& path, std::
         const std::wstring layoutPath = platform::PathToWide(layout);
         if (const auto& failure = track->LayoutFailure())
             errors.push_back(texts::WithCause(texts::LayoutUnreadable(layoutPath), Causes::Of(*failure)));
+        else if (auto access = LayoutAccess::FileProblem(layoutPath))
+            errors.push_back(std::move(*access));
+        else if (const auto& stop = track->LayoutStopped())
+            errors.push_back(
+                texts::WithCause(texts::kLayoutRefused, texts::LayoutFault(stop->line, StopReason(*stop))));
         else
-            errors.push_back(LayoutAccess::FileProblem(layoutPath).value_or(texts::kLayoutRefused));
+            errors.emplace_back(texts::kLayoutRefused);
         return nullptr;
     }
+    FLayoutFailed = false;
     KeepAmountAndAccountWhole(*track);
     track->SetFilePathW(path.c_str());
     track->SetMode(mode);
     track->FExclusive = exclusive;
     if (track->SetActive(true)) return track;
     const std::optional<platform::SystemError>& failure = track->Failure();
-    errors.push_back(failure ? texts::WithCause(track->OpenFailureText(), Causes::Of(*failure))
-                             : track->OpenFailureText());
+    if (failure)
+        errors.push_back(texts::WithCause(track->OpenFailureText(), Causes::Of(*failure)));
+    else if (track->FOptions.Has(feNotWholeRecords))
+        errors.push_back(texts::WithCause(track->OpenFailureText(), WithoutLineEnds(path, track->FRecordLength)));
+    else
+        errors.push_back(track->OpenFailureText());
     return nullptr;
 }
 

@@ -29,6 +29,10 @@ public:
     std::unique_ptr<OrnHyperTrack> Open(const std::wstring& path, std::int32_t mode, bool exclusive,
                                         std::vector<std::wstring>& errors);
 
+    // Whether the last Open failed before the file: the layout could not be
+    // found, read or taken.
+    bool LayoutFailed() const { return FLayoutFailed; }
+
 private:
     // A cut amount is another amount, and a cut account another account.
     static void KeepAmountAndAccountWhole(OrnHyperTrack& track);
@@ -36,4 +40,5 @@ private:
     OrnFileUtilities& FFileUtils;
     std::wstring FLayoutsFolder;
     std::optional<std::wstring> FLayoutName;
+    bool FLayoutFailed = false;
 };

@@ -135,7 +135,9 @@ TEST_P(OpenSource, ARefusedPathShowsTheBoxOfScegliAndTouchesNothing) {
     const std::string missing = data / "manca.csv";
     StartAndTake(missing);
     Seen expected;
-    expected.boxes = {L"Il file " + platform::PathToWide(missing) + L" non esiste"};
+    expected.boxes = {L"Il file " + platform::PathToWide(missing) +
+                      L" non esiste\r\nControlla che il file non sia "
+                      L"stato spostato, rinominato o cancellato, poi sceglilo di nuovo"};
     EXPECT_EQ(What(), expected);
     EXPECT_EQ(form().FSplitter.SourceTrack(), nullptr);
     EXPECT_FALSE(fs::exists(OutputFolder()));
@@ -177,11 +179,12 @@ TEST_P(OpenSourceLater, ATakenFileReplacesTheOneCheckedBefore) {
     case Way::Drop: form().DropFiles({second}); break;
     }
     EXPECT_EQ(form().lbeFileIn->Text.Get(), second);
-    EXPECT_EQ(Boxes(), std::vector<std::wstring>{kUnbalanced});
+    const std::wstring unbalanced = Unbalanced(L"5,00", L"-1,00", L"4,00");
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{unbalanced});
     EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kFailed}));
     EXPECT_FALSE(form().spbExecute->Enabled);
     form().spbExecute->Click();
-    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{kUnbalanced, kChooseFirst}));
+    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{unbalanced, kChooseFirst}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, OpenSource,

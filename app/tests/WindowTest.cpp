@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,21 @@ TEST_F(ProgramFolder, SeveralLayoutsAreListedByNameWhateverTheCaseAndNoneSelecte
     EXPECT_EQ(Items(*form->cboTrack), (std::vector<std::wstring>{L"anagrafica", L"Cespiti", L"Movimenti", L"Paghe"}));
     EXPECT_EQ(form->cboTrack->ItemIndex.Get(), -1);
     EXPECT_EQ(form->Caption.Get(), described::kWindow.activeCaption);
+}
+
+// Memory that runs out in a click is said in the program's words, not the
+// library's.
+TEST_F(ProgramFolder, MemoryThatRunsOutInAClickIsSaidInItalian) {
+    Place({"Movimenti.trk"});
+    Start();
+    Form1->spbEnd->OnClick = [](TObject*) { throw std::bad_alloc(); };
+    Form1->spbEnd->Click();
+    ASSERT_EQ(ui.backend.messageBoxes.size(), 1u);
+    EXPECT_EQ(ui.backend.messageBoxes[0].text,
+              L"Memoria esaurita: il programma ha interrotto l'operazione\r\nLa memoria del computer non basta per "
+              L"questa operazione: chiudi gli altri programmi e riprova; se non basta, dividi il file in file più "
+              L"piccoli.");
+    EXPECT_EQ(ui.backend.messageBoxes[0].caption, L"Errore!");
 }
 
 TEST_F(ProgramFolder, NoLayoutShowsTheMessageOnceAndEndsTheProgram) {

@@ -219,6 +219,9 @@ struct BalanceCase {
     bool balanced;
     std::wstring shownE;
     std::wstring shownP;
+    // The line under the refusal, or after "Controlli preliminari superati"
+    // for a difference within the tolerance; empty when the totals agree.
+    std::wstring said;
 };
 
 void PrintTo(const BalanceCase& c, std::ostream* os) { *os << c.name; }
@@ -236,13 +239,14 @@ TEST_P(Balance, ComparesTheAbsoluteTotals) {
     EXPECT_EQ(form().FSplitter.CanRun(), c.balanced);
     if (c.balanced) {
         EXPECT_TRUE(Boxes().empty());
-        EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
+        EXPECT_EQ(Log(),
+                  (c.said.empty() ? std::vector<std::wstring>{kPassed} : std::vector<std::wstring>{kPassed, c.said}));
         // Present and standing before the first data record.
         ASSERT_NE(form().FSplitter.TemplateTrack(), nullptr);
         ASSERT_TRUE(form().FSplitter.SourceTrack()->ReadRecord(-1));
         EXPECT_EQ(form().FSplitter.SourceTrack()->ActiveRecord()->FindField("TIPO_ACCOUNT")->FValue, "E");
     } else {
-        EXPECT_EQ(Boxes(), std::vector<std::wstring>{kUnbalanced});
+        EXPECT_EQ(Boxes(), std::vector<std::wstring>{std::wstring(kUnbalanced) + L"\r\n" + c.said});
         EXPECT_EQ(ui.messageBoxes[0].caption, L"Errore!");
         EXPECT_EQ(ui.messageBoxes[0].flags, MB_OK | MB_ICONERROR);
         EXPECT_EQ(Log(), std::vector<std::wstring>{kFailed});
@@ -251,11 +255,19 @@ TEST_P(Balance, ComparesTheAbsoluteTotals) {
 
 INSTANTIATE_TEST_SUITE_P(
     Totals, Balance,
-    ::testing::Values(BalanceCase{"OppositeSigns", "-1000,00", "1000,00", true, L"-1000.00", L"1000.00"},
-                      BalanceCase{"SameSigns", "1000,00", "1000,00", true, L"1000.00", L"1000.00"},
-                      BalanceCase{"OffByOneCent", "999,99", "1000,00", true, L"999.99", L"1000.00"},
-                      BalanceCase{"OffByTwoCents", "999,98", "1000,00", false, L"999.98", L"1000.00"},
-                      BalanceCase{"RoundedForShowOnly", "0,004", "0,005", true, L"0.00", L"0.01"}),
+    ::testing::Values(BalanceCase{"OppositeSigns", "-1000,00", "1000,00", true, L"-1000.00", L"1000.00", L""},
+                      BalanceCase{"SameSigns", "1000,00", "1000,00", true, L"1000.00", L"1000.00", L""},
+                      BalanceCase{"OffByOneCent", "999,99", "1000,00", true, L"999.99", L"1000.00",
+                                  L"I totali economico e patrimoniale differiscono di 0,01, entro la tolleranza di "
+                                  L"0,01: la differenza resta sul conto di transito"},
+                      BalanceCase{"OffByTwoCents", "999,98", "1.000,00", false, L"999.98", L"1000.00",
+                                  L"Totale economico 999,98, totale patrimoniale 1.000,00: in valore assoluto "
+                                  L"differiscono di 0,02, oltre la tolleranza di 0,01. Correggi gli importi nel file "
+                                  L"in modo che i due totali si pareggino e riprova"},
+                      BalanceCase{"RoundedForShowOnly", "0,004", "0,005", true, L"0.00", L"0.01",
+                                  L"I totali economico e patrimoniale differiscono di 0,001, entro la tolleranza di "
+                                  L"0,01: la differenza resta sul conto di transito"},
+                      BalanceCase{"ExactlyEqual", "-12,34", "12,34", true, L"-12.34", L"12.34", L""}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 struct KindCase {
@@ -309,7 +321,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Workflow, AnUnbalancedFileIsRefusedForThatBeforeItsOrder) {
     Start();
     Choose(Write("movimenti.csv", SourceText({{"P", "1,00"}, {"E", "5,00"}})));
-    EXPECT_EQ(Boxes(), std::vector<std::wstring>{Listed(kUnbalanced, 1)});
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{Listed(
+                           std::wstring(kUnbalanced) + L"\r\nTotale economico 5,00, totale patrimoniale 1,00: in "
+                                                       L"valore assoluto differiscono di 4,00, oltre la tolleranza "
+                                                       L"di 0,01. Correggi gli importi nel file in modo che i due "
+                                                       L"totali si pareggino e riprova",
+                           1)});
     EXPECT_EQ(Log(), (std::vector<std::wstring>{WrongKind(2, L"E"), kFailed}));
 }
 
@@ -339,7 +356,12 @@ TEST_F(Workflow, EmptySourceOrHeaderAloneIsRefusedAndKept) {
     const std::string headerOnly = Write("intestazione.csv", kHeader);
     Choose(empty);
     Choose(headerOnly);
-    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{kUnreadable, kUnreadable}));
+    const std::wstring choose = L": scegli il file con i movimenti da dividere";
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::wstring>{
+                  std::wstring(kUnreadable) + L"\r\nIl file " + platform::PathToWide(empty) + L" è vuoto" + choose,
+                  std::wstring(kUnreadable) + L"\r\nIl file " + platform::PathToWide(headerOnly) +
+                      L" contiene solo la riga di intestazione, senza righe di dati" + choose}));
     EXPECT_TRUE(Log().empty());
     EXPECT_TRUE(form().lbeRowCount->Text.IsEmpty());
     EXPECT_FALSE(form().spbExecute->Enabled);
@@ -347,6 +369,61 @@ TEST_F(Workflow, EmptySourceOrHeaderAloneIsRefusedAndKept) {
     // The user's file is only read: not even an empty one goes.
     EXPECT_TRUE(fs::exists(empty));
     EXPECT_EQ(TempFolder::Read(headerOnly), kHeader);
+}
+
+// What the box says of files that go wrong before a row can be split: the
+// lines' ends, the layout that does not seem the file's, the characters that
+// look like nothing and the amounts that cannot be read without guessing.
+TEST_F(Workflow, TheBoxSaysWhatIsWrongWithTheFile) {
+    const auto RowName = [](int row, int line) {
+        return L"La riga di dati n." + std::to_wstring(row) + L" (riga " + std::to_wstring(line) + L" del file)";
+    };
+    Start();
+    const std::string mac = Write("mac.csv", "MOV_NO;MOV_PRG\r1;1;02/01/2025;610100001;E;;1,00;A\r");
+    Choose(mac);
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{std::wstring(kUnreadable) + L"\r\nLe righe del file " +
+                                                 platform::PathToWide(mac) +
+                                                 L" finiscono con il solo carattere CR (ritorno a capo dei vecchi "
+                                                 L"Mac), che il programma non riconosce come fine riga: salva di "
+                                                 L"nuovo il file come CSV per Windows (righe finite da CR LF) e "
+                                                 L"riprova"});
+    // Not read: no figures and no log line.
+    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(form().lbeRowCount->Text.IsEmpty());
+    EXPECT_FALSE(form().spbExecute->Enabled);
+
+    ui.messageBoxes.clear();
+    form().memUser->Lines->Clear();
+    // TIPO_ACCOUNT and IMPORTO_RIGA swapped: the header says so before the rows.
+    Choose(Write("scambiati.csv",
+                 "MOV_NO;MOV_PRG;DATA;CONTO;IMPORTO_RIGA;CENTRO_COSTO;TIPO_ACCOUNT;DESCRIZIONE\r\n"
+                 "1;1;02/01/2025;610100001;120,00;CC01;E;Fattura\r\n"));
+    const std::wstring notAnAmount = RowName(1, 2) +
+                                     L" ha IMPORTO_RIGA \"E\", che non è un importo: scrivere le "
+                                     L"cifre con la virgola decimale, ad esempio 1.234,56 o -12,50, "
+                                     L"senza altri segni";
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{
+                           notAnAmount +
+                           L"\r\nIl tracciato record Movimenti non sembra adatto a questo file: la riga di "
+                           L"intestazione ha TIPO_ACCOUNT nella colonna 7, il tracciato nella colonna 5. Scegli il "
+                           L"tracciato record dei file di questo tipo; se è quello giusto, correggi le righe di dati "
+                           L"elencate\r\nRighe di dati con errori: 1, elencate nel log"});
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{notAnAmount, kFailed}));
+
+    ui.messageBoxes.clear();
+    form().memUser->Lines->Clear();
+    Choose(Write("invisibili.csv", SourceText({{"E", "17,00\xC2\xA0"}, {"P", "-4.000"}})));
+    const std::wstring noBreak = RowName(1, 2) +
+                                 L" ha IMPORTO_RIGA \"17,00[spazio non separabile]\", che non è "
+                                 L"un importo: scrivere le cifre con la virgola decimale, ad esempio "
+                                 L"1.234,56 o -12,50, senza altri segni";
+    const std::wstring ambiguous = RowName(2, 3) +
+                                   L" ha IMPORTO_RIGA \"-4.000\", che non si può leggere senza "
+                                   L"indovinare: un punto seguito da tre cifre, senza virgola, può "
+                                   L"separare le migliaia o i decimali. Scrivere la virgola "
+                                   L"decimale: -4.000,00 se sono migliaia, -4,000 se sono decimali";
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{Listed(noBreak, 2)});
+    EXPECT_EQ(Log(), (std::vector<std::wstring>{noBreak, ambiguous, kFailed}));
 }
 
 TEST_F(Workflow, ReadOnlySourceIsAcceptedAndNeverWritten) {
@@ -552,7 +629,7 @@ TEST_F(Workflow, EseguiWithoutACheckedSourceChangesNothing) {
     // Failed checks, the button pressed all the same.
     Choose(Write("sbilanciato.csv", SourceText({{"E", "1,00"}, {"P", "5,00"}})));
     form().spbExecute->Click();
-    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{kChooseFirst, kUnbalanced, kChooseFirst}));
+    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{kChooseFirst, Unbalanced(L"1,00", L"5,00", L"4,00"), kChooseFirst}));
     EXPECT_TRUE(form().udRowPerBlock->Enabled);
     EXPECT_FALSE(fs::exists(OutputPath("sbilanciato.csv")));
 
@@ -576,7 +653,10 @@ TEST_F(Workflow, OutputThatCannotBeOpenedInterruptsTheRun) {
     fs::create_directories(OutputPath(source));
     ChooseAndRun(source);
     ASSERT_EQ(Boxes().size(), 2u);
-    EXPECT_EQ(Boxes()[0], L"Apertura di " + platform::PathToWide(OutputPath(source)) + L"\r\n non riuscita");
+    EXPECT_EQ(Boxes()[0],
+              L"Apertura di " + platform::PathToWide(OutputPath(source)) + L"\r\n non riuscita\r\nAl posto del file " +
+                  platform::PathToWide(OutputPath(source)) +
+                  L" c'è una cartella o un altro oggetto che non è un file: spostalo o rinominalo e riprova");
     EXPECT_EQ(Boxes()[1], CannotWrite(OutputPath(source)));
     EXPECT_EQ(ui.messageBoxes[1].caption, L"Errore!");
     EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kInterrupted}));
@@ -762,13 +842,13 @@ TEST_F(AnotherLayout, ChosenAfterTheChecksChecksTheFileAgain) {
     EXPECT_EQ(form().lbeTotaleE->Text.Get(), L"10.00");
 
     CloseUpOn(L"Ottava");
-    EXPECT_EQ(Boxes(), std::vector<std::wstring>{kUnbalanced});
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{Unbalanced(L"20,00", L"-5,00", L"15,00")});
     EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kFailed}));
     EXPECT_EQ(form().lbeTotaleE->Text.Get(), L"20.00");
     EXPECT_EQ(form().lbeTotaleP->Text.Get(), L"-5.00");
     EXPECT_FALSE(form().spbExecute->Enabled);
     form().spbExecute->Click();
-    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{kUnbalanced, kChooseFirst}));
+    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{Unbalanced(L"20,00", L"-5,00", L"15,00"), kChooseFirst}));
     EXPECT_FALSE(fs::exists(OutputPath(source)));
 
     CloseUpOn(L"Settima");
@@ -812,7 +892,7 @@ TEST_F(AnotherLayout, SelectedWithoutClosingTheListIsCheckedBeforeAnyRun) {
     Choose(source);
     SelectLayout(L"Ottava");
     form().spbExecute->Click();
-    EXPECT_EQ(Boxes(), std::vector<std::wstring>{kUnbalanced});
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{Unbalanced(L"20,00", L"-5,00", L"15,00")});
     EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, kFailed}));
     EXPECT_FALSE(form().spbExecute->Enabled);
     EXPECT_FALSE(fs::exists(OutputPath(source)));
@@ -858,8 +938,15 @@ TEST_F(Workflow, ALayoutThatCannotBeOpenedChosenAfterTheChecksTurnsEseguiOff) {
     // The checks' own messages, as "Scegli" gives them through that layout.
     EXPECT_FALSE(form().spbExecute->Enabled);
     form().spbExecute->Click();
-    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{L"Aprendo il file tracciato record",
-                                                  L"Apertura del file temporaneo fallita", kChooseFirst}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::wstring>{
+                  L"Aprendo il file tracciato record\r\nLa lettura del tracciato record si è fermata alla riga 2: il "
+                  L"file finisce prima che la sezione [TRACK] dia TRK_NAME, REC_LEN, TYPES e ID_POS. Correggi il "
+                  L"file tracciato record o scegline un altro",
+                  L"Apertura del file temporaneo fallita\r\nIl file temporaneo si scrive con il tracciato record "
+                  L"scelto, che non si può usare: correggilo come detto nel messaggio precedente o scegli un altro "
+                  L"tracciato",
+                  kChooseFirst}));
     EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
     EXPECT_FALSE(fs::exists(OutputPath(source)));
 }

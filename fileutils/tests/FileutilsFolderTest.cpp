@@ -130,7 +130,7 @@ TEST_F(FolderTest, CreateFolderPathKeepsTheLevelsMadeBeforeTheFailingOne) {
     EXPECT_FALSE(utils.CreateFolderPath((failing + sep + "below" + sep).c_str()));
     EXPECT_TRUE(fs::is_directory(dir / "made"));
 #if defined(_WIN32)
-    ExpectCannotCreate(failing, platform::Cause::Other);
+    ExpectCannotCreate(failing, platform::Cause::InvalidName);
 #else
     ExpectCannotCreate(failing, platform::Cause::PathTooLong);
 #endif

@@ -100,8 +100,6 @@ TEST(PlainAmount, BlanksOnlyReadAsZero) {
 
 TEST(PlainAmount, GuessesAreRefused) {
     const std::string refused[] = {
-        "1.000",
-        "1.234.567",
         "1234.567",
         "1e3",
         "1E3",
@@ -139,6 +137,24 @@ TEST(PlainAmount, GuessesAreRefused) {
     for (const std::string& text : refused) {
         Decimal value;
         EXPECT_EQ(PlainAmount::Read(text, value), Verdict::NotPlain) << text;
+    }
+}
+
+// A dot before three digits and no comma may be thousands or decimals: told
+// apart from the other refusals so that the message can say so.
+TEST(PlainAmount, ThreeDigitsAfterADotWithoutACommaAreAmbiguous) {
+    const struct {
+        std::string text;
+        Verdict verdict;
+    } cases[] = {
+        {"1.000", Verdict::Ambiguous},       {"-4.000", Verdict::Ambiguous},    {"+999.999", Verdict::Ambiguous},
+        {" 4.000 \x80", Verdict::Ambiguous}, {"1.234.567", Verdict::Ambiguous}, {"1234.567", Verdict::NotPlain},
+        {".000", Verdict::NotPlain},         {"1.0000", Verdict::NotPlain},     {"1.000.00", Verdict::NotPlain},
+        {"1.000,00", Verdict::Amount},       {"1.00", Verdict::Amount},
+    };
+    for (const auto& c : cases) {
+        Decimal value;
+        EXPECT_EQ(PlainAmount::Read(c.text, value), c.verdict) << c.text;
     }
 }
 

@@ -154,9 +154,18 @@ TEST(LayoutLoader, HeaderEndingTheTrackPartIsReadAgainWithEitherLineEnd) {
     }
 }
 
+using Stop = OrnTrack::LayoutStop::Reason;
+
 struct RefusedCase {
     const char* name;
     const char* text;
+    // Where and why the loader stopped: the line, and the section, the
+    // fields FIELDS declares and those found, where they concern it.
+    Stop reason;
+    int line;
+    int section = 0;
+    int declared = 0;
+    int found = 0;
 };
 
 // Failures name the case rather than dump its bytes.
@@ -174,50 +183,92 @@ TEST_P(LayoutRefused, SetsBitNineAndAnswersFalse) {
     EXPECT_STREQ(track->ErrorText(feLayoutTruncated), "Interruzione inattesa del file tracciato");
 }
 
+// The line is the file's whatever its line ends, a header read again included.
+TEST_P(LayoutRefused, KeepsTheLineAndTheReasonItStoppedAt) {
+    const RefusedCase& c = GetParam();
+    for (const std::string lineEnd : {"\r\n", "\n"}) {
+        SCOPED_TRACE(lineEnd.size() == 2 ? "CR LF" : "LF");
+        TempFolder folder;
+        OrnTrack track;
+        ASSERT_FALSE(track.LoadLayout(WriteLayout(folder, c.text, lineEnd).c_str()));
+        ASSERT_TRUE(track.LayoutStopped());
+        const OrnTrack::LayoutStop& stop = *track.LayoutStopped();
+        EXPECT_EQ(stop.reason, c.reason);
+        EXPECT_EQ(stop.line, c.line);
+        EXPECT_EQ(stop.section, c.section);
+        EXPECT_EQ(stop.declared, c.declared);
+        EXPECT_EQ(stop.found, c.found);
+        // A layout loaded afterwards forgets it.
+        ASSERT_TRUE(track.LoadLayout(WriteLayout(folder, kSmall, lineEnd).c_str()));
+        EXPECT_FALSE(track.LayoutStopped());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Layouts, LayoutRefused,
-    testing::Values(RefusedCase{"EndsInTrackPart", "[TRACK]\nTRK_NAME=T\nREC_LEN=40\nTYPES=1\n"},
-                    RefusedCase{"TypesZero", "TRK_NAME=T\nREC_LEN=40\nTYPES=0\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"},
-                    RefusedCase{"TypesNegative", "TRK_NAME=T\nREC_LEN=40\nTYPES=-1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"},
+    testing::Values(RefusedCase{"EndsInTrackPart", "[TRACK]\nTRK_NAME=T\nREC_LEN=40\nTYPES=1\n", Stop::TrackKeysMissing,
+                                4},
+                    RefusedCase{"TypesZero", "TRK_NAME=T\nREC_LEN=40\nTYPES=0\nID_POS=1\nVAR_LEN=1\n[REC_01]\n",
+                                Stop::TrackKeysInvalid, 5},
+                    RefusedCase{"TypesNegative", "TRK_NAME=T\nREC_LEN=40\nTYPES=-1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n",
+                                Stop::TrackKeysInvalid, 5},
                     RefusedCase{"TypesWithBlankBeforeEquals",
-                                "TRK_NAME=T\nREC_LEN=40\nTYPES = 2\nID_POS=1\nVAR_LEN=1\n[REC_01]\nREC_NAME=R\n"},
+                                "TRK_NAME=T\nREC_LEN=40\nTYPES = 2\nID_POS=1\nVAR_LEN=1\n[REC_01]\nREC_NAME=R\n",
+                                Stop::TrackKeysMissing, 7},
                     RefusedCase{"RecLenZero",
                                 "TRK_NAME=T\nREC_LEN=0\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
-                                "REC_NAME=R\nREC_ID=\nFIELDS=0\n"},
+                                "REC_NAME=R\nREC_ID=\nFIELDS=0\n",
+                                Stop::TrackKeysInvalid, 5},
                     RefusedCase{"RecLenNegative",
                                 "TRK_NAME=T\nREC_LEN=-8\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
-                                "REC_NAME=R\nREC_ID=\nFIELDS=0\n"},
+                                "REC_NAME=R\nREC_ID=\nFIELDS=0\n",
+                                Stop::TrackKeysInvalid, 5},
                     RefusedCase{"RecLenAboveBound",
                                 "TRK_NAME=T\nREC_LEN=65537\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
-                                "REC_NAME=R\nREC_ID=\nFIELDS=0\n"},
+                                "REC_NAME=R\nREC_ID=\nFIELDS=0\n",
+                                Stop::TrackKeysInvalid, 5},
                     // Counts no layout file of this size can hold, refused before any
                     // table is made for them.
                     RefusedCase{"TypesBeyondTheFile",
                                 "TRK_NAME=T\nREC_LEN=40\nTYPES=2147483647\nID_POS=1\nVAR_LEN=1\n"
-                                "[REC_01]\nREC_NAME=R\nREC_ID=\nFIELDS=0\n"},
+                                "[REC_01]\nREC_NAME=R\nREC_ID=\nFIELDS=0\n",
+                                Stop::TrackKeysInvalid, 5},
                     RefusedCase{"FieldsBeyondTheFile",
                                 "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
-                                "REC_NAME=R\nREC_ID=\nFIELDS=2000000000\n1) 1 1 A\n"},
+                                "REC_NAME=R\nREC_ID=\nFIELDS=2000000000\n1) 1 1 A\n",
+                                Stop::FieldCountInvalid, 9, 1},
                     RefusedCase{"FieldsNegative",
                                 "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
-                                "REC_NAME=R\nREC_ID=\nFIELDS=-2\n"},
+                                "REC_NAME=R\nREC_ID=\nFIELDS=-2\n",
+                                Stop::FieldCountInvalid, 9, 1},
                     RefusedCase{"FieldLengthNegative",
                                 "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n[REC_01]\n"
-                                "REC_NAME=R\nREC_ID=\nFIELDS=2\n1) 1 5 A\n2) 6 -5 B\n"},
+                                "REC_NAME=R\nREC_ID=\nFIELDS=2\n1) 1 5 A\n2) 6 -5 B\n",
+                                Stop::NegativeLength, 11, 1, 2, 2},
                     RefusedCase{"IdentifierBeyondRecord",
                                 "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=38\nVAR_LEN=1\n"
-                                "[REC_01]\nREC_NAME=R\nREC_ID=0001\nFIELDS=0\n"},
-                    RefusedCase{"NoSectionHeader", "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n;\n"},
+                                "[REC_01]\nREC_NAME=R\nREC_ID=0001\nFIELDS=0\n",
+                                Stop::IdBeyondRecord, 9},
+                    RefusedCase{"NoSectionHeader", "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n;\n",
+                                Stop::SectionMissing, 6, 1},
                     RefusedCase{"SectionsOutOfOrder",
                                 "TRK_NAME=T\nREC_LEN=40\nTYPES=2\nID_POS=1\nVAR_LEN=1\n"
                                 "[REC_02]\nREC_NAME=B\nREC_ID=\nFIELDS=0\n"
-                                "[REC_01]\nREC_NAME=A\nREC_ID=\nFIELDS=0\n"},
+                                "[REC_01]\nREC_NAME=A\nREC_ID=\nFIELDS=0\n",
+                                Stop::SectionMissing, 13, 2},
                     RefusedCase{"EndsInSectionKeys",
                                 "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n"
-                                "[REC_01]\nREC_NAME=R\nFIELDS=1\n"},
+                                "[REC_01]\nREC_NAME=R\nFIELDS=1\n",
+                                Stop::RecordKeysMissing, 8, 1},
+                    // The track part ends at the section's header, which is read again.
+                    RefusedCase{"HeaderReadAgainThenEndsInFieldLines",
+                                "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\n[REC_01]\nREC_NAME=R\nREC_ID=\nFIELDS=2\n"
+                                "1) 1 5 A\n",
+                                Stop::FieldLinesMissing, 9, 1, 2, 1},
                     RefusedCase{"EndsInFieldLines",
                                 "TRK_NAME=T\nREC_LEN=40\nTYPES=1\nID_POS=1\nVAR_LEN=1\n"
-                                "[REC_01]\nREC_NAME=R\nREC_ID=\nFIELDS=3\n1) 1 5 A\n; 2) 6 5 B\n"}),
+                                "[REC_01]\nREC_NAME=R\nREC_ID=\nFIELDS=3\n1) 1 5 A\n; 2) 6 5 B\n",
+                                Stop::FieldLinesMissing, 11, 1, 3, 1}),
     [](const testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
 
 // The bounds themselves are accepted, and so is a field reaching beyond the

@@ -167,7 +167,17 @@ TEST(SystemError, CauseOfEachCode) {
         {ERROR_DIRECTORY, Operation::CreateFolder, file, Cause::FileInTheWay},
         {ERROR_FILE_NOT_FOUND, Operation::Open, file, Cause::NotFound},
         {ERROR_PATH_NOT_FOUND, Operation::Create, file, Cause::NotFound},
-        {ERROR_CRC, Operation::Read, file, Cause::Other},
+        {ERROR_CRC, Operation::Read, file, Cause::DeviceError},
+        {ERROR_READ_FAULT, Operation::Read, file, Cause::DeviceError},
+        {ERROR_NOT_READY, Operation::Open, file, Cause::NotReady},
+        {ERROR_DEVICE_NOT_CONNECTED, Operation::Write, file, Cause::NotReady},
+        {ERROR_NETNAME_DELETED, Operation::Read, file, Cause::NetworkLost},
+        {ERROR_BAD_NETPATH, Operation::Open, file, Cause::NetworkLost},
+        {ERROR_TOO_MANY_OPEN_FILES, Operation::Open, file, Cause::TooManyOpen},
+        {ERROR_NOT_ENOUGH_MEMORY, Operation::Read, file, Cause::OutOfMemory},
+        {ERROR_INVALID_NAME, Operation::Create, file, Cause::InvalidName},
+        {ERROR_CANT_RESOLVE_FILENAME, Operation::Open, file, Cause::LinkLoop},
+        {ERROR_INVALID_FUNCTION, Operation::Read, file, Cause::Other},
     };
 #else
     const Case cases[] = {
@@ -189,7 +199,17 @@ TEST(SystemError, CauseOfEachCode) {
         {EEXIST, Operation::CreateFolder, folder, Cause::Other},
         {EEXIST, Operation::Create, file, Cause::Other},
         {ENOENT, Operation::Open, file, Cause::NotFound},
-        {EIO, Operation::Read, file, Cause::Other},
+        {EIO, Operation::Read, file, Cause::DeviceError},
+        {ENXIO, Operation::Open, file, Cause::NotReady},
+        {ENOMEDIUM, Operation::Open, file, Cause::NotReady},
+        {ESTALE, Operation::Read, file, Cause::NetworkLost},
+        {EHOSTUNREACH, Operation::Open, file, Cause::NetworkLost},
+        {EMFILE, Operation::Open, file, Cause::TooManyOpen},
+        {ENOMEM, Operation::Read, file, Cause::OutOfMemory},
+        {EILSEQ, Operation::Create, file, Cause::InvalidName},
+        {EISDIR, Operation::Write, file, Cause::IsFolder},
+        {ELOOP, Operation::Open, file, Cause::LinkLoop},
+        {EPROTO, Operation::Read, file, Cause::Other},
     };
 #endif
     for (const Case& c : cases) {

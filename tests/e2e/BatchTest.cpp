@@ -26,7 +26,11 @@ const std::string kBatch = ZIRORUZE_BATCH;
 const fs::path kFixtures = ZIRORUZE_E2E_FIXTURES;
 
 using namespace e2e;
-const std::string kUnbalanced = "Errore!: Il file sottomesso al programma non \xC3\xA8 bilanciato\n";
+// unbalanced.csv: its totals and their difference under the refusal.
+const std::string kUnbalanced =
+    "Errore!: Il file sottomesso al programma non \xC3\xA8 bilanciato\nTotale economico 999,98, totale patrimoniale "
+    "1.000,00: in valore assoluto differiscono di 0,02, oltre la tolleranza di 0,01. Correggi gli importi nel file in "
+    "modo che i due totali si pareggino e riprova\n";
 const std::string kUnreadable = "Errore!: Qualcosa \xC3\xA8 andato storto leggendo il file\n";
 
 std::string RowFault(int row, int line, const std::string& text) {
@@ -309,10 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ""},
         SplitCase{"LowerCaseKind", "lower_case_kind.csv", {}, 1, {kFailed}, Faulty({WrongKind(2, 3, "e")}), ""},
         // An empty last line is no data row.
-        SplitCase{"BlankLastLine", "blank_last_line.csv", {}, 0, kTwoMovements, "", "blank_last_line.CSV"},
-        // The empty source stays where it was.
-        SplitCase{"EmptySource", "empty.csv", {}, 1, {}, kUnreadable, ""},
-        SplitCase{"HeaderAlone", "header_only.csv", {}, 1, {}, kUnreadable, ""}),
+        SplitCase{"BlankLastLine", "blank_last_line.csv", {}, 0, kTwoMovements, "", "blank_last_line.CSV"}),
     CaseName<SplitCase>);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -633,6 +634,139 @@ TEST(BatchFaults, ALinkToAnEarlierListStays) {
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 5) << written;
     EXPECT_EQ(run.Contents().size(), 4u);
 #endif
+}
+
+// ---------------------------------------------------------------------------
+// Messages that name the file, the figures or the characters at fault.
+
+// A source without data rows is named, with what it holds; it stays where it was.
+TEST(BatchMessages, ASourceWithoutDataRowsIsNamedWithWhatItHolds) {
+    const struct {
+        const char* fixture;
+        std::string holds;
+    } cases[] = {
+        {"empty.csv", " \xC3\xA8 vuoto"},
+        {"header_only.csv", " contiene solo la riga di intestazione, senza righe di dati"},
+    };
+    for (const auto& c : cases) {
+        const auto run = BatchRun::OfFixture(c.fixture);
+        run->Run({});
+        SCOPED_TRACE(run->Context());
+        EXPECT_EQ(run->Result().exitStatus, 1);
+        EXPECT_EQ(run->Result().out, "");
+        EXPECT_EQ(run->Result().err, Native(kUnreadable + "Il file " + run->Source() + c.holds +
+                                            ": scegli il file con i movimenti da dividere\n"));
+        EXPECT_EQ(TempFolder::Read(run->Source()), run->SourceBytes());
+        EXPECT_FALSE(fs::exists(run->OutputPath()));
+    }
+    BatchRun blank("vuote.csv", ";;;;;;;\r\n\r\n ; ;\r\n");
+    blank.Run({"--check"});
+    SCOPED_TRACE(blank.Context());
+    EXPECT_EQ(blank.Result().exitStatus, 1);
+    EXPECT_EQ(blank.Result().err, Native(kUnreadable + "Il file " + blank.Source() +
+                                         " non contiene righe di dati, solo righe vuote: scegli il file con i "
+                                         "movimenti da dividere\n"));
+}
+
+// The cent the balance test lets through is said after the checks, and the
+// run goes on.
+TEST(BatchMessages, ADifferenceWithinTheToleranceIsLogged) {
+    BatchRun run("movimenti.csv", kFaultyHeader +
+                                      "1;1;02/01/2025;610100001;E;CC01;999,99;Fattura\r\n"
+                                      "1;2;02/01/2025;240100001;P;;-1.000,00;Fornitore\r\n");
+    run.Run({});
+    SCOPED_TRACE(run.Context());
+    EXPECT_EQ(run.Result().exitStatus, 0);
+    EXPECT_EQ(run.Result().out,
+              Lines({kPassed,
+                     "I totali economico e patrimoniale differiscono di 0,01, entro la tolleranza di 0,01: la "
+                     "differenza resta sul conto di transito",
+                     kEcon1, kPatrim2, kDone}));
+    EXPECT_EQ(run.Result().err, "");
+    EXPECT_TRUE(fs::exists(run.OutputPath()));
+}
+
+// A no-break space and a zero-width space are shown by name, on standard error and in
+// the list of faulty rows; an amount of a dot and three digits says why it
+// is not read and how to write it.
+TEST(BatchMessages, InvisibleCharactersAndAmbiguousAmountsAreShownAndExplained) {
+    TempFolder elsewhere;
+    const std::string faults = elsewhere / "errori.csv";
+    BatchRun run("movimenti.csv", kFaultyHeader +
+                                      "1;1;02/01/2025;610100001;E;CC01;17,00\xC2\xA0;Fattura\r\n"
+                                      "1;2;02/01/2025;610100002;E;CC01;5\xE2\x80\x8B,00;Spese\r\n"
+                                      "1;3;02/01/2025;240100001;P;;-4.000;Fornitore\r\n");
+    run.Run({"--check", "--faults", faults});
+    SCOPED_TRACE(run.Context());
+    EXPECT_EQ(run.Result().exitStatus, 1);
+    const std::string ambiguous =
+        "ha IMPORTO_RIGA \"-4.000\", che non si pu\xC3\xB2 leggere senza indovinare: un punto seguito da tre "
+        "cifre, senza virgola, pu\xC3\xB2 separare le migliaia o i decimali. Scrivere la virgola decimale: "
+        "-4.000,00 se sono migliaia, -4,000 se sono decimali";
+    EXPECT_EQ(run.Result().err,
+              Native(Faulty({RowFault(1, 2, "ha IMPORTO_RIGA \"17,00[spazio non separabile]\"" + kNotAnAmount),
+                             RowFault(2, 3, "ha IMPORTO_RIGA \"5[spazio di larghezza zero],00\"" + kNotAnAmount),
+                             RowFault(3, 4, ambiguous)})));
+    const std::string expected =
+        "\xEF\xBB\xBFriga di dati;riga del file;campo;valore;motivo\r\n"
+        "1;2;IMPORTO_RIGA;17,00\xC2\xA0;\"ha IMPORTO_RIGA \"\"17,00[spazio non "
+        "separabile]\"\"" +
+        kNotAnAmount +
+        "\"\r\n"
+        "2;3;IMPORTO_RIGA;5\xE2\x80\x8B,00;\"ha IMPORTO_RIGA \"\"5[spazio di larghezza "
+        "zero],00\"\"" +
+        kNotAnAmount + "\"\r\n3;4;IMPORTO_RIGA;-4.000;\"" +
+        [&] {
+            std::string quoted;
+            for (const char ch : ambiguous) quoted += ch == '"' ? "\"\"" : std::string(1, ch);
+            return quoted;
+        }() +
+        "\"\r\n";
+    const std::string written = TempFolder::Read(faults);
+    EXPECT_EQ(written, expected) << FirstDifference(expected, written);
+}
+
+// Lines ended by a CR alone, as an old Mac writes them, are named as the
+// cause rather than read as one line.
+TEST(BatchMessages, LinesEndedByACarriageReturnAloneAreNamed) {
+    std::string source = TempFolder::Read((kFixtures / "sources" / "header_text.csv").string());
+    std::string mac;
+    for (const char ch : source)
+        if (ch != '\n') mac += ch;
+    BatchRun run("movimenti.csv", mac);
+    run.Run({});
+    SCOPED_TRACE(run.Context());
+    EXPECT_EQ(run.Result().exitStatus, 1);
+    EXPECT_EQ(run.Result().out, "");
+    EXPECT_EQ(run.Result().err,
+              Native(kUnreadable + "Le righe del file " + run.Source() +
+                     " finiscono con il solo carattere CR (ritorno a capo dei vecchi Mac), che il programma non "
+                     "riconosce come fine riga: salva di nuovo il file come CSV per Windows (righe finite da CR LF) e "
+                     "riprova\n"));
+    EXPECT_FALSE(fs::exists(run.OutputPath()));
+}
+
+// A header that names the layout's fields in other columns: the box says
+// the layout does not seem to be the file's before the rows are listed.
+TEST(BatchMessages, ALayoutThatDoesNotFitTheFileIsSaidBeforeTheRows) {
+    const auto run = BatchRun::OfFixture("header_text.csv");
+    run->Run({"--check", "--layouts", (kFixtures / "layouts_columns").string()});
+    SCOPED_TRACE(run->Context());
+    EXPECT_EQ(run->Result().exitStatus, 1);
+    const auto tooLong = [](int row) {
+        return RowFault(row, row + 1,
+                        "ha in MOV_PRG un valore di 9 caratteri, ma il campo ne ha 8 nel tracciato record: allungare "
+                        "il campo nel tracciato");
+    };
+    const std::string misfit =
+        "Il tracciato record Colonne non sembra adatto a questo file: la riga di intestazione ha MOV_NO nella colonna "
+        "1, il tracciato nella colonna 3. Scegli il tracciato record dei file di questo tipo; se \xC3\xA8 quello "
+        "giusto, correggi le righe di dati elencate";
+    std::string expected = tooLong(1).substr(0, tooLong(1).size() - 1) + "\n" + misfit +
+                           "\nRighe di dati con errori: 5, elencate nel log\n";
+    for (int row = 1; row <= 5; ++row) expected += tooLong(row).substr(std::string("Errore!: ").size());
+    EXPECT_EQ(run->Result().err, Native(expected));
+    EXPECT_EQ(run->Result().out, Lines({kFailed}));
 }
 
 // ---------------------------------------------------------------------------

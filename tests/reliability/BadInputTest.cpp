@@ -24,9 +24,36 @@ const std::vector<std::string> kSplit{kPassed, kEcon1, kPatrim2, kDone};
 
 const std::string kUnreadable = "Errore!: Qualcosa \xC3\xA8 andato storto leggendo il file";
 const std::string kUnbalanced = "Errore!: Il file sottomesso al programma non \xC3\xA8 bilanciato";
-const std::vector<std::string> kLayoutRefused{"Errore!: Aprendo il file tracciato record",
-                                              "Errore!: Apertura del file temporaneo fallita"};
-const std::string kSourceNotOpened = "Errore!: Apertura di {dati}/movimenti.csv\n non riuscita";
+const std::string kChooseAnother = ": scegli il file con i movimenti da dividere";
+const std::string kEmpty = kUnreadable + "\nIl file {dati}/movimenti.csv \xC3\xA8 vuoto" + kChooseAnother;
+const std::string kHeaderAlone = kUnreadable +
+                                 "\nIl file {dati}/movimenti.csv contiene solo la riga di intestazione, senza righe di "
+                                 "dati" +
+                                 kChooseAnother;
+const std::string kCrAlone =
+    kUnreadable +
+    "\nLe righe del file {dati}/movimenti.csv finiscono con il solo carattere CR (ritorno a capo dei vecchi Mac), "
+    "che il programma non riconosce come fine riga: salva di nuovo il file come CSV per Windows (righe finite da CR "
+    "LF) e riprova";
+// The loader's refusal: where it stopped and why, then the template's.
+std::vector<std::string> LayoutRefused(int line, const std::string& reason) {
+    return {
+        "Errore!: Aprendo il file tracciato record\nLa lettura del tracciato record si \xC3\xA8 fermata alla riga " +
+            std::to_string(line) + ": " + reason + ". Correggi il file tracciato record o scegline un altro",
+        "Errore!: Apertura del file temporaneo fallita\nIl file temporaneo si scrive con il tracciato record "
+        "scelto, che non si pu\xC3\xB2 usare: correggilo come detto nel messaggio precedente o scegli un altro "
+        "tracciato"};
+}
+const std::string kBadRecLen =
+    "REC_LEN deve essere un numero da 1 a 65536 e TYPES un numero di tipi di record da 1 in su";
+// A file without a line end within two records of the layout (512, or as edited).
+std::string SourceNotOpened(int recordLength) {
+    return "Errore!: Apertura di {dati}/movimenti.csv\n non riuscita\nAll'inizio del file {dati}/movimenti.csv non "
+           "c'\xC3\xA8 alcuna fine riga entro due righe del tracciato record (" +
+           std::to_string(recordLength) +
+           " caratteri l'una): controlla che sia il file CSV dei movimenti, e non un file di un altro tipo, e che il "
+           "tracciato record sia il suo";
+}
 
 // "Errore!: La riga di dati n.<row> (riga <line> del file) <text>".
 std::string RowFault(int row, int line, const std::string& text) {
@@ -58,6 +85,13 @@ std::vector<std::string> Listed(const std::string& box, const std::vector<std::s
     return lines;
 }
 std::vector<std::string> Faulty(const std::vector<std::string>& rows) { return Listed(rows.front(), rows); }
+// The same when the first data row already shows that the layout may be another.
+std::vector<std::string> Misfit(const std::vector<std::string>& rows, const std::string& why) {
+    return Listed(rows.front() + "\nIl tracciato record Movimenti non sembra adatto a questo file: " + why +
+                      ". Scegli il tracciato record dei file di questo tipo; se \xC3\xA8 quello giusto, correggi "
+                      "le righe di dati elencate",
+                  rows);
+}
 std::string MissingAlias(const std::string& alias) {
     return "Errore!: Campo " + alias +
            " non previsto sul record MOVIMENTO.\nIl tracciato record scelto non ha il campo " + alias +
@@ -183,8 +217,8 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& tested) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Sources, BadInputTest, ::testing::Values(
-    BadInput{"EmptySource", "", {}, 1, {}, {kUnreadable}, "", ""},
-    BadInput{"HeaderLineOnly", Crlf({kHeader}), {}, 1, {}, {kUnreadable}, "", ""},
+    BadInput{"EmptySource", "", {}, 1, {}, {kEmpty}, "", ""},
+    BadInput{"HeaderLineOnly", Crlf({kHeader}), {}, 1, {}, {kHeaderAlone}, "", ""},
     // Read as lines of garbage: the first is a header (MOV_NO is no
     // number), the next has too few values to reach TIPO_ACCOUNT, and a
     // 0x1A in the third ends the data.
@@ -199,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, BadInputTest, ::testing::Values(
                    "1;2;02/01/2025;240100001;P;;-120,00;\0Fornitore\0\0"s}),
              {}, 0, kSplit, {}, kGoodOutput, ""},
     // No line end within the first two records' worth of bytes: not a file of lines.
-    BadInput{"NulBytesOnly", std::string(1100, '\0'), {}, 1, {}, {kSourceNotOpened}, "", ""},
+    BadInput{"NulBytesOnly", std::string(1100, '\0'), {}, 1, {}, {SourceNotOpened(512)}, "", ""},
     BadInput{"Utf16LeWithMark", Wide(kGood, 2, false), {}, 0, kSplit, {}, kGoodOutput, ""},
     BadInput{"Utf16BeWithMark", Wide(kGood, 2, true), {}, 0, kSplit, {}, kGoodOutput, ""},
     BadInput{"Utf32LeWithMark", Wide(kGood, 4, false), {}, 1, {}, {kUnreadable}, "", ""},
@@ -229,9 +263,17 @@ INSTANTIATE_TEST_SUITE_P(Sources, BadInputTest, ::testing::Values(
              Crlf({kHeader, kEconRow, kPatrimRow}) + "\x1A" +
                  Crlf({"2;1;03/01/2025;610100002;E;;50,00;Seconda", "2;2;03/01/2025;240100002;P;;-50,00;Seconda"}),
              {}, 1, {kFailed}, {kUnreadable}, "", ""},
-    // No LF: the whole file is one line, its CRs kept inside the values.
-    BadInput{"CrOnlyLineEnds", kHeader + "\r" + kEconRow + "\r" + kPatrimRow + "\r", {}, 1, {}, {kUnreadable}, "", ""},
-    BadInput{"CrOnlyLineEndsWithoutHeader", kEconRow + "\r" + kPatrimRow + "\r", {}, 1, {kFailed}, {kUnbalanced},
+    // No LF: read as lines the whole file would be one, its CRs kept inside
+    // the values; the cause is named instead.
+    BadInput{"CrOnlyLineEnds", kHeader + "\r" + kEconRow + "\r" + kPatrimRow + "\r", {}, 1, {}, {kCrAlone}, "", ""},
+    BadInput{"CrOnlyLineEndsWithoutHeader", kEconRow + "\r" + kPatrimRow + "\r", {}, 1, {}, {kCrAlone}, "", ""},
+    // Longer than two records, it is refused as the open finds no line end,
+    // with the same cause.
+    BadInput{"CrOnlyLineEndsOfALongFile",
+             kHeader + "\r" + kEconRow + ";" + std::string(600, 'x') + "\r" + kPatrimRow + "\r", {}, 1, {},
+             {"Errore!: Apertura di {dati}/movimenti.csv\n non riuscita" + kCrAlone.substr(kUnreadable.size())}, "",
+             ""},
+    BadInput{"CrOnlyLineEndsWithAQuotedHeader", "\"MOV_NO\";\"MOV_PRG\"\r" + kEconRow + "\r", {}, 1, {}, {kCrAlone},
              "", ""},
     BadInput{"LastLineWithoutLineEnd", Crlf({kHeader, kEconRow}) + kPatrimRow, {}, 0, kSplit, {}, kGoodOutput, ""},
     // Values beyond the eighth field are not part of the record.
@@ -270,8 +312,16 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BadInputTest, ::testing::Values(
              {"Errore!: Nessun record attivo: operazione non valida.\nIl tracciato record scelto descrive più tipi di "
               "record e il programma ne usa uno solo: scegli un tracciato con un solo tipo di record"},
              "", ""},
-    BadInput{"EndsInsideTheFieldLines", kGood, CutBefore("6) 0057"), 1, {}, kLayoutRefused, "", ""},
-    BadInput{"EndsBeforeItsSection", kGood, CutBefore("[REC_01]"), 1, {}, kLayoutRefused, "", ""},
+    BadInput{"EndsInsideTheFieldLines", kGood, CutBefore("6) 0057"), 1, {},
+             LayoutRefused(18, "la sezione [REC_01] annuncia 8 campi con FIELDS, ma il file ne descrive 5"), "", ""},
+    BadInput{"EndsBeforeItsSection", kGood, CutBefore("[REC_01]"), 1, {},
+             LayoutRefused(8, "manca la sezione [REC_01] che TYPES annuncia"), "", ""},
+    BadInput{"EndsInsideTheTrackKeys", kGood, CutBefore("ID_POS=1"), 1, {},
+             LayoutRefused(4, "il file finisce prima che la sezione [TRACK] dia TRK_NAME, REC_LEN, TYPES e ID_POS"),
+             "", ""},
+    BadInput{"EndsInsideTheRecordKeys", kGood, CutBefore("FIELDS=8"), 1, {},
+             LayoutRefused(11, "il file finisce prima che la sezione [REC_01] dia REC_NAME, REC_ID e FIELDS"), "",
+             ""},
     BadInput{"FieldLineOfThreeWordsWithAlias", kGood,
              Edit("7) 0073 0020 Importo            ALIAS=IMPORTO_RIGA   TYPE=ftFloat", "7) 0073 0020"), 1, {},
              {MissingAlias("IMPORTO_RIGA")}, "", ""},
@@ -288,24 +338,25 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BadInputTest, ::testing::Values(
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(LayoutNumbers, BadInputTest, ::testing::Values(
-    BadInput{"RecLenNegative", kGood, Edit("REC_LEN=512", "REC_LEN=-5"), 1, {}, kLayoutRefused, "", ""},
-    BadInput{"RecLenZero", kGood, Edit("REC_LEN=512", "REC_LEN=0"), 1, {}, kLayoutRefused, "", ""},
-    BadInput{"RecLenHuge", kGood, Edit("REC_LEN=512", "REC_LEN=2147483647"), 1, {}, kLayoutRefused, "", ""},
-    BadInput{"RecLenBeyond32Bits", kGood, Edit("REC_LEN=512", "REC_LEN=99999999999"), 1, {}, kLayoutRefused, "",
+    BadInput{"RecLenNegative", kGood, Edit("REC_LEN=512", "REC_LEN=-5"), 1, {}, LayoutRefused(6, kBadRecLen), "", ""},
+    BadInput{"RecLenZero", kGood, Edit("REC_LEN=512", "REC_LEN=0"), 1, {}, LayoutRefused(6, kBadRecLen), "", ""},
+    BadInput{"RecLenHuge", kGood, Edit("REC_LEN=512", "REC_LEN=2147483647"), 1, {}, LayoutRefused(6, kBadRecLen), "", ""},
+    BadInput{"RecLenBeyond32Bits", kGood, Edit("REC_LEN=512", "REC_LEN=99999999999"), 1, {}, LayoutRefused(6, kBadRecLen), "",
              ""},
     // One character a record: the source has no line end within its first
     // bytes, so the open itself refuses it.
-    BadInput{"RecLenOne", kGood, Edit("REC_LEN=512", "REC_LEN=1"), 1, {}, {kSourceNotOpened}, "", ""},
-    BadInput{"TypesNegative", kGood, Edit("TYPES=1", "TYPES=-1"), 1, {}, kLayoutRefused, "", ""},
-    BadInput{"TypesHuge", kGood, Edit("TYPES=1", "TYPES=2000000000"), 1, {}, kLayoutRefused, "", ""},
-    BadInput{"FieldsNegative", kGood, Edit("FIELDS=8", "FIELDS=-3"), 1, {}, kLayoutRefused, "", ""},
-    BadInput{"FieldsHuge", kGood, Edit("FIELDS=8", "FIELDS=2000000000"), 1, {}, kLayoutRefused, "", ""},
+    BadInput{"RecLenOne", kGood, Edit("REC_LEN=512", "REC_LEN=1"), 1, {}, {SourceNotOpened(1)}, "", ""},
+    BadInput{"TypesNegative", kGood, Edit("TYPES=1", "TYPES=-1"), 1, {}, LayoutRefused(6, kBadRecLen), "", ""},
+    BadInput{"TypesHuge", kGood, Edit("TYPES=1", "TYPES=2000000000"), 1, {}, LayoutRefused(6, kBadRecLen), "", ""},
+    BadInput{"FieldsNegative", kGood, Edit("FIELDS=8", "FIELDS=-3"), 1, {}, LayoutRefused(12, "FIELDS della sezione [REC_01] non \xC3\xA8 un numero di campi valido"), "", ""},
+    BadInput{"FieldsHuge", kGood, Edit("FIELDS=8", "FIELDS=2000000000"), 1, {}, LayoutRefused(12, "FIELDS della sezione [REC_01] non \xC3\xA8 un numero di campi valido"), "", ""},
     // Positions are not used by delimited lines, and a single record type
     // needs no identifier: these load and split as the bundled layout does.
     BadInput{"IdPosNegative", kGood, Edit("ID_POS=1", "ID_POS=-7"), 0, kSplit, {}, kGoodOutput, ""},
     BadInput{"FieldStartHuge", kGood, Edit("8) 0093 0120", "8) 2147483647 0120"), 0, kSplit, {}, kGoodOutput, ""},
     BadInput{"FieldLengthHuge", kGood, Edit("7) 0073 0020", "7) 0073 2147483647"), 0, kSplit, {}, kGoodOutput, ""},
-    BadInput{"FieldLengthNegative", kGood, Edit("7) 0073 0020", "7) 0073 -20"), 1, {}, kLayoutRefused, "", ""}),
+    BadInput{"FieldLengthNegative", kGood, Edit("7) 0073 0020", "7) 0073 -20"), 1, {},
+             LayoutRefused(20, "il campo 7 della sezione [REC_01] ha una lunghezza negativa"), "", ""}),
     CaseName<BadInput>);
 // clang-format on
 
@@ -315,7 +366,11 @@ INSTANTIATE_TEST_SUITE_P(LayoutNumbers, BadInputTest, ::testing::Values(
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Checks, BadInputTest, ::testing::Values(
     BadInput{"UnbalancedTotals", Crlf({kHeader, kEconRow, "1;2;02/01/2025;240100001;P;;-119,98;Fornitore"}), {}, 1,
-             {kFailed}, {kUnbalanced}, "", ""},
+             {kFailed},
+             {kUnbalanced + "\nTotale economico 120,00, totale patrimoniale -119,98: in valore assoluto differiscono di "
+                            "0,02, oltre la tolleranza di 0,01. Correggi gli importi nel file in modo che i due totali "
+                            "si pareggino e riprova"},
+             "", ""},
     BadInput{"EconomicAfterPatrimonial",
              Crlf({kHeader, kEconRow, "1;2;02/01/2025;240100001;P;;-100,00;Fornitore",
                    "1;3;02/01/2025;610100002;E;;-20,00;Storno"}),
@@ -339,8 +394,14 @@ std::string EconRowWithAmount(const std::string& amount) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::Values(
-    BadInput{"AmountWithAThousandsDotAlone", Crlf({kHeader, EconRowWithAmount("1.000"), kPatrimRow}), {}, 1,
-             {kFailed}, Faulty({NotAnAmount(1, 2, "1.000")}), "", ""},
+    // Thousands or decimals: the message says why it is not read, and how to write it.
+    BadInput{"AmountWithAThousandsDotAlone", Crlf({kHeader, EconRowWithAmount("-4.000"), kPatrimRow}), {}, 1,
+             {kFailed},
+             Faulty({RowFault(1, 2,
+                              "ha IMPORTO_RIGA \"-4.000\", che non si pu\xC3\xB2 leggere senza indovinare: un punto "
+                              "seguito da tre cifre, senza virgola, pu\xC3\xB2 separare le migliaia o i decimali. "
+                              "Scrivere la virgola decimale: -4.000,00 se sono migliaia, -4,000 se sono decimali")}),
+             "", ""},
     BadInput{"AmountWithTheSignAtTheEnd",
              Crlf({kHeader, kEconRow, "1;2;02/01/2025;240100001;P;;120,00-;Fornitore"}), {}, 1, {kFailed},
              Faulty({NotAnAmount(2, 3, "120,00-")}), "", ""},
@@ -409,15 +470,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::Values(
              Faulty({NotAnAmount(1, 2, "12\\x0D0,00")}), "", ""},
     BadInput{"Utf8NoBreakSpaceAfterAnAmount",
              Crlf({kHeader, "1;1;02/01/2025;610100001;E;CC01;120,00\xC2\xA0;Fattura", kPatrimRow}), {}, 1,
-             {kFailed}, Faulty({NotAnAmount(1, 2, "120,00\xC2\xA0")}), "", ""},
+             {kFailed}, Faulty({NotAnAmount(1, 2, "120,00[spazio non separabile]")}), "", ""},
     BadInput{"Utf8Kind", Crlf({kHeader, "1;1;02/01/2025;610100001;\xC3\x89;CC01;120,00;Fattura", kPatrimRow}), {}, 1,
              {kFailed}, Faulty({WrongKind(1, 2, "\xC3\x89")}), "", ""},
     BadInput{"Cp1252NoBreakSpaceAfterAnAmount",
              Crlf({kHeader, "1;1;02/01/2025;610100001;E;CC01;120,00\xA0;Fattura", kPatrimRow}), {}, 1, {kFailed},
-             Faulty({NotAnAmount(1, 2, "120,00\xC2\xA0")}), "", ""},
+             Faulty({NotAnAmount(1, 2, "120,00[spazio non separabile]")}), "", ""},
     BadInput{"AmountLongerThanItsField",
              Crlf({kHeader, EconRowWithAmount("123456789012345678901,00"), kPatrimRow}), {}, 1, {kFailed},
-             Faulty({TooLong(1, 2, "IMPORTO_RIGA", 24, 20)}), "", ""},
+             Misfit({TooLong(1, 2, "IMPORTO_RIGA", 24, 20)},
+                    "gi\xC3\xA0 la prima riga di dati ha un valore pi\xC3\xB9 lungo del suo campo"),
+             "", ""},
     // Blanks around an amount are room, not part of it.
     BadInput{"AmountRightAlignedInMoreRoom",
              Crlf({kHeader, EconRowWithAmount(std::string(18, ' ') + "120,00"), kPatrimRow}), {}, 0, kSplit, {},
@@ -432,7 +495,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::Values(
     // A spreadsheet's rows after the data, and an empty last line.
     BadInput{"EmptyRowsAfterTheData", Crlf({kHeader, kEconRow, kPatrimRow, ";;;;;;;", " ; ;;", ""}), {}, 0, kSplit,
              {}, kGoodOutput, ""},
-    BadInput{"EmptyRowsAlone", Crlf({kHeader, ";;;;;;;", ";;;;;;;"}), {}, 1, {}, {kUnreadable}, "", ""},
+    BadInput{"EmptyRowsAlone", Crlf({kHeader, ";;;;;;;", ";;;;;;;"}), {}, 1, {}, {kHeaderAlone}, "", ""},
+    BadInput{"BlankLinesAlone", Crlf({";;;;;;;", " ; ;", ""}), {}, 1, {},
+             {kUnreadable + "\nIl file {dati}/movimenti.csv non contiene righe di dati, solo righe vuote" +
+              kChooseAnother},
+             "", ""},
     // The end mark ends the data as the end of the file does.
     BadInput{"RowWithoutLineEndBeforeTheEndMark", Crlf({kHeader, kEconRow}) + kPatrimRow + "\x1A", {}, 0, kSplit, {},
              kGoodOutput, ""},

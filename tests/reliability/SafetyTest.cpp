@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "Il percorso {dati}/movimenti.csv contiene un ciclo di collegamenti simbolici: correggi i collegamenti "
                 "o scegli il file stesso"},
         Unusual{"DanglingLink", [](const fs::path& path) { fs::create_symlink("sparito.csv", path); },
-                "Il file {dati}/movimenti.csv non esiste"}),
+                "Il file {dati}/movimenti.csv non esiste\nControlla che il file non sia stato spostato, rinominato o "
+                "cancellato, poi sceglilo di nuovo"}),
     [](const ::testing::TestParamInfo<Unusual>& tested) { return std::string(tested.param.name); });
 
 // A source that is a link to a file inside the output folder holds the only

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -83,6 +84,19 @@ TEST(ApplicationErrorCaption, CaptionsTheDefaultErrorReportUntilReset) {
     ASSERT_EQ(ui.backend.messageBoxes.size(), 2u);
     EXPECT_EQ(ui.backend.messageBoxes[0].caption, L"Errore!");
     EXPECT_EQ(ui.backend.messageBoxes[1].caption, L"Ziroruze");
+}
+
+// Memory that ran out is shown in the program's words, until Reset.
+TEST(ApplicationErrorCaption, MemoryThatRanOutIsShownWithTheProgramsMessage) {
+    vcl::ScopedHeadlessBackend ui;
+    Application->OutOfMemoryMessage = L"Memoria esaurita";
+    Application->HandleEvent([] { throw std::bad_alloc(); });
+    Application->Reset();
+    Application->HandleEvent([] { throw std::bad_alloc(); });
+
+    ASSERT_EQ(ui.backend.messageBoxes.size(), 2u);
+    EXPECT_EQ(ui.backend.messageBoxes[0].text, L"Memoria esaurita.");
+    EXPECT_EQ(ui.backend.messageBoxes[1].text, L"std::bad_alloc.");
 }
 
 TEST(ApplicationRun, ShowsAndActivatesTheMainFormThenRunsTheScript) {

@@ -140,8 +140,9 @@ TEST_F(Durability, AnOutputFolderListedOnlyInPartKeepsItsFilesAndStopsTheRun) {
               L"Impossibile svuotare la cartella " + folder +
                   L": l'elenco dei suoi file non si è potuto leggere per intero. I file restano tutti al loro posto e "
                   L"il nuovo risultato non è stato salvato: controlla la cartella e riprova");
-    // Then the cause, with the system's code.
-    EXPECT_NE(failure.find(L"(codice " + std::to_wstring(Faults::ReadFault().value()) + L")"), std::wstring::npos)
+    // Then the system's cause.
+    EXPECT_NE(failure.find(L"\r\nIl disco che contiene "), std::wstring::npos) << platform::WideToPath(failure);
+    EXPECT_NE(failure.find(L" ha dato un errore di lettura o di scrittura: controlla il disco"), std::wstring::npos)
         << platform::WideToPath(failure);
     EXPECT_EQ(run.emptied.trashed + run.emptied.deleted, 0);
     for (const std::string& name : earlier) EXPECT_EQ(TempFolder::Read(Output(name)), name);

@@ -69,6 +69,7 @@ std::string Describe(const Fault& fault) {
 std::wstring CauseWords(const std::error_code& code) {
     if (code == Faults::DiskFull()) return L" è pieno: libera spazio e riprova";
     if (code == Faults::AccessDenied()) return L"Non hai il permesso di ";
+    if (code == Faults::ReadFault()) return L" ha dato un errore di lettura o di scrittura: controlla il disco";
     return L"(codice " + std::to_wstring(code.value()) + L")";
 }
 

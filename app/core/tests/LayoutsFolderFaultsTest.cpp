@@ -22,11 +22,15 @@ using platform::testing::Faults;
 
 std::wstring Wide(const std::string& path) { return platform::PathToWide(path); }
 
-// The first line of a message and, on the next, a cause that carries the
-// system's code.
+// The first line of a message and, on the next, the cause of the system's
+// code: a read fault of the disk, by its meaning.
 void ExpectToldWithCode(const std::wstring& problem, const std::wstring& first, const std::error_code& code) {
     EXPECT_TRUE(problem.starts_with(first + L"\r\n")) << platform::WideToPath(problem);
-    EXPECT_TRUE(problem.ends_with(L"(codice " + std::to_wstring(code.value()) + L")")) << platform::WideToPath(problem);
+    ASSERT_EQ(code, Faults::ReadFault());
+    EXPECT_TRUE(
+        problem.ends_with(L" ha dato un errore di lettura o di scrittura: controlla il disco, o copia il file "
+                          L"su un altro disco, e riprova"))
+        << platform::WideToPath(problem);
 }
 
 TEST(LayoutsFolderFaults, AFailedLookListingOrOpenIsToldWithItsCause) {

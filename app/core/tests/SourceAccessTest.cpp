@@ -34,7 +34,9 @@ TEST(SourceFile, OnlyARegularFileIsASource) {
     std::vector<Case> cases = {
         {file, L""},
         {dir / "cartella", L"Il percorso " + Wide(dir / "cartella") + L" è una cartella, non un file" + choose},
-        {dir / "mancante.csv", L"Il file " + Wide(dir / "mancante.csv") + L" non esiste"},
+        {dir / "mancante.csv", L"Il file " + Wide(dir / "mancante.csv") +
+                                   L" non esiste\r\nControlla che il file non sia stato spostato, rinominato o "
+                                   L"cancellato, poi sceglilo di nuovo"},
     };
 #if !defined(_WIN32)
     mkfifo((dir / "fifo").c_str(), 0600);

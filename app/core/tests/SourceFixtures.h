@@ -34,6 +34,14 @@ inline const wchar_t* const kInterrupted = L"Esecuzione del programma interrotta
 inline const wchar_t* const kUnbalanced = L"Il file sottomesso al programma non è bilanciato";
 inline const wchar_t* const kChooseFirst = L"Devi prima scegliere il file da spezzettare";
 inline const wchar_t* const kUnreadable = L"Qualcosa è andato storto leggendo il file";
+// The refusal of totals that do not balance, with the figures it names.
+inline std::wstring Unbalanced(const std::wstring& economic, const std::wstring& patrimonial,
+                               const std::wstring& difference) {
+    return std::wstring(kUnbalanced) + L"\r\nTotale economico " + economic + L", totale patrimoniale " + patrimonial +
+           L": in valore assoluto differiscono di " + difference +
+           L", oltre la tolleranza di 0,01. Correggi gli importi nel file in modo che i due totali si pareggino e "
+           L"riprova";
+}
 
 inline std::wstring Econ(int movement) { return L"Scrittura del mov. n. " + std::to_wstring(movement) + L" (econ.)"; }
 inline std::wstring Patrim(int movement) {

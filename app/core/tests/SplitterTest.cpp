@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -117,7 +118,9 @@ TEST_F(SplitterTest, OneCentPassesAtEveryMagnitude) {
         const CheckResult check = Check(data.Write("movimenti" + std::to_string(++file) + ".csv", SourceText(rows)));
         EXPECT_EQ(check.Passed(), c.passes);
         if (!c.passes) {
-            EXPECT_EQ(check.errors, std::vector<std::wstring>{L"Il file sottomesso al programma non è bilanciato"});
+            ASSERT_EQ(check.errors.size(), 1u);
+            EXPECT_TRUE(check.errors[0].starts_with(std::wstring(kUnbalanced) + L"\r\nTotale economico "))
+                << platform::WideToPath(check.errors[0]);
         }
         splitter.Forget();
     }
@@ -287,7 +290,9 @@ TEST_F(SplitterTest, RefusedChecksNameTheFirstRowOutOfOrder) {
 TEST_F(SplitterTest, SourcesThatCannotBeReadGiveNoFigures) {
     const CheckResult empty = Check(data.Write("vuoto.csv", ""));
     EXPECT_EQ(empty.outcome, CheckResult::Outcome::NotRead);
-    EXPECT_EQ(empty.errors, std::vector<std::wstring>{kUnreadable});
+    EXPECT_EQ(empty.errors, std::vector<std::wstring>{std::wstring(kUnreadable) + L"\r\nIl file " +
+                                                      platform::PathToWide((data.path() / "vuoto.csv").string()) +
+                                                      L" è vuoto: scegli il file con i movimenti da dividere"});
 
     // No layout: its one message, and nothing written in the output folder.
     options.layoutName.reset();
@@ -395,6 +400,32 @@ TEST_F(SplitterTest, LayoutWithoutAnAliasOfTheRunIsRefusedByTheChecks) {
     EXPECT_EQ(Report::OfChecks(check), (std::vector<ReportLine>{{ReportLine::Kind::Error, kWithoutConto}}));
     EXPECT_FALSE(splitter.CanRun());
     EXPECT_FALSE(fs::exists(OutputPath("movimenti")));
+}
+
+// Memory that runs out is said in Italian with what to do, in the checks and
+// in the run, rather than as the library's exception.
+TEST_F(SplitterTest, MemoryThatRunsOutIsSaidWithWhatToDo) {
+    const std::wstring outOfMemory =
+        L"Memoria esaurita: il programma ha interrotto l'operazione\r\nLa memoria del computer non basta per questa "
+        L"operazione: chiudi gli altri programmi e riprova; se non basta, dividi il file in file più piccoli";
+    options.faultRow = [](const FaultRow&) { throw std::bad_alloc(); };
+    const CheckResult refused = Check(data.Write("errata.csv", SourceText({{"E", "x"}, {"P", "-1,00"}})));
+    EXPECT_FALSE(refused.thrown);
+    EXPECT_EQ(refused.outcome, CheckResult::Outcome::NotRead);
+    EXPECT_EQ(refused.errors, std::vector<std::wstring>{outOfMemory});
+    EXPECT_FALSE(splitter.CanRun());
+
+    options.faultRow = nullptr;
+    ASSERT_TRUE(Check(data.Write("movimenti.csv", SourceText(WorkedExampleRows()))).Passed());
+    int steps = 0;
+    options.progress = [&](int) {
+        if (++steps == 5) throw std::bad_alloc();
+    };
+    const RunResult run = splitter.Run(options);
+    EXPECT_FALSE(run.thrown);
+    EXPECT_EQ(run.failure, outOfMemory);
+    EXPECT_FALSE(fs::exists(OutputPath("movimenti")));
+    ExpectReleased();
 }
 
 TEST_F(SplitterTest, ProgressMovesByStepsUpToTheEndOfTheSource) {
