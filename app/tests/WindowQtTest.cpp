@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -17,11 +18,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -252,6 +255,33 @@ TEST_F(QtWindow, NoLayoutShowsTheMessageOnceAndEnds) {
     Window()->show();
     QTest::qWait(100);
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+// The question before a deletion for good is a real Yes/No box whose
+// default is "No": Enter and Esc keep the files, only "Sì" answers yes.
+TEST_F(QtWindow, TheDeletionQuestionIsAYesNoBoxThatDefaultsToNo) {
+    Backend().SetMessageBoxHook(nullptr);
+    std::vector<Shown> asked;
+    const auto answer = [&](const std::function<void(QMessageBox&)>& act) {
+        QTimer::singleShot(0, [&, act] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                ADD_FAILURE() << "no modal box";
+                return;
+            }
+            asked.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+            act(*box);
+        });
+        return Application->MessageBox(L"Cancellarli?", L"Conferma", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    };
+    EXPECT_EQ(answer([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }), IDNO);
+    EXPECT_EQ(answer([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }), IDNO);
+    EXPECT_EQ(answer([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }), IDYES);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Conferma"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("Cancellarli?"));
+    EXPECT_EQ(asked[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(asked[0].buttons, QMessageBox::Yes | QMessageBox::No);
 }
 
 TEST_F(QtWindow, RealClicksReachTheHandlersAndErrorsStopAtTheBoundary) {
