@@ -11,10 +11,11 @@
 
 class TempFolder {
 public:
-    TempFolder() {
+    TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
+    // In the folder base instead of the system's temporary folder.
+    explicit TempFolder(const std::filesystem::path& base) {
         // create_directory answers false for a name already taken, so two
         // tests running at once never share a folder.
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
         std::random_device seed;
         std::mt19937_64 random(seed());
         for (int attempt = 0; attempt < 100; ++attempt) {
