@@ -8,21 +8,25 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/core/OutputPlace.h"
 #include "platform/FolderLock.h"
 
 class OrnFileUtilities;
 
-// What an emptying did with the folder's files.
+// What an emptying did with the folder's files, by name.
 struct Emptying {
     // With its trailing separator.
     std::wstring folder;
     // Moved into the trash, and the trash's folder where the system tells it.
-    int trashed = 0;
+    std::vector<std::wstring> trashed;
     std::wstring trash;
-    // Deleted for good: they could not go into a trash.
-    int deleted = 0;
+    // Deleted for good, as the user agreed: the trash could not take them.
+    std::vector<std::wstring> deleted;
+    // Left where they were: the trash refused them, and no one agreed to
+    // their deletion.
+    std::vector<std::wstring> kept;
 };
 
 class OutputReservation {
@@ -37,15 +41,23 @@ public:
     // template and the temporary result); the problem when the folder
     // cannot be made or locked, or another run holds it.
     std::optional<std::wstring> Take(const OutputPlace& place, OrnFileUtilities& utilities);
-    // Moves the earlier files of the held folder into the trash, or deletes
-    // them where there is none, calling afterEach after each; the template
-    // and the temporary result stay, as do read-only files and subfolders.
-    // Links go as links.
-    Emptying Empty(OrnFileUtilities& utilities, const std::function<void()>& afterEach);
+    // The names of the earlier files that Empty would remove and the trash
+    // cannot take, sorted; asked before anything is moved.
+    std::vector<std::wstring> Untrashable(OrnFileUtilities& utilities) const;
+    // Moves the earlier files of the held folder into the trash, calling
+    // afterEach after each; the template and the temporary result stay, as
+    // do read-only files and subfolders. Links go as links. Of the files the
+    // trash cannot take, those named in deletable (the user agreed) are
+    // deleted for good and the others stay.
+    Emptying Empty(OrnFileUtilities& utilities, const std::vector<std::wstring>& deletable,
+                   const std::function<void()>& afterEach);
     // Lets the folder go.
     void Release() { FLock.reset(); }
 
 private:
+    // The names of the files Empty would remove, sorted.
+    std::vector<std::wstring> EarlierFiles(OrnFileUtilities& utilities) const;
+
     std::unique_ptr<platform::FolderLock> FLock;
     OutputPlace FPlace;
 };

@@ -1,6 +1,7 @@
 #include "app/core/Splitter.h"
 
 #include <utility>
+#include <vector>
 
 #include "app/core/Causes.h"
 #include "app/core/MovementWriter.h"
@@ -228,8 +229,15 @@ void Splitter::CommitOutput(RunResult& result) {
     // The source is looked at once more before the output takes its name.
     result.failure = FSource.ChangeProblem();
     if (result.failure) return;
-    // The earlier files give way only to a whole new result.
-    result.emptied = FReservation.Empty(FFileUtils, FProcessMessages);
+    // The earlier files give way only to a whole new result, and none goes
+    // for good without a yes.
+    const std::vector<std::wstring> untrashable = FReservation.Untrashable(FFileUtils);
+    if (!untrashable.empty()) {
+        result.failure = FDeletionAnswer ? FDeletionAnswer(FPlace->folder, untrashable)
+                                         : texts::EarlierFilesKept(untrashable, FPlace->folder);
+        if (result.failure) return;
+    }
+    result.emptied = FReservation.Empty(FFileUtils, untrashable, FProcessMessages);
     if (!FOutput->Commit()) result.failure = Causes::CannotWrite(result.outputPath, FOutput->Failure());
 }
 

@@ -21,6 +21,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "tests/e2e/LogLines.h"
 #include "tests/reliability/BadRun.h"
 #include "tests/reliability/GoodSource.h"
+#include "tests/support/NoTrashVolume.h"
 
 namespace fs = std::filesystem;
 
@@ -109,9 +112,51 @@ TEST(Environment, AFolderHeldByAnotherProcessIsRefusedUntilLetGo) {
     run.Run();
     SCOPED_TRACE(run.Context());
     EXPECT_EQ(run.Result().exitStatus, 0);
-    EXPECT_EQ(run.Result().out, run.Expand(GoodLogTrashing(1, "{dati}/MovimentiDatev/")));
+    EXPECT_EQ(run.Result().out, run.Expand(GoodLogTrashing({"bilancio.txt"}, "{dati}/MovimentiDatev/")));
     EXPECT_EQ(run.OutputFiles(), std::vector<std::string>{"movimenti_BL.CSV"});
     EXPECT_EQ(TempFolder::Read(run.OutputPath()), kGoodOutput);
+}
+
+// On a volume without a trash (a tmpfs, a network drive) the earlier files
+// are never deleted for good unasked: the run is refused with its cause and
+// remedy, nothing removed and nothing written, unless --delete-earlier says
+// to delete them, and the log names them.
+TEST(Environment, EarlierFilesThatNoTrashTakesGoOnlyWithTheOption) {
+    const std::map<std::string, std::string> earlier{{"altro_BL.CSV", "1;1;ieri\r\n"},
+                                                     {"movimenti_BL.CSV", "1;1;prima\r\n"}};
+    const std::optional<fs::path> volume = NoTrashVolume();
+    if (!volume) GTEST_SKIP() << kNoTrashVolumeMissing;
+    for (const bool agreed : {false, true}) {
+        SCOPED_TRACE(agreed ? "--delete-earlier" : "no option");
+        BadRun run(kGood, BundledLayout(), *volume);
+        fs::create_directory(run.OutputFolder());
+        for (const auto& [name, bytes] : earlier) std::ofstream(run.OutputFolder() / name, std::ios::binary) << bytes;
+        run.Run(agreed ? std::vector<std::string>{"--delete-earlier"} : std::vector<std::string>{});
+        SCOPED_TRACE(run.Context());
+        EXPECT_TRUE(Kept(run.SourceBefore(), run.SourceNow()));
+        if (agreed) {
+            EXPECT_EQ(run.Result().exitStatus, 0);
+            EXPECT_EQ(run.Result().out,
+                      run.Expand(e2e::Lines({kPassed, e2e::kEcon1, e2e::kPatrim2,
+                                             "Cancellati 2 file della cartella {dati}/MovimentiDatev/ senza passare "
+                                             "dal cestino, che non poteva accoglierli, come confermato: "
+                                             "altro_BL.CSV, movimenti_BL.CSV",
+                                             kDone})));
+            EXPECT_EQ(run.Result().err, "");
+            EXPECT_EQ(run.OutputFiles(), std::vector<std::string>{"movimenti_BL.CSV"});
+            EXPECT_EQ(TempFolder::Read(run.OutputPath()), kGoodOutput);
+            continue;
+        }
+        EXPECT_EQ(run.Result().exitStatus, 1);
+        EXPECT_EQ(run.Result().out, e2e::Lines({kPassed, e2e::kEcon1, e2e::kPatrim2, kInterrupted}));
+        EXPECT_EQ(run.Result().err,
+                  run.Expand("Errore!: Nessun file è stato cancellato né scritto nella cartella "
+                             "{dati}/MovimentiDatev/\nIl cestino non può accogliere altro_BL.CSV, movimenti_BL.CSV e "
+                             "il programma non li cancella per sempre senza conferma: spostali in un'altra "
+                             "cartella, oppure ripeti il comando con --delete-earlier per cancellarli\n"));
+        for (const auto& [name, bytes] : earlier) EXPECT_EQ(TempFolder::Read(run.OutputFolder() / name), bytes);
+        EXPECT_EQ(run.OutputFiles(), (std::vector<std::string>{"altro_BL.CSV", "movimenti_BL.CSV"}));
+    }
 }
 
 TEST(Environment, ReadOnlyFolderStopsBeforeTheChecks) {
