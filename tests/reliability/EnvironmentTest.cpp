@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -158,6 +159,62 @@ TEST(Environment, EarlierFilesThatNoTrashTakesGoOnlyWithTheOption) {
         EXPECT_EQ(run.OutputFiles(), (std::vector<std::string>{"altro_BL.CSV", "movimenti_BL.CSV"}));
     }
 }
+
+#if !defined(_WIN32)
+// A disk whose top folder the user may not write (a shared or removable
+// disk) holds no trash of the user's: a loop-mounted ext2 disk, the tool
+// run as nobody. With its top folder open to the user the same file goes
+// into the trash made there.
+TEST(Environment, ADiskWhoseTopFolderTheUserMayNotWriteHasNoTrash) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a disk image needs root";
+    if (const auto why = CannotRunUnprivileged()) GTEST_SKIP() << *why;
+    TempFolder work;
+    const std::string image = work / "disco.img";
+    fs::resize_file(work.Write("disco.img", ""), 8 << 20);
+    if (std::system(("/usr/sbin/mkfs.ext2 -q -F " + image + " >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "no disk image could be made with mkfs.ext2";
+    fs::create_directories(work.path() / "tracciati");
+    fs::create_directories(work.path() / "casa");
+    fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, work.path() / "tracciati" / "Movimenti.trk");
+    ASSERT_EQ(::chown((work.path() / "casa").c_str(), 65534, 65534), 0);
+    const std::string source = work.Write("movimenti.csv", kGood);
+    // The disk goes with the mount namespace: what the run left is listed
+    // beside the image first.
+    const std::string script =
+        "d=\"$1\"; mount -o loop \"$2\" \"$d\" || exit 99; chmod \"$3\" \"$d\"; mkdir -p \"$d/dati/MovimentiDatev\"; "
+        "cp \"$4\" \"$d/dati/movimenti.csv\"; printf 'di ieri' > \"$d/dati/MovimentiDatev/altro_BL.CSV\"; "
+        "chown -R 65534:65534 \"$d/dati\"; setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=\"$5\" "
+        "XDG_DATA_HOME=\"$5/dati\" \"$6\" --layouts \"$7\" \"$d/dati/movimenti.csv\"; status=$?; "
+        "ls -A \"$d/dati/MovimentiDatev\" > \"$8\"; cat \"$d/dati/MovimentiDatev/altro_BL.CSV\" >> \"$8\"; "
+        "umount \"$d\"; exit $status";
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "top folder open to the user" : "top folder closed to the user");
+        const fs::path disk = work.path() / (open ? "aperto" : "chiuso");
+        fs::create_directory(disk);
+        const std::string listing = work / (open ? "aperto.txt" : "chiuso.txt");
+        const ProcessResult result =
+            RunProcess("/usr/bin/unshare",
+                       {"--mount", "sh", "-c", script, "sh", disk.string(), image, open ? "777" : "755", source,
+                        (work.path() / "casa").string(), kBatch, (work.path() / "tracciati").string(), listing});
+        if (result.exitStatus == 99) GTEST_SKIP() << "no disk image could be mounted: " << result.Describe();
+        SCOPED_TRACE(result.Describe());
+        const std::string folder = disk.string() + "/dati/MovimentiDatev/";
+        if (!open) {
+            EXPECT_EQ(result.exitStatus, 1);
+            EXPECT_NE(result.err.find("Il cestino non può accogliere altro_BL.CSV e il programma non lo cancella"),
+                      std::string::npos);
+            EXPECT_EQ(TempFolder::Read(listing), "altro_BL.CSV\ndi ieri");
+            continue;
+        }
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.out, e2e::Lines({kPassed, kEcon1, e2e::kPatrim2,
+                                          "Spostato 1 file della cartella " + folder + " nel cestino " + disk.string() +
+                                              "/.Trash-65534: altro_BL.CSV",
+                                          kDone}));
+        EXPECT_EQ(TempFolder::Read(listing), "movimenti_BL.CSV\n");
+    }
+}
+#endif
 
 TEST(Environment, ReadOnlyFolderStopsBeforeTheChecks) {
 #if defined(_WIN32)
