@@ -1,8 +1,9 @@
 #pragma once
 // The output folder held for one check and run: made when missing, locked
 // against another run of the program, and emptied of the earlier files
-// only once the checks have passed, into the user's trash where the volume
-// has one. The lock goes with the reservation, however the workflow ends.
+// only once the checks have passed, into the user's trash; a file no trash
+// takes goes for good only when the user agreed. The lock goes with the
+// reservation, however the workflow ends.
 
 #include <functional>
 #include <memory>
