@@ -136,10 +136,10 @@ std::wstring Deleted(const std::vector<std::wstring>& names, const std::wstring&
 }
 
 std::wstring KeptInFolder(const std::vector<std::wstring>& names, const std::wstring& folder) {
-    return Counted(names.size(), L"Rimasto ", L"Rimasti ") + L" nella cartella " + folder + L": il cestino non " +
-           Agree(names, L"lo ha accolto e il programma non lo cancella; spostalo",
-                 L"li ha accolti e il programma non li cancella; spostali") +
-           L" altrove tu: " + FileNames(names);
+    return Counted(names.size(), L"Rimasto ", L"Rimasti ") + L" nella cartella " + folder +
+           L" (non è stato possibile " + Agree(names, L"spostarlo", L"spostarli") +
+           L" nel cestino, e senza conferma il programma non " + Agree(names, L"lo", L"li") + L" cancella): " +
+           FileNames(names);
 }
 
 std::wstring AskDeleteForGood(const std::vector<std::wstring>& names, const std::wstring& folder) {

@@ -329,10 +329,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "l'attributo o scegli un'altra cartella\n",
                 .unprivileged = true,
                 .windowsOnly = false},
-        // The run is written whole; its result cannot take the held name.
+        // The run is written whole; the earlier result, which no trash
+        // takes while it is open, stays, and the new one cannot take its name.
         Refusal{.name = "EarlierResultInUse",
                 .prepare = EarlierResult,
-                .out = e2e::kPassed + "\n" + kEcon1 + "\n" + e2e::kPatrim2 + "\n" + kInterrupted + "\n",
+                .out = e2e::kPassed + "\n" + kEcon1 + "\n" + e2e::kPatrim2 +
+                       "\nRimasto 1 file nella cartella {dati}/MovimentiDatev/ (non è stato possibile spostarlo nel "
+                       "cestino, e senza conferma il programma non lo cancella): movimenti_BL.CSV\n" +
+                       kInterrupted + "\n",
                 .err = "Errore!: Impossibile scrivere il file {dati}/MovimentiDatev/movimenti_BL.CSV: esecuzione "
                        "interrotta\nIl file {dati}/MovimentiDatev/movimenti_BL.CSV è aperto in un altro programma: "
                        "chiudilo e riprova\n",

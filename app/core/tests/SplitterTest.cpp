@@ -589,7 +589,7 @@ TEST_F(SplitterTest, AnEarlierFileTheTrashRefusesStaysAndIsNamed) {
         for (const Call& call : calls) {
             if (call.kind != Operation::Delete) continue;
             ++n;
-            if (call.path == earlier) break;
+            if (call.path.ends_with("altro_BL.CSV")) break;
         }
     }
     ASSERT_GT(n, 0);
@@ -602,13 +602,15 @@ TEST_F(SplitterTest, AnEarlierFileTheTrashRefusesStaysAndIsNamed) {
     EXPECT_TRUE(faults.Fired());
     EXPECT_TRUE(run.Finished());
     EXPECT_EQ(TempFolder::Read(earlier), "di ieri");
-    const std::wstring folder = platform::PathToWide((data.path() / "MovimentiDatev").string() + "/");
+    const std::wstring folder =
+        platform::PathToWide((data.path() / "MovimentiDatev").string() + platform::NativeSeparator());
     EXPECT_EQ(run.emptied.kept, std::vector<std::wstring>{L"altro_BL.CSV"});
     const std::vector<ReportLine> report = Report::OfRun(run);
     ASSERT_GE(report.size(), 2u);
     EXPECT_EQ(report[report.size() - 2].text,
               L"Rimasto 1 file nella cartella " + folder +
-                  L": il cestino non lo ha accolto e il programma non lo cancella; spostalo altrove tu: altro_BL.CSV");
+                  L" (non è stato possibile spostarlo nel cestino, e senza conferma il programma non lo cancella): "
+                  L"altro_BL.CSV");
 }
 
 }  // namespace
