@@ -73,6 +73,14 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     OnDestroy = vcl::Bind(this, &TForm1::FormDestroy);
     OnDropFiles = [this](TObject* sender, const std::vector<std::wstring>& files) { FormDropFiles(sender, files); };
     FSplitter.SetProcessMessages([] { Application->ProcessMessages(); });
+    // Earlier files the trash cannot take go for good only on a "Sì".
+    FSplitter.SetDeletionAnswer(
+        [](const std::wstring& folder, const std::vector<std::wstring>& names) -> std::optional<std::wstring> {
+            const int answer = Application->MessageBox(texts::AskDeleteForGood(names, folder), texts::kConfirmCaption,
+                                                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+            if (answer == IDYES) return std::nullopt;
+            return texts::EarlierFilesKept(names, folder);
+        });
     CreateControls();
 }
 

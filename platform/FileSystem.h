@@ -116,12 +116,20 @@ bool ReplaceFile(const std::string& from, const std::string& to, SystemError& er
 // Moves the file or link at path into the user's trash, from where it can be
 // restored: the desktop's trash on Linux, the Recycle Bin on Windows. trash
 // names the trash's folder where the system tells it (on Windows it does
-// not: empty). False when the volume has no trash or the move failed; the
-// file then stays where it was. Windows deletes a file for good on a volume
-// without a Recycle Bin, and says nothing of it.
+// not: empty). False when the volume has no trash (TrashTakes) or the move
+// failed; the file then stays where it was: on Windows a volume without a
+// Recycle Bin is refused before the shell, which would delete the file for
+// good and say nothing of it, is asked.
 // Behind the Delete hook; on POSIX the file is looked at first (behind the
 // Stat hook), its failure the move's.
 bool MoveToTrash(const std::string& path, std::string& trash, SystemError& error);
+
+// Whether the trash can take the file or link at path, asked before any is
+// moved: false on a volume without one (on Linux a tmpfs, or a volume whose
+// top folder the user may not write and that holds no trash of the user's;
+// on Windows a network share or a removable disk), and when the path cannot
+// be looked at.
+bool TrashTakes(const std::string& path);
 
 // The path of the file or folder at path with every link followed, absolute
 // and without "." or ".." levels; false when the path cannot be looked at.

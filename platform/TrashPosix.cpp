@@ -69,4 +69,18 @@ bool MoveToTrash(const std::string& path, std::string& trash, SystemError& error
     return true;
 }
 
+bool TrashTakes(const std::string& path) {
+    // GLib's own judgement of the trash it would choose: the home trash, a
+    // trash at the top of the volume, or one the user may make there.
+    GFile* file = g_file_new_for_path(path.c_str());
+    GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_ACCESS_CAN_TRASH, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS,
+                                        nullptr, nullptr);
+    g_object_unref(file);
+    if (info == nullptr) return false;
+    const bool takes = g_file_info_has_attribute(info, G_FILE_ATTRIBUTE_ACCESS_CAN_TRASH) &&
+                       g_file_info_get_attribute_boolean(info, G_FILE_ATTRIBUTE_ACCESS_CAN_TRASH) != FALSE;
+    g_object_unref(info);
+    return takes;
+}
+
 }  // namespace platform

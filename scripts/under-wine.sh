@@ -71,4 +71,13 @@ trap finish EXIT
 # test's would keep open, and its runner waiting, after the test ended.
 in_session wineserver --persistent
 in_session wineboot --init </dev/null >/dev/null 2>&1
+# N: is a network drive, which has no Recycle Bin, for the tests of what
+# becomes of files the Recycle Bin cannot take. Wine reads a drive's type when
+# it starts its services: they start again.
+in_session mkdir "$session/network-drive"
+in_session ln -s "$session/network-drive" "$WINEPREFIX/dosdevices/n:"
+in_session wine reg add 'HKLM\Software\Wine\Drives' /v n: /t REG_SZ /d network /f >/dev/null 2>&1
+in_session wineserver -k
+in_session wineserver --persistent
+in_session wineboot </dev/null >/dev/null 2>&1
 in_session "$@"

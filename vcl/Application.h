@@ -10,9 +10,17 @@
 
 // Message box flags used by the system.
 constexpr unsigned MB_OK = 0x00;
+constexpr unsigned MB_YESNO = 0x04;
 constexpr unsigned MB_ICONERROR = 0x10;
 constexpr unsigned MB_ICONSTOP = MB_ICONERROR;
+constexpr unsigned MB_ICONWARNING = 0x30;
+// The second button ("No" of MB_YESNO) answers Enter.
+constexpr unsigned MB_DEFBUTTON2 = 0x100;
+constexpr unsigned MB_TYPEMASK = 0x0F;
+constexpr unsigned MB_ICONMASK = 0xF0;
 constexpr int IDOK = 1;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
 
 class TForm;
 

@@ -23,7 +23,13 @@ HeadlessBackend::HeadlessBackend() : exeName(RunningProgram()) {}
 
 int HeadlessBackend::MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) {
     messageBoxes.push_back({text, caption, flags});
-    return IDOK;
+    if (!messageBoxAnswers.empty()) {
+        const int answer = messageBoxAnswers.front();
+        messageBoxAnswers.pop_front();
+        return answer;
+    }
+    if ((flags & MB_TYPEMASK) != MB_YESNO) return IDOK;
+    return flags & MB_DEFBUTTON2 ? IDNO : IDYES;
 }
 
 void HeadlessBackend::ProcessMessages() {

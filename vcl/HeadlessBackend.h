@@ -27,7 +27,10 @@ struct OpenDialogCall {
     std::optional<std::wstring> answer;  // none: cancelled
 };
 
-// A backend without a display: message boxes are recorded and answered OK;
+// A backend without a display: message boxes are recorded and answered
+// from a queue the test fills, each box taking the next answer; an empty
+// queue answers the default button (OK, or "No" of MB_YESNO with
+// MB_DEFBUTTON2, as Enter would);
 // open dialogs take their answers from a queue; events are fired by the test
 // (or the batch tool) from onRun, which Run calls once the main form is shown
 // and active; a test may run code inside ProcessMessages, as another event
@@ -49,6 +52,7 @@ public:
     std::vector<std::wstring> Arguments() const override { return arguments; }
 
     std::vector<MessageBoxCall> messageBoxes;
+    std::deque<int> messageBoxAnswers;
     std::function<void()> onProcessMessages;
     std::function<void()> onRun;
     std::deque<std::optional<std::wstring>> openDialogAnswers;

@@ -82,7 +82,14 @@ void ShowThrown(const std::exception_ptr& thrown) {
 // account and the source of the command line, then "Scegli" and "Esegui".
 class BatchRun {
 public:
-    BatchRun(BatchBackend& backend, const BatchOptions& options) : FBackend(backend), FCommand(options) {}
+    BatchRun(BatchBackend& backend, const BatchOptions& options) : FBackend(backend), FCommand(options) {
+        // No one to ask: earlier files the trash cannot take go for good only
+        // with the option that says so.
+        FSplitter.SetDeletionAnswer([this](const std::wstring& folder, const std::vector<std::wstring>& names) {
+            return FCommand.deleteEarlier ? std::nullopt
+                                          : std::optional<std::wstring>(texts::EarlierFilesRefused(names, folder));
+        });
+    }
 
     int Execute() {
         if (const std::optional<int> status = ChooseLayout()) return *status;

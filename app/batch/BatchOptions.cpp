@@ -59,6 +59,10 @@ std::variant<BatchOptions, BatchUsageError> ParseBatchOptions(const std::vector<
             options.checkOnly = true;
             continue;
         }
+        if (arg == "--delete-earlier") {
+            options.deleteEarlier = true;
+            continue;
+        }
         std::string* target = nullptr;
         if (arg == "--layouts") target = &options.layoutsFolder;
         if (arg == "--layout") target = &options.layout;
@@ -84,11 +88,15 @@ const char* BatchUsage() {
            "\n"
            "\n"
            "Uso: ziroruze-batch [--layouts CARTELLA] [--layout NOME] [--rows N] [--transit CONTO] [--check]\n"
-           "                    [--faults ELENCO] FILE\n"
+           "                    [--faults ELENCO] [--delete-earlier] FILE\n"
            "     ziroruze-batch --help (oppure -h, e su Windows /?)\n"
            "\n"
            "Controlla FILE con il tracciato record scelto e, se i controlli passano, lo riscrive\n"
            "spezzettato in CARTELLA_DI_FILE/MovimentiDatev/NOME_BL.CSV, come il pulsante \"Esegui\".\n"
+           "Appena prima che il risultato prenda il suo nome, gli altri file di MovimentiDatev (non le\n"
+           "sottocartelle né i file di sola lettura) vanno nel cestino; se il cestino non può\n"
+           "accoglierli (un disco di rete o rimovibile, un tmpfs, un disco senza cestino) il programma\n"
+           "si ferma senza toccarli e senza scrivere nulla, a meno di --delete-earlier.\n"
            "\n"
            "  --layouts CARTELLA  cartella dei tracciati record (*.trk); di norma quella del programma\n"
            "  --layout NOME       tracciato record da usare, con o senza .trk, maiuscole o minuscole;\n"
@@ -103,6 +111,8 @@ const char* BatchUsage() {
            "                      elenco scritto prima dal programma, e solo quando è scritto per\n"
            "                      intero; mai FILE, il tracciato, un altro file o un file in una\n"
            "                      cartella MovimentiDatev\n"
+           "  --delete-earlier    cancella per sempre i file di MovimentiDatev che il cestino non può\n"
+           "                      accogliere, invece di fermarsi\n"
            "\n"
            "Lo standard output riceve le righe del registro, lo standard error i messaggi d'errore\n"
            "e le righe di dati con errori (le prime 1000); rediretti a un file o a una pipe sono in\n"

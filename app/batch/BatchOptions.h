@@ -15,6 +15,9 @@ struct BatchOptions {
     std::string transit{defaults::kTransitAccount};
     bool checkOnly = false;
     std::string faults;  // empty: the faulty rows go to standard error only
+    // The earlier files of the output folder that the trash cannot take are
+    // deleted for good; without it the run is refused, nothing removed.
+    bool deleteEarlier = false;
     bool help = false;
     std::string file;
 };

@@ -1,5 +1,6 @@
 #include "app/core/OutputReservation.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/core/Causes.h"
@@ -79,32 +80,56 @@ std::optional<std::wstring> OutputReservation::Take(const OutputPlace& place, Or
     return std::nullopt;
 }
 
-Emptying OutputReservation::Empty(OrnFileUtilities& utilities, const std::function<void()>& afterEach) {
-    Emptying done;
-    if (!FLock) return done;
-    done.folder = FPlace.folder;
-    const std::string folder = platform::WideToPath(FPlace.folder);
+std::vector<std::wstring> OutputReservation::EarlierFiles(OrnFileUtilities& utilities,
+                                                          std::optional<std::wstring>& unlisted) const {
+    std::vector<std::wstring> earlier;
+    if (!FLock) return earlier;
     std::vector<std::wstring> names;
-    utilities.ListFiles(names, folder.c_str(), false, "*", "*");
+    utilities.ListFiles(names, platform::WideToPath(FPlace.folder).c_str(), false, "*", "*");
     // A listing cut short is no whole folder: what it missed would stay.
     if (const std::optional<platform::SystemError>& failure = utilities.Failure()) {
-        done.failure = texts::WithCause(texts::FolderNotEmptied(FPlace.folder), Causes::Of(*failure));
-        return done;
+        unlisted = texts::WithCause(texts::FolderNotEmptied(FPlace.folder), Causes::Of(*failure));
+        return earlier;
     }
     for (const std::wstring& name : names) {
         const std::wstring file = FPlace.folder + name;
         if (file == FPlace.templateFile || file == FPlace.temporary) continue;
         const std::string path = platform::WideToPath(file);
         const platform::EntryKind kind = platform::EntryOf(path);
+        if (kind == platform::EntryKind::Link || (kind == platform::EntryKind::File && !platform::IsReadOnly(path)))
+            earlier.push_back(name);
+    }
+    std::sort(earlier.begin(), earlier.end());
+    return earlier;
+}
+
+std::vector<std::wstring> OutputReservation::Untrashable(OrnFileUtilities& utilities,
+                                                         std::optional<std::wstring>& unlisted) const {
+    std::vector<std::wstring> untrashable;
+    for (const std::wstring& name : EarlierFiles(utilities, unlisted))
+        if (!platform::TrashTakes(platform::WideToPath(FPlace.folder + name))) untrashable.push_back(name);
+    return untrashable;
+}
+
+Emptying OutputReservation::Empty(OrnFileUtilities& utilities, const std::vector<std::wstring>& deletable,
+                                  const std::function<void()>& afterEach) {
+    Emptying done;
+    if (!FLock) return done;
+    done.folder = FPlace.folder;
+    const std::vector<std::wstring> earlier = EarlierFiles(utilities, done.failure);
+    if (done.failure) return done;
+    for (const std::wstring& name : earlier) {
+        const std::string path = platform::WideToPath(FPlace.folder + name);
         platform::SystemError error;
         std::string trash;
-        const bool removable =
-            kind == platform::EntryKind::Link || (kind == platform::EntryKind::File && !platform::IsReadOnly(path));
-        if (removable && platform::MoveToTrash(path, trash, error)) {
-            ++done.trashed;
+        const bool agreed = std::find(deletable.begin(), deletable.end(), name) != deletable.end();
+        if (agreed && platform::DeleteFile(path, error)) {
+            done.deleted.push_back(name);
+        } else if (!agreed && platform::MoveToTrash(path, trash, error)) {
+            done.trashed.push_back(name);
             done.trash = platform::PathToWide(trash);
-        } else if (removable && platform::DeleteFile(path, error)) {
-            ++done.deleted;
+        } else if (platform::EntryOf(path) != platform::EntryKind::Missing) {
+            done.kept.push_back(name);
         }
         if (afterEach) afterEach();
     }

@@ -37,9 +37,12 @@ std::vector<ReportLine> Report::OfRun(const RunResult& result) {
     result.ForEachLogLine([&](const std::wstring& line) { report.push_back({ReportLine::Kind::Log, line}); });
     // The earlier files went as the new result took its place.
     const Emptying& emptied = result.emptied;
-    if (emptied.trashed > 0)
+    if (!emptied.trashed.empty())
         report.push_back({ReportLine::Kind::Log, texts::Trashed(emptied.trashed, emptied.folder, emptied.trash)});
-    if (emptied.deleted > 0) report.push_back({ReportLine::Kind::Log, texts::Deleted(emptied.deleted, emptied.folder)});
+    if (!emptied.deleted.empty())
+        report.push_back({ReportLine::Kind::Log, texts::Deleted(emptied.deleted, emptied.folder)});
+    if (!emptied.kept.empty())
+        report.push_back({ReportLine::Kind::Log, texts::KeptInFolder(emptied.kept, emptied.folder)});
     if (result.failure) report.push_back({ReportLine::Kind::Error, *result.failure});
     report.push_back({ReportLine::Kind::Log, result.Finished() ? texts::kRunFinished : texts::kRunInterrupted});
     return report;

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "app/core/Causes.h"
 #include "app/core/MovementWriter.h"
@@ -242,8 +243,20 @@ void Splitter::CommitOutput(RunResult& result) {
     // The source is looked at once more before the output takes its name.
     result.failure = FSource.ChangeProblem();
     if (result.failure) return;
-    // The earlier files give way only to a whole new result.
-    result.emptied = FReservation.Empty(FFileUtils, FProcessMessages);
+    // The earlier files give way only to a whole new result, and none goes
+    // for good without a yes.
+    std::optional<std::wstring> unlisted;
+    const std::vector<std::wstring> untrashable = FReservation.Untrashable(FFileUtils, unlisted);
+    if (unlisted) {
+        result.failure = unlisted;
+        return;
+    }
+    if (!untrashable.empty()) {
+        result.failure = FDeletionAnswer ? FDeletionAnswer(FPlace->folder, untrashable)
+                                         : texts::EarlierFilesKept(untrashable, FPlace->folder);
+        if (result.failure) return;
+    }
+    result.emptied = FReservation.Empty(FFileUtils, untrashable, FProcessMessages);
     if (result.emptied.failure) {
         result.failure = result.emptied.failure;
         return;

@@ -78,6 +78,13 @@ public:
     // Called after each file the emptying removes (the window lets pending
     // messages run).
     void SetProcessMessages(std::function<void()> processMessages) { FProcessMessages = std::move(processMessages); }
+    // Asked with the output folder and the names of its earlier files that
+    // the trash cannot take, before the emptying moves anything: none when
+    // they may be deleted for good, else the message that stops the run,
+    // nothing written. Unset, they are never deleted.
+    using DeletionAnswer =
+        std::function<std::optional<std::wstring>(const std::wstring& folder, const std::vector<std::wstring>& names)>;
+    void SetDeletionAnswer(DeletionAnswer answer) { FDeletionAnswer = std::move(answer); }
     // Reads the whole source: count, totals, balance and the order of the
     // kinds. On success the source stands before its first data record.
     CheckResult Check(const SplitterOptions& options);
@@ -141,6 +148,7 @@ private:
     // Where the errors of the operation under way go.
     std::vector<std::wstring>* FErrors = nullptr;
     std::function<void()> FProcessMessages;
+    DeletionAnswer FDeletionAnswer;
 
     // A run written during the checks, held until Run reports it.
     struct HeldRun {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <vector>
 
 #include "app/core/Defaults.h"
 #include "layouts/Decimal.h"
@@ -106,15 +107,72 @@ std::wstring SourceIsResult(const std::wstring& source) {
            L"metterebbe righe di transito su righe di transito. Scegli il file di movimenti da cui è stato ricavato";
 }
 
-std::wstring Trashed(int count, const std::wstring& folder, const std::wstring& trash) {
-    const std::wstring where = trash.empty() ? L"nel Cestino" : L"nel cestino " + trash;
-    return (count == 1 ? L"Spostato " : L"Spostati ") + std::to_wstring(count) + L" file della cartella " + folder +
-           L" " + where;
+namespace {
+
+// "1 file" or "N file", after the verb of one or of several.
+std::wstring Counted(std::size_t count, const wchar_t* one, const wchar_t* several) {
+    return (count == 1 ? one : several) + std::to_wstring(count) + L" file";
 }
 
-std::wstring Deleted(int count, const std::wstring& folder) {
-    return (count == 1 ? L"Cancellato " : L"Cancellati ") + std::to_wstring(count) + L" file della cartella " + folder +
-           L": non è stato possibile spostarli nel cestino";
+// The form that agrees with one file or with several.
+std::wstring Agree(const std::vector<std::wstring>& names, const wchar_t* one, const wchar_t* several) {
+    return names.size() == 1 ? one : several;
+}
+
+}  // namespace
+
+std::wstring FileNames(const std::vector<std::wstring>& names) {
+    constexpr std::size_t kNamed = 10;
+    std::wstring text;
+    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) text += (i == 0 ? L"" : L", ") + names[i];
+    if (names.size() == kNamed + 1) text += L" e un altro";
+    if (names.size() > kNamed + 1) text += L" e altri " + std::to_wstring(names.size() - kNamed);
+    return text;
+}
+
+std::wstring Trashed(const std::vector<std::wstring>& names, const std::wstring& folder, const std::wstring& trash) {
+    const std::wstring where = trash.empty() ? L"nel Cestino" : L"nel cestino " + trash;
+    return Counted(names.size(), L"Spostato ", L"Spostati ") + L" della cartella " + folder + L" " + where + L": " +
+           FileNames(names);
+}
+
+std::wstring Deleted(const std::vector<std::wstring>& names, const std::wstring& folder) {
+    return Counted(names.size(), L"Cancellato ", L"Cancellati ") + L" della cartella " + folder +
+           L" senza passare dal cestino, che non poteva " + Agree(names, L"accoglierlo", L"accoglierli") +
+           L", come confermato: " + FileNames(names);
+}
+
+std::wstring KeptInFolder(const std::vector<std::wstring>& names, const std::wstring& folder) {
+    return Counted(names.size(), L"Rimasto ", L"Rimasti ") + L" nella cartella " + folder +
+           L" (non è stato possibile " + Agree(names, L"spostarlo", L"spostarli") +
+           L" nel cestino, e senza conferma il programma non " + Agree(names, L"lo", L"li") + L" cancella): " +
+           FileNames(names);
+}
+
+std::wstring AskDeleteForGood(const std::vector<std::wstring>& names, const std::wstring& folder) {
+    return L"Il cestino non può accogliere " + Counted(names.size(), L"", L"") + L" della cartella " + folder +
+           L" (un disco di rete o rimovibile, o una cartella dove non si può creare il cestino): " + FileNames(names) +
+           L".\r\n\r\nPer fare posto al nuovo risultato " +
+           Agree(names, L"andrebbe cancellato per sempre. Cancellarlo?",
+                 L"andrebbero cancellati per sempre. Cancellarli?") +
+           L"\r\n\r\nNo: " + Agree(names, L"resta dove è", L"restano dove sono") + L" e non viene scritto nulla.";
+}
+
+std::wstring EarlierFilesKept(const std::vector<std::wstring>& names, const std::wstring& folder) {
+    return WithCause(L"Nessun file è stato cancellato né scritto nella cartella " + folder,
+                     L"Il cestino non può accogliere " + FileNames(names) + L": " +
+                         Agree(names, L"spostalo in un'altra cartella (o cancellalo tu)",
+                               L"spostali in un'altra cartella (o cancellali tu)") +
+                         L", poi premi di nuovo \"Scegli\" e \"Esegui\"");
+}
+
+std::wstring EarlierFilesRefused(const std::vector<std::wstring>& names, const std::wstring& folder) {
+    return WithCause(L"Nessun file è stato cancellato né scritto nella cartella " + folder,
+                     L"Il cestino non può accogliere " + FileNames(names) + L" e il programma non " +
+                         Agree(names, L"lo cancella per sempre senza conferma: spostalo",
+                               L"li cancella per sempre senza conferma: spostali") +
+                         L" in un'altra cartella, oppure ripeti il comando con --delete-earlier per " +
+                         Agree(names, L"cancellarlo", L"cancellarli"));
 }
 
 std::wstring FolderEnclosesSource(const std::wstring& folder) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Decimal;
 
@@ -63,10 +64,21 @@ std::wstring FolderEnclosesSource(const std::wstring& folder);
 std::wstring SourceInsideFolder(const std::wstring& source, const std::wstring& folder);
 // The chosen source is a result of the program's own.
 std::wstring SourceIsResult(const std::wstring& source);
-// The log's account of an emptied output folder: files moved into the trash
-// (trash empty: the system's Recycle Bin), and files deleted for good.
-std::wstring Trashed(int count, const std::wstring& folder, const std::wstring& trash);
-std::wstring Deleted(int count, const std::wstring& folder);
+// Names of files for a message: the first ten, then how many more.
+std::wstring FileNames(const std::vector<std::wstring>& names);
+// The log's account of an emptied output folder, naming the files: moved
+// into the trash (trash empty: the system's Recycle Bin), deleted for good
+// as the user agreed, and left where they were as the trash refused them.
+std::wstring Trashed(const std::vector<std::wstring>& names, const std::wstring& folder, const std::wstring& trash);
+std::wstring Deleted(const std::vector<std::wstring>& names, const std::wstring& folder);
+std::wstring KeptInFolder(const std::vector<std::wstring>& names, const std::wstring& folder);
+// The window's question before earlier files that the trash cannot take are
+// deleted for good, and the message of its "No".
+inline const wchar_t* const kConfirmCaption = L"Conferma";
+std::wstring AskDeleteForGood(const std::vector<std::wstring>& names, const std::wstring& folder);
+std::wstring EarlierFilesKept(const std::vector<std::wstring>& names, const std::wstring& folder);
+// The batch tool's refusal of the same files, without its option to delete them.
+std::wstring EarlierFilesRefused(const std::vector<std::wstring>& names, const std::wstring& folder);
 std::wstring FolderBusy(const std::wstring& folder);
 std::wstring FolderNotReserved(const std::wstring& folder);
 // The output folder could not be listed whole, so none of its files went.

@@ -62,7 +62,7 @@ TEST_F(Allocations, RowsAreCheckedAndWrittenWithoutAllocating) {
     const long few = allocationsFor(150);
     const long many = allocationsFor(190);
     const std::wstring trashed =
-        platform::PathToWide(e2e::Trashed(1, OutputFolder().string() + platform::NativeSeparator()));
+        platform::PathToWide(e2e::Trashed({"movimenti_BL.CSV"}, OutputFolder().string() + platform::NativeSeparator()));
     EXPECT_EQ(Log(), (std::vector<std::wstring>{kPassed, Econ(1), Patrim(2), trashed, kDone}));
     EXPECT_EQ(many, few);
 }

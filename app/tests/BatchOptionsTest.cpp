@@ -115,4 +115,20 @@ TEST(BatchOptions, WrongCommandLinesAreRefusedWithTheirReason) {
     }
 }
 
+// Deleting for good the earlier files no trash takes is asked for by an
+// option of its own, which the usage explains with what becomes of them.
+TEST(BatchOptions, DeletingEarlierFilesForGoodTakesItsOwnOption) {
+    for (const bool given : {false, true}) {
+        std::vector<std::string> args{"movimenti.csv"};
+        if (given) args.insert(args.begin(), "--delete-earlier");
+        const auto parsed = ParseBatchOptions(args);
+        ASSERT_TRUE(std::holds_alternative<BatchOptions>(parsed));
+        EXPECT_EQ(std::get<BatchOptions>(parsed).deleteEarlier, given);
+    }
+    const std::string usage = BatchUsage();
+    EXPECT_NE(usage.find("[--delete-earlier] FILE"), std::string::npos);
+    EXPECT_NE(usage.find("gli altri file di MovimentiDatev"), std::string::npos);
+    EXPECT_NE(usage.find("  --delete-earlier    cancella per sempre"), std::string::npos);
+}
+
 }  // namespace

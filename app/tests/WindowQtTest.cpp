@@ -21,11 +21,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -309,6 +311,39 @@ namespace {
 
 // The tests of what only the Qt widgets have.
 struct QtWindow : ::testing::Test, QtDriver {};
+
+// The question before a deletion for good is a real Yes/No box whose
+// default is "No": Enter and Esc keep the files, only "Sì" answers yes.
+TEST_F(QtWindow, TheDeletionQuestionIsAYesNoBoxThatDefaultsToNo) {
+    Backend().SetMessageBoxHook(nullptr);
+    struct Asked {
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+    };
+    std::vector<Asked> asked;
+    const auto answer = [&](const std::function<void(QMessageBox&)>& act) {
+        QTimer::singleShot(0, [&, act] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                ADD_FAILURE() << "no modal box";
+                return;
+            }
+            asked.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+            act(*box);
+        });
+        return Application->MessageBox(L"Cancellarli?", L"Conferma", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    };
+    EXPECT_EQ(answer([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }), IDNO);
+    EXPECT_EQ(answer([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }), IDNO);
+    EXPECT_EQ(answer([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }), IDYES);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Conferma"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("Cancellarli?"));
+    EXPECT_EQ(asked[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(asked[0].buttons, QMessageBox::Yes | QMessageBox::No);
+}
 
 TEST_F(QtWindow, ProgressIsPaintedAtOnceWithoutProcessingEvents) {
     TForm1* form = Start({"Movimenti.trk"});

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/Interface_frm.h"
@@ -498,6 +499,38 @@ TEST_F(Win32Window, EsciPostsTheQuitMessage) {
     Click(form->spbEnd);
     EXPECT_TRUE(Application->Terminated);
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+}
+
+// The question before a deletion for good is the system's Yes/No box with
+// "No" as its default button: Enter keeps the files.
+TEST_F(Win32Window, TheDeletionQuestionIsAYesNoBoxThatDefaultsToNo) {
+    Backend().SetMessageBoxHook(nullptr);
+    std::atomic<bool> found{false};
+    std::atomic<bool> closedByEnter{false};
+    std::thread user([&] {
+        for (int tries = 0; tries < 500; ++tries) {
+            const HWND box = FindWindowW(L"#32770", L"Conferma");
+            if (box == nullptr) {
+                Sleep(20);
+                continue;
+            }
+            found = true;
+            // Enter once the box has taken the keyboard.
+            Sleep(100);
+            PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+            PostMessageW(box, WM_KEYUP, VK_RETURN, 0);
+            for (int wait = 0; wait < 100 && IsWindow(box); ++wait) Sleep(20);
+            closedByEnter = !IsWindow(box);
+            // A box that Enter did not close is closed with its "No".
+            if (!closedByEnter) PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+            return;
+        }
+    });
+    const int answer = Application->MessageBox(L"Cancellarli?", L"Conferma", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    user.join();
+    ASSERT_TRUE(found) << "no box appeared";
+    EXPECT_TRUE(closedByEnter);
+    EXPECT_EQ(answer, IDNO);
 }
 
 TEST_F(Win32Window, AWindowThatTheActivationHandlerShowsDoesNotStartItAgain) {

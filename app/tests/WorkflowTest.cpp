@@ -21,6 +21,7 @@
 #include "platform/UserFolders.h"
 #include "tests/e2e/LogLines.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/NoTrashVolume.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 #include "vcl/Application.h"
@@ -467,11 +468,81 @@ TEST_F(Workflow, TheOutputFolderIsEmptiedIntoTheTrashOnlyByAFinishedRun) {
     EXPECT_TRUE(fs::exists(OutputFolder() / "archivio" / "tenere.CSV"));
     EXPECT_EQ(Log().back(), kDone);
     EXPECT_EQ(Log()[Log().size() - 2],
-              platform::PathToWide(e2e::Trashed(2, OutputFolder().string() + platform::NativeSeparator())));
+              platform::PathToWide(e2e::Trashed(earlier, OutputFolder().string() + platform::NativeSeparator())));
 #if !defined(_WIN32)
     const fs::path trash = fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files";
     EXPECT_TRUE(fs::exists(trash / "vecchio.CSV"));
 #endif
+}
+
+// Earlier files on a volume without a trash (a tmpfs, a network drive) go for good
+// only on a "Sì" to one question, asked before anything is removed and
+// naming them (ten, then how many more); "No", the default, keeps them and
+// ends the run with nothing written.
+TEST_F(Workflow, EarlierFilesThatNoTrashTakesGoOnlyOnAYes) {
+    const std::optional<fs::path> volume = NoTrashVolume();
+    if (!volume) GTEST_SKIP() << kNoTrashVolumeMissing;
+    for (const std::optional<int> answer :
+         {std::optional<int>(), std::optional<int>(IDNO), std::optional<int>(IDYES)}) {
+        SCOPED_TRACE(answer ? (*answer == IDYES ? "yes" : "no") : "default");
+        TempFolder shm(*volume);
+        Start();
+        const std::string source = shm.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
+        const fs::path folder = shm.path() / "MovimentiDatev";
+        fs::create_directories(folder / "archivio");
+        std::vector<std::string> earlier;
+        for (int i = 1; i <= 12; ++i) {
+            earlier.push_back("altro" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".CSV");
+            std::ofstream(folder / earlier.back(), std::ios::binary) << "di ieri " << i << "\r\n";
+        }
+        Choose(source);
+        ASSERT_TRUE(form().spbExecute->Enabled) << platform::WideToPath(Boxes().empty() ? L"" : Boxes().front());
+        if (answer) ui.messageBoxAnswers.push_back(*answer);
+        form().spbExecute->Click();
+        const std::wstring where = platform::PathToWide(folder.string() + platform::NativeSeparator());
+        ASSERT_FALSE(ui.messageBoxes.empty());
+        const vcl::MessageBoxCall& question = ui.messageBoxes.front();
+        EXPECT_EQ(question.caption, L"Conferma");
+        EXPECT_EQ(question.flags, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+        EXPECT_EQ(question.text,
+                  L"Il cestino non può accogliere 12 file della cartella " + where +
+                      L" (un disco di rete o rimovibile, o una cartella dove non si può creare il cestino): "
+                      L"altro01.CSV, altro02.CSV, altro03.CSV, altro04.CSV, altro05.CSV, altro06.CSV, altro07.CSV, "
+                      L"altro08.CSV, altro09.CSV, altro10.CSV e altri 2.\r\n\r\nPer fare posto al nuovo risultato "
+                      L"andrebbero cancellati per sempre. Cancellarli?\r\n\r\nNo: restano dove sono e non viene "
+                      L"scritto nulla.");
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_TRUE(fs::exists(folder / "archivio"));
+        if (answer == IDYES) {
+            EXPECT_EQ(ui.messageBoxes.size(), 1u);
+            EXPECT_EQ(files, std::vector<std::string>{"movimenti_BL.CSV"});
+            EXPECT_EQ(Log()[Log().size() - 2],
+                      L"Cancellati 12 file della cartella " + where +
+                          L" senza passare dal cestino, che non poteva accoglierli, come confermato: altro01.CSV, "
+                          L"altro02.CSV, altro03.CSV, altro04.CSV, altro05.CSV, altro06.CSV, altro07.CSV, "
+                          L"altro08.CSV, altro09.CSV, altro10.CSV e altri 2");
+            EXPECT_EQ(Log().back(), kDone);
+        } else {
+            EXPECT_EQ(Boxes(), (std::vector<std::wstring>{
+                                   question.text,
+                                   L"Nessun file è stato cancellato né scritto nella cartella " + where +
+                                       L"\r\nIl cestino non può accogliere altro01.CSV, altro02.CSV, altro03.CSV, "
+                                       L"altro04.CSV, altro05.CSV, altro06.CSV, altro07.CSV, altro08.CSV, "
+                                       L"altro09.CSV, altro10.CSV e altri 2: spostali in un'altra cartella (o "
+                                       L"cancellali tu), poi premi di nuovo \"Scegli\" e \"Esegui\""}));
+            EXPECT_EQ(files, earlier);
+            for (int i = 1; i <= 12; ++i)
+                EXPECT_EQ(TempFolder::Read((folder / earlier[i - 1]).string()),
+                          "di ieri " + std::to_string(i) + "\r\n");
+            EXPECT_EQ(Log().back(), L"Esecuzione del programma interrotta");
+        }
+        Application->Reset();
+        ui.messageBoxes.clear();
+        ui.messageBoxAnswers.clear();
+    }
 }
 
 TEST_F(Workflow, CancellingTheDialogLeavesEseguiOff) {

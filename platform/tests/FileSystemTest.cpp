@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "tests/support/NoTrashVolume.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -158,6 +159,8 @@ TEST_F(TrashTest, MovesFilesAndLinksThemselvesWhereTheyCanBeRestored) {
     const std::string target = dir.Write("user.csv", "dati dell'utente");
     std::filesystem::create_symlink(target, dir.path() / "out" / "link.csv");
 
+    EXPECT_TRUE(platform::TrashTakes(result));
+    EXPECT_TRUE(platform::TrashTakes(dir / "out/link.csv"));
     std::string trash;
     platform::SystemError error;
     ASSERT_TRUE(platform::MoveToTrash(result, trash, error)) << error.code.message();
@@ -172,6 +175,28 @@ TEST_F(TrashTest, MovesFilesAndLinksThemselvesWhereTheyCanBeRestored) {
 
     EXPECT_FALSE(platform::MoveToTrash(dir / "out/missing.csv", trash, error));
     EXPECT_EQ(error.operation, platform::Operation::Trash);
+}
+
+// Whether the trash takes a file is known before any is moved: on a volume
+// without a trash it does not, and a move there refuses the file, which
+// stays (Windows's shell would have deleted it for good without a word).
+TEST(TrashTakes, IsKnownBeforeAMoveThatAVolumeWithoutATrashRefuses) {
+    const std::optional<std::filesystem::path> volume = NoTrashVolume();
+    if (!volume) GTEST_SKIP() << kNoTrashVolumeMissing;
+    TempFolder without(*volume);
+    const std::string earlier = without.Write("altro_BL.CSV", "di ieri");
+    EXPECT_FALSE(platform::TrashTakes(earlier));
+    EXPECT_FALSE(platform::TrashTakes(without / "mancante.CSV"));
+    std::string trash;
+    platform::SystemError error;
+    EXPECT_FALSE(platform::MoveToTrash(earlier, trash, error));
+    EXPECT_EQ(error.operation, platform::Operation::Trash);
+    EXPECT_EQ(TempFolder::Read(earlier), "di ieri");
+#if defined(_WIN32)
+    // The temporary folder is on the system's fixed disk.
+    TempFolder with;
+    EXPECT_TRUE(platform::TrashTakes(with.Write("movimenti_BL.CSV", "x")));
+#endif
 }
 
 TEST(RealPathOf, FollowsLinksAndDropsDotLevels) {

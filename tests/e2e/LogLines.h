@@ -37,20 +37,23 @@ inline const std::string kInterrupted = "Esecuzione del programma interrotta";
 inline const std::string kEcon1 = "Scrittura del mov. n. 1 (econ.)";
 inline const std::string kPatrim2 = "Scrittura del mov. n. 2 (patrim.)";
 
-// The line of count earlier files of folder moved into the trash as the
-// result took their place: the Recycle Bin on Windows, the desktop's trash
-// in the data folder (XDG_DATA_HOME, which the tests set) elsewhere.
-inline std::string Trashed(int count, const std::string& folder) {
-    const std::string files =
-        (count == 1 ? "Spostato " : "Spostati ") + std::to_string(count) + " file della cartella " + folder;
+// The line of the earlier files of folder moved into the trash as the
+// result took their place, named in order: the Recycle Bin on Windows, the
+// desktop's trash in the data folder (XDG_DATA_HOME, which the tests set)
+// elsewhere.
+inline std::string Trashed(const std::vector<std::string>& names, const std::string& folder) {
+    const std::string files = (names.size() == 1 ? "Spostato " : "Spostati ") + std::to_string(names.size()) +
+                              " file della cartella " + folder;
+    std::string named;
+    for (const std::string& name : names) named += (named.empty() ? ": " : ", ") + name;
 #if defined(_WIN32)
-    return files + " nel Cestino";
+    return files + " nel Cestino" + named;
 #else
     const char* data = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     const std::string folderOfData =
         data != nullptr ? std::string(data) : std::string(home != nullptr ? home : "") + "/.local/share";
-    return files + " nel cestino " + folderOfData + "/Trash";
+    return files + " nel cestino " + folderOfData + "/Trash" + named;
 #endif
 }
 

@@ -86,7 +86,10 @@ std::optional<std::string> CannotRunUnprivileged() {
 }
 #endif
 
-BadRun::BadRun(const std::string& sourceBytes, const std::string& layoutBytes) {
+BadRun::BadRun(const std::string& sourceBytes, const std::string& layoutBytes)
+    : BadRun(sourceBytes, layoutBytes, fs::temp_directory_path()) {}
+
+BadRun::BadRun(const std::string& sourceBytes, const std::string& layoutBytes, const fs::path& base) : FFolder(base) {
     fs::create_directory(FFolder.path() / "tracciati");
     fs::create_directory(SourceFolder());
     FFolder.Write("tracciati/Movimenti.trk", layoutBytes);

@@ -40,6 +40,8 @@ public:
 
     // <folder>/tracciati/Movimenti.trk holds the layout, <folder>/dati the source.
     BadRun(const std::string& sourceBytes, const std::string& layoutBytes);
+    // The same with the work folder made in base.
+    BadRun(const std::string& sourceBytes, const std::string& layoutBytes, const std::filesystem::path& base);
     // A folder a case made read-only is opened again, so that it can be removed.
     ~BadRun();
     BadRun(const BadRun&) = delete;

@@ -19,8 +19,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,7 @@
 #include "tests/e2e/LogLines.h"
 #include "tests/reliability/BadRun.h"
 #include "tests/reliability/GoodSource.h"
+#include "tests/support/NoTrashVolume.h"
 
 namespace fs = std::filesystem;
 
@@ -109,10 +113,108 @@ TEST(Environment, AFolderHeldByAnotherProcessIsRefusedUntilLetGo) {
     run.Run();
     SCOPED_TRACE(run.Context());
     EXPECT_EQ(run.Result().exitStatus, 0);
-    EXPECT_EQ(run.Result().out, run.Expand(GoodLogTrashing(1, "{dati}/MovimentiDatev/")));
+    EXPECT_EQ(run.Result().out, run.Expand(GoodLogTrashing({"bilancio.txt"}, "{dati}/MovimentiDatev/")));
     EXPECT_EQ(run.OutputFiles(), std::vector<std::string>{"movimenti_BL.CSV"});
     EXPECT_EQ(TempFolder::Read(run.OutputPath()), kGoodOutput);
 }
+
+// On a volume without a trash (a tmpfs, a network drive) the earlier files
+// are never deleted for good unasked: the run is refused with its cause and
+// remedy, nothing removed and nothing written, unless --delete-earlier says
+// to delete them, and the log names them.
+TEST(Environment, EarlierFilesThatNoTrashTakesGoOnlyWithTheOption) {
+    const std::map<std::string, std::string> earlier{{"altro_BL.CSV", "1;1;ieri\r\n"},
+                                                     {"movimenti_BL.CSV", "1;1;prima\r\n"}};
+    const std::optional<fs::path> volume = NoTrashVolume();
+    if (!volume) GTEST_SKIP() << kNoTrashVolumeMissing;
+    for (const bool agreed : {false, true}) {
+        SCOPED_TRACE(agreed ? "--delete-earlier" : "no option");
+        BadRun run(kGood, BundledLayout(), *volume);
+        fs::create_directory(run.OutputFolder());
+        for (const auto& [name, bytes] : earlier) std::ofstream(run.OutputFolder() / name, std::ios::binary) << bytes;
+        run.Run(agreed ? std::vector<std::string>{"--delete-earlier"} : std::vector<std::string>{});
+        SCOPED_TRACE(run.Context());
+        EXPECT_TRUE(Kept(run.SourceBefore(), run.SourceNow()));
+        if (agreed) {
+            EXPECT_EQ(run.Result().exitStatus, 0);
+            EXPECT_EQ(run.Result().out,
+                      run.Expand(e2e::Lines({kPassed, e2e::kEcon1, e2e::kPatrim2,
+                                             "Cancellati 2 file della cartella {dati}/MovimentiDatev/ senza passare "
+                                             "dal cestino, che non poteva accoglierli, come confermato: "
+                                             "altro_BL.CSV, movimenti_BL.CSV",
+                                             kDone})));
+            EXPECT_EQ(run.Result().err, "");
+            EXPECT_EQ(run.OutputFiles(), std::vector<std::string>{"movimenti_BL.CSV"});
+            EXPECT_EQ(TempFolder::Read(run.OutputPath()), kGoodOutput);
+            continue;
+        }
+        EXPECT_EQ(run.Result().exitStatus, 1);
+        EXPECT_EQ(run.Result().out, e2e::Lines({kPassed, e2e::kEcon1, e2e::kPatrim2, kInterrupted}));
+        EXPECT_EQ(run.Result().err,
+                  run.Expand("Errore!: Nessun file è stato cancellato né scritto nella cartella "
+                             "{dati}/MovimentiDatev/\nIl cestino non può accogliere altro_BL.CSV, movimenti_BL.CSV e "
+                             "il programma non li cancella per sempre senza conferma: spostali in un'altra "
+                             "cartella, oppure ripeti il comando con --delete-earlier per cancellarli\n"));
+        for (const auto& [name, bytes] : earlier) EXPECT_EQ(TempFolder::Read(run.OutputFolder() / name), bytes);
+        EXPECT_EQ(run.OutputFiles(), (std::vector<std::string>{"altro_BL.CSV", "movimenti_BL.CSV"}));
+    }
+}
+
+#if !defined(_WIN32)
+// A disk whose top folder the user may not write (a shared or removable
+// disk) holds no trash of the user's: a loop-mounted ext2 disk, the tool
+// run as nobody. With its top folder open to the user the same file goes
+// into the trash made there.
+TEST(Environment, ADiskWhoseTopFolderTheUserMayNotWriteHasNoTrash) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a disk image needs root";
+    if (const auto why = CannotRunUnprivileged()) GTEST_SKIP() << *why;
+    TempFolder work;
+    const std::string image = work / "disco.img";
+    fs::resize_file(work.Write("disco.img", ""), 8 << 20);
+    if (std::system(("/usr/sbin/mkfs.ext2 -q -F " + image + " >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "no disk image could be made with mkfs.ext2";
+    fs::create_directories(work.path() / "tracciati");
+    fs::create_directories(work.path() / "casa");
+    fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, work.path() / "tracciati" / "Movimenti.trk");
+    ASSERT_EQ(::chown((work.path() / "casa").c_str(), 65534, 65534), 0);
+    const std::string source = work.Write("movimenti.csv", kGood);
+    // The disk goes with the mount namespace: what the run left is listed
+    // beside the image first.
+    const std::string script =
+        "d=\"$1\"; mount -o loop \"$2\" \"$d\" || exit 99; chmod \"$3\" \"$d\"; mkdir -p \"$d/dati/MovimentiDatev\"; "
+        "cp \"$4\" \"$d/dati/movimenti.csv\"; printf 'di ieri' > \"$d/dati/MovimentiDatev/altro_BL.CSV\"; "
+        "chown -R 65534:65534 \"$d/dati\"; setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=\"$5\" "
+        "XDG_DATA_HOME=\"$5/dati\" \"$6\" --layouts \"$7\" \"$d/dati/movimenti.csv\"; status=$?; "
+        "ls -A \"$d/dati/MovimentiDatev\" > \"$8\"; cat \"$d/dati/MovimentiDatev/altro_BL.CSV\" >> \"$8\"; "
+        "umount \"$d\"; exit $status";
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "top folder open to the user" : "top folder closed to the user");
+        const fs::path disk = work.path() / (open ? "aperto" : "chiuso");
+        fs::create_directory(disk);
+        const std::string listing = work / (open ? "aperto.txt" : "chiuso.txt");
+        const ProcessResult result =
+            RunProcess("/usr/bin/unshare",
+                       {"--mount", "sh", "-c", script, "sh", disk.string(), image, open ? "777" : "755", source,
+                        (work.path() / "casa").string(), kBatch, (work.path() / "tracciati").string(), listing});
+        if (result.exitStatus == 99) GTEST_SKIP() << "no disk image could be mounted: " << result.Describe();
+        SCOPED_TRACE(result.Describe());
+        const std::string folder = disk.string() + "/dati/MovimentiDatev/";
+        if (!open) {
+            EXPECT_EQ(result.exitStatus, 1);
+            EXPECT_NE(result.err.find("Il cestino non può accogliere altro_BL.CSV e il programma non lo cancella"),
+                      std::string::npos);
+            EXPECT_EQ(TempFolder::Read(listing), "altro_BL.CSV\ndi ieri");
+            continue;
+        }
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.out, e2e::Lines({kPassed, kEcon1, e2e::kPatrim2,
+                                          "Spostato 1 file della cartella " + folder + " nel cestino " + disk.string() +
+                                              "/.Trash-65534: altro_BL.CSV",
+                                          kDone}));
+        EXPECT_EQ(TempFolder::Read(listing), "movimenti_BL.CSV\n");
+    }
+}
+#endif
 
 TEST(Environment, ReadOnlyFolderStopsBeforeTheChecks) {
 #if defined(_WIN32)
@@ -227,10 +329,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "l'attributo o scegli un'altra cartella\n",
                 .unprivileged = true,
                 .windowsOnly = false},
-        // The run is written whole; its result cannot take the held name.
+        // The run is written whole; the earlier result, which no trash
+        // takes while it is open, stays, and the new one cannot take its name.
         Refusal{.name = "EarlierResultInUse",
                 .prepare = EarlierResult,
-                .out = e2e::kPassed + "\n" + kEcon1 + "\n" + e2e::kPatrim2 + "\n" + kInterrupted + "\n",
+                .out = e2e::kPassed + "\n" + kEcon1 + "\n" + e2e::kPatrim2 +
+                       "\nRimasto 1 file nella cartella {dati}/MovimentiDatev/ (non è stato possibile spostarlo nel "
+                       "cestino, e senza conferma il programma non lo cancella): movimenti_BL.CSV\n" +
+                       kInterrupted + "\n",
                 .err = "Errore!: Impossibile scrivere il file {dati}/MovimentiDatev/movimenti_BL.CSV: esecuzione "
                        "interrotta\nIl file {dati}/MovimentiDatev/movimenti_BL.CSV è aperto in un altro programma: "
                        "chiudilo e riprova\n",

@@ -113,8 +113,9 @@ TEST(Safety, LinksInsideTheOutputFolderAreRemovedAsLinks) {
         run.Run();
         SCOPED_TRACE(run.Context());
         EXPECT_EQ(run.Result().exitStatus, 0);
-        EXPECT_EQ(run.Result().out,
-                  earlierResult ? run.Expand(GoodLogTrashing(1, "{dati}/MovimentiDatev/")) : kGoodLog);
+        EXPECT_EQ(run.Result().out, earlierResult
+                                        ? run.Expand(GoodLogTrashing({"movimenti_BL.CSV"}, "{dati}/MovimentiDatev/"))
+                                        : kGoodLog);
         EXPECT_EQ(run.Result().err, "");
         EXPECT_EQ(OutsideOutput(Snapshot(root)), before);
         EXPECT_EQ(run.OutputFiles(), std::vector<std::string>{"movimenti_BL.CSV"});

@@ -12,7 +12,7 @@
 class TempFolder {
 public:
     TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
-    // In another folder than the system's temporary one: another file system.
+    // In the folder base instead of the system's temporary folder.
     explicit TempFolder(const std::filesystem::path& base) {
         // create_directory answers false for a name already taken, so two
         // tests running at once never share a folder.

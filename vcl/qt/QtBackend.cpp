@@ -76,11 +76,21 @@ QtBackend::QtBackend(int& argc, char** argv) : d(std::make_unique<Impl>()) {
 QtBackend::~QtBackend() { QCoreApplication::removeTranslator(&d->translator); }
 
 int QtBackend::MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) {
-    QMessageBox box(flags & MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon, ToQt(caption), ToQt(text),
-                    QMessageBox::Ok, d->ActiveWindow());
+    const unsigned icon = flags & MB_ICONMASK;
+    const bool question = (flags & MB_TYPEMASK) == MB_YESNO;
+    QMessageBox box(icon == MB_ICONERROR     ? QMessageBox::Critical
+                    : icon == MB_ICONWARNING ? QMessageBox::Warning
+                                             : QMessageBox::NoIcon,
+                    ToQt(caption), ToQt(text), question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    d->ActiveWindow());
+    if (question) {
+        box.setDefaultButton(flags & MB_DEFBUTTON2 ? QMessageBox::No : QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    }
     if (d->messageBoxHook) return d->messageBoxHook(box);
-    box.exec();
-    return IDOK;
+    const int clicked = box.exec();
+    if (!question) return IDOK;
+    return clicked == QMessageBox::Yes ? IDYES : IDNO;
 }
 
 void QtBackend::ProcessMessages() { QCoreApplication::processEvents(); }

@@ -39,7 +39,7 @@ public:
 
     // Test hooks ("next answer"): with a hook set, the configured box or
     // dialog goes to the hook instead of a modal loop. The message box hook
-    // answers the button (IDOK); the dialog hook answers the chosen file, or
+    // answers the button (IDOK, IDYES or IDNO); the dialog hook answers the chosen file, or
     // nothing for "cancel".
     using MessageBoxHook = std::function<int(QMessageBox&)>;
     using OpenDialogHook = std::function<std::optional<std::wstring>(QFileDialog&)>;

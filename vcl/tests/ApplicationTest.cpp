@@ -177,6 +177,22 @@ TEST(FormDropFiles, HandsTheFilesToTheHandlerAtTheEventBoundary) {
     EXPECT_EQ(ui.backend.messageBoxes[0].text, L"File non leggibile.");
 }
 
+// Boxes take the answers queued for them in order; with none queued each
+// answers its default button, as Enter would.
+TEST(MessageBox, TakesQueuedAnswersThenItsDefaultButton) {
+    vcl::ScopedHeadlessBackend ui;
+    ui.backend.messageBoxAnswers = {IDYES, IDNO};
+    const unsigned question = MB_YESNO | MB_ICONWARNING;
+    EXPECT_EQ(Application->MessageBox(L"a", L"Conferma", question | MB_DEFBUTTON2), IDYES);
+    EXPECT_EQ(Application->MessageBox(L"b", L"Conferma", question), IDNO);
+    EXPECT_EQ(Application->MessageBox(L"c", L"Conferma", question | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(Application->MessageBox(L"d", L"Conferma", question), IDYES);
+    EXPECT_EQ(Application->MessageBox(L"e", L"Errore!", MB_OK | MB_ICONERROR), IDOK);
+    ASSERT_EQ(ui.backend.messageBoxes.size(), 5u);
+    EXPECT_EQ(ui.backend.messageBoxes[2].text, L"c");
+    EXPECT_EQ(ui.backend.messageBoxes[2].flags, question | MB_DEFBUTTON2);
+}
+
 TEST(OpenDialog, TakesScriptedAnswersAndRecordsItsConfiguration) {
     vcl::ScopedHeadlessBackend ui;
     TempFolder folder;

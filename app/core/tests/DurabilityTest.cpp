@@ -144,7 +144,8 @@ TEST_F(Durability, AnOutputFolderListedOnlyInPartKeepsItsFilesAndStopsTheRun) {
     EXPECT_NE(failure.find(L"\r\nIl disco che contiene "), std::wstring::npos) << platform::WideToPath(failure);
     EXPECT_NE(failure.find(L" ha dato un errore di lettura o di scrittura: controlla il disco"), std::wstring::npos)
         << platform::WideToPath(failure);
-    EXPECT_EQ(run.emptied.trashed + run.emptied.deleted, 0);
+    EXPECT_TRUE(run.emptied.trashed.empty());
+    EXPECT_TRUE(run.emptied.deleted.empty());
     for (const std::string& name : earlier) EXPECT_EQ(TempFolder::Read(Output(name)), name);
     EXPECT_FALSE(fs::exists(TempFolder::PathOf(Output("movimenti_BL.tmp"))));
 }

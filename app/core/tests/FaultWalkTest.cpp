@@ -143,6 +143,9 @@ struct Outcome {
 Outcome Pass(Scene& scene, SplitterOptions::Mode mode) {
     Outcome outcome;
     Splitter splitter;
+    // The walk may run on a tmpfs, whose earlier result no trash takes: the
+    // user agrees to its deletion, as to the window's question.
+    splitter.SetDeletionAnswer([](const std::wstring&, const std::vector<std::wstring>&) { return std::nullopt; });
     SplitterOptions options = scene.options;
     options.mode = mode;
     LayoutCatalogue catalogue;
