@@ -2,7 +2,6 @@
 
 #include "app/SourceDialog.h"
 #include "app/core/Defaults.h"
-#include "app/core/LayoutCatalogue.h"
 #include "app/core/Texts.h"
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <system_error>
 
 #include "platform/Text.h"
+#include "platform/UserFolders.h"
 #include "vcl/Application.h"
 #include "vcl/SysUtils.h"
 
@@ -189,14 +189,13 @@ void TForm1::FormActivate(TObject*) {
 
 bool TForm1::FillTrackList() {
     cboTrack->Clear();
-    LayoutCatalogue catalogue;
     const wchar_t* programFolder = FFileUtils->GetProgramFolderW();
-    if (!catalogue.List(programFolder != nullptr ? programFolder : L"", *FFileUtils)) {
-        ShowError(catalogue.Problem());
+    if (!FLayouts.List(programFolder != nullptr ? programFolder : L"", platform::LayoutsFolder(), *FFileUtils)) {
+        ShowError(FLayouts.Problem());
         return false;
     }
-    cboTrack->Items->Assign(catalogue.Names());
-    cboTrack->ItemIndex = catalogue.Names().size() == 1 ? 0 : -1;
+    cboTrack->Items->Assign(FLayouts.Names());
+    cboTrack->ItemIndex = FLayouts.Names().size() == 1 ? 0 : -1;
     return true;
 }
 
@@ -331,9 +330,11 @@ void TForm1::Show(const std::vector<ReportLine>& report) {
 SplitterOptions TForm1::Options() {
     SplitterOptions options;
     options.sourcePath = FChosenSource.value_or(std::wstring());
-    const wchar_t* programFolder = FFileUtils->GetProgramFolderW();
-    options.layoutsFolder = programFolder != nullptr ? programFolder : L"";
     options.layoutName = ChosenLayout();
+    // The listed layout's own folder: the user's copy of a name in both.
+    const wchar_t* programFolder = FFileUtils->GetProgramFolderW();
+    options.layoutsFolder = options.layoutName ? FLayouts.FolderOf(*options.layoutName) : L"";
+    if (options.layoutsFolder.empty()) options.layoutsFolder = programFolder != nullptr ? programFolder : L"";
     // The checks take no limit; "Esegui" refuses a field that shows none.
     options.rowLimit = RowLimit().value_or(udRowPerBlock->Position);
     options.transitAccount = lbeSicTransit->Text;

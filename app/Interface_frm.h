@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/LayoutCatalogue.h"
 #include "app/core/Report.h"
 #include "app/core/Splitter.h"
 #include "fileutils/Fileutils.h"
@@ -110,6 +111,8 @@ private:
     std::optional<std::wstring> FCheckedLayout;
     // The last source given, taken or refused: the next dialog opens beside it.
     std::wstring FLastSource;
+    // The layouts listed, each with its folder.
+    LayoutCatalogue FLayouts;
 };
 
 extern TForm1* Form1;

@@ -12,4 +12,11 @@ namespace platform {
 // no home either.
 std::wstring DocumentsFolder();
 
+// The folder of the user's own layouts, with a trailing separator, whether
+// or not it is there. Windows: Ziroruze\Tracciati in %APPDATA% where that is
+// an absolute path, else in the known folder RoamingAppData. Elsewhere
+// ziroruze/tracciati in $XDG_DATA_HOME where that is an absolute path, else
+// in ~/.local/share. Empty when there is no home either.
+std::wstring LayoutsFolder();
+
 }  // namespace platform

@@ -71,4 +71,15 @@ std::wstring DocumentsFolder() {
     return AsFolder(home);
 }
 
+std::wstring LayoutsFolder() {
+    std::string data = Environment("XDG_DATA_HOME");
+    if (!data.starts_with('/')) {
+        const std::string home = Environment("HOME");
+        if (home.empty()) return {};
+        data = home + "/.local/share";
+    }
+    if (!data.ends_with('/')) data += '/';
+    return AsFolder(data + "ziroruze/tracciati");
+}
+
 }  // namespace platform

@@ -24,6 +24,7 @@
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "platform/UserFolders.h"
 #include "vcl/Application.h"
 #include "vcl/SysUtils.h"
 
@@ -121,8 +122,10 @@ private:
         utilities.SetProgramFolderW(folder.c_str());
         const wchar_t* programFolder = utilities.GetProgramFolderW();
         FOptions.layoutsFolder = programFolder != nullptr ? programFolder : L"";
+        // --layouts names the one folder; else the user's own is listed too.
+        const std::wstring userFolder = FCommand.layoutsFolder.empty() ? platform::LayoutsFolder() : L"";
         LayoutCatalogue catalogue;
-        if (!catalogue.List(FOptions.layoutsFolder, utilities)) {
+        if (!catalogue.List(FOptions.layoutsFolder, userFolder, utilities)) {
             ShowError(catalogue.Problem());
             return kFailed;
         }
@@ -132,12 +135,14 @@ private:
                 return UsageError(std::to_string(layouts.size()) + " tracciati record disponibili (" +
                                   LayoutNames(layouts) + "): scegline uno con --layout");
             FOptions.layoutName = layouts[0];
+            FOptions.layoutsFolder = catalogue.FolderOf(layouts[0]);
             return std::nullopt;
         }
         FOptions.layoutName = catalogue.Find(platform::PathToWide(FCommand.layout));
         if (!FOptions.layoutName)
             return UsageError("tracciato record \"" + FCommand.layout +
                               "\" non trovato; quelli disponibili sono: " + LayoutNames(layouts));
+        FOptions.layoutsFolder = catalogue.FolderOf(*FOptions.layoutName);
         return std::nullopt;
     }
 

@@ -20,6 +20,13 @@ std::wstring NoLayouts(const std::wstring& folder) {
                          L" non c'è alcun file .trk: copia lì il tracciato record dei tuoi file e riprova");
 }
 
+std::wstring NoLayouts(const std::wstring& programFolder, const std::wstring& userFolder) {
+    return WithCause(L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'",
+                     L"Né nella cartella " + programFolder + L" né nella cartella dei tuoi tracciati " + userFolder +
+                         L" c'è alcun file .trk: copia il tracciato record dei tuoi file nella cartella dei tuoi "
+                         L"tracciati (creala se non c'è: non servono permessi di amministratore) e riprova");
+}
+
 std::wstring MissingField(const char* alias, const std::string& recordName) {
     const std::wstring field = platform::Cp1252ToWide(alias);
     return WithCause(OrnRecord::UnknownFieldText(alias, recordName) + L".",

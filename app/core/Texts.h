@@ -36,6 +36,8 @@ inline const wchar_t* const kNotTheCheckedFile =
 std::wstring WithCause(const std::wstring& first, const std::wstring& cause);
 
 std::wstring NoLayouts(const std::wstring& folder);
+// Neither the program's folder nor the user's own holds a layout.
+std::wstring NoLayouts(const std::wstring& programFolder, const std::wstring& userFolder);
 std::wstring MissingField(const char* alias, const std::string& recordName);
 std::wstring NoActiveRecord();
 std::wstring PathUnusable(const std::wstring& source);

@@ -10,6 +10,8 @@
 #include "app/tests/WindowDescription.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "platform/UserFolders.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 #include "vcl/Application.h"
 #include "vcl/HeadlessBackend.h"
@@ -18,6 +20,11 @@
 namespace {
 
 const wchar_t* const kNoLayouts = L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'";
+#if defined(_WIN32)
+const char* const kUserData = "APPDATA";
+#else
+const char* const kUserData = "XDG_DATA_HOME";
+#endif
 
 // The program placed in a fresh folder that holds the given files.
 struct ProgramFolder : ::testing::Test {
@@ -80,6 +87,9 @@ TEST_F(ProgramFolder, MemoryThatRunsOutInAClickIsSaidInItalian) {
 
 TEST_F(ProgramFolder, NoLayoutShowsTheMessageOnceAndEndsTheProgram) {
     Place({"Movimenti.csv"});
+    // The user's own layouts folder, not there.
+    ScopedEnvironment environment;
+    environment.Set(kUserData, folder / "dati");
     std::filesystem::create_directory(folder / "Vecchi.trk");
     bool scriptRan = false;
     int destroyed = 0;
@@ -95,10 +105,12 @@ TEST_F(ProgramFolder, NoLayoutShowsTheMessageOnceAndEndsTheProgram) {
     Application->Run();
 
     ASSERT_EQ(ui.backend.messageBoxes.size(), 1u);
-    EXPECT_EQ(ui.backend.messageBoxes[0].text, std::wstring(kNoLayouts) + L"\r\nNella cartella " +
-                                                   platform::PathToWide(folder / "") +
-                                                   L" non c'è alcun file .trk: copia lì il tracciato record dei "
-                                                   L"tuoi file e riprova");
+    EXPECT_EQ(ui.backend.messageBoxes[0].text,
+              std::wstring(kNoLayouts) + L"\r\nNé nella cartella " + platform::PathToWide(folder / "") +
+                  L" né nella cartella dei tuoi tracciati " + platform::LayoutsFolder() +
+                  L" c'è alcun file .trk: copia il tracciato record dei tuoi file nella cartella dei tuoi tracciati "
+                  L"(creala se non c'è: non servono permessi di amministratore) e riprova");
+    EXPECT_EQ(platform::LayoutsFolder().rfind(platform::PathToWide(folder / "dati"), 0), 0u);
     EXPECT_EQ(ui.backend.messageBoxes[0].caption, L"Errore!");
     EXPECT_EQ(ui.backend.messageBoxes[0].flags, MB_OK | MB_ICONERROR);
     EXPECT_TRUE(Application->Terminated);

@@ -470,7 +470,10 @@ TEST_F(Workflow, TheOutputFolderIsEmptiedIntoTheTrashOnlyByAFinishedRun) {
     EXPECT_EQ(Log()[Log().size() - 2],
               platform::PathToWide(e2e::Trashed(earlier, OutputFolder().string() + platform::NativeSeparator())));
 #if !defined(_WIN32)
-    const fs::path trash = fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files";
+    // ctest gives the tests a desktop data folder of their own.
+    const char* desktopData = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(desktopData, nullptr) << "XDG_DATA_HOME is not set: run the test through ctest";
+    const fs::path trash = fs::path(desktopData) / "Trash" / "files";
     EXPECT_TRUE(fs::exists(trash / "vecchio.CSV"));
 #endif
 }

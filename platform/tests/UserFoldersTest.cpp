@@ -85,4 +85,54 @@ TEST(DocumentsFolder, IsTheDesktopsDocumentsFolderElseTheHome) {
 }
 #endif
 
+// Named whether or not it is there, and never made by being named.
+#if defined(_WIN32)
+TEST(LayoutsFolder, IsInAppDataElseInTheKnownFolder) {
+    TempFolder dir;
+    ScopedEnvironment environment;
+    environment.Set("APPDATA", TempFolder::Utf8(dir.path()));
+    EXPECT_EQ(platform::WideToPath(platform::LayoutsFolder()),
+              TempFolder::Utf8(dir.path()) + "\\Ziroruze\\Tracciati\\");
+    EXPECT_FALSE(fs::exists(dir.path() / "Ziroruze"));
+    for (const std::optional<std::string>& value : {std::optional<std::string>(), std::optional<std::string>("dati")}) {
+        environment.Set("APPDATA", value);
+        const std::wstring folder = platform::LayoutsFolder();
+        ASSERT_TRUE(folder.ends_with(L"\\Ziroruze\\Tracciati\\")) << platform::WideToPath(folder);
+        const std::wstring roaming = folder.substr(0, folder.size() - std::wstring(L"Ziroruze\\Tracciati\\").size());
+        EXPECT_EQ(platform::KindOf(platform::WideToPath(roaming)), platform::PathKind::Folder);
+        EXPECT_NE(roaming, platform::DocumentsFolder());
+    }
+}
+#else
+TEST(LayoutsFolder, IsInXdgDataHomeWhenAbsoluteElseUnderTheHome) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> home;
+        std::optional<std::string> dataHome;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"unset", "/home/anna", {}, "/home/anna/.local/share/ziroruze/tracciati/"},
+        {"empty", "/home/anna", "", "/home/anna/.local/share/ziroruze/tracciati/"},
+        {"relative", "/home/anna", "dati", "/home/anna/.local/share/ziroruze/tracciati/"},
+        {"absolute", "/home/anna", "/srv/dati anna", "/srv/dati anna/ziroruze/tracciati/"},
+        {"with its separator", {}, "/srv/dati/", "/srv/dati/ziroruze/tracciati/"},
+        {"no home", {}, {}, ""},
+        {"no home, relative", {}, "dati", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment environment;
+        environment.Set("HOME", c.home);
+        environment.Set("XDG_DATA_HOME", c.dataHome);
+        EXPECT_EQ(platform::WideToPath(platform::LayoutsFolder()), c.expected);
+    }
+    TempFolder dir;
+    ScopedEnvironment environment;
+    environment.Set("XDG_DATA_HOME", TempFolder::Utf8(dir.path()));
+    EXPECT_EQ(platform::WideToPath(platform::LayoutsFolder()), TempFolder::Utf8(dir.path()) + "/ziroruze/tracciati/");
+    EXPECT_FALSE(fs::exists(dir.path() / "ziroruze"));
+}
+#endif
+
 }  // namespace

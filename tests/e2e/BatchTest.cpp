@@ -16,6 +16,7 @@
 
 #include "tests/e2e/LogLines.h"
 #include "tests/e2e/Process.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -958,6 +959,52 @@ TEST(BatchTest, ALayoutsFolderWithoutLayoutsIsNamed) {
                "Nella cartella " +
                (layouts / "") + " non c'è alcun file .trk: copia lì il tracciato record dei tuoi file e riprova\n"));
     EXPECT_FALSE(fs::exists(run->OutputFolder()));
+}
+
+// The user's own layouts beside the program's (whose folder holds the
+// bundled Movimenti.trk): one list, a name in both read from the user's
+// file, and none of them with --layouts.
+TEST(BatchTest, TheUsersLayoutsAreListedWithTheProgramsAndTakeTheirPlace) {
+    TempFolder home;
+    ScopedEnvironment environment;
+#if defined(_WIN32)
+    environment.Set("APPDATA", TempFolder::Utf8(home.path()));
+    const fs::path user = home.path() / "Ziroruze" / "Tracciati";
+#else
+    environment.Set("XDG_DATA_HOME", TempFolder::Utf8(home.path()));
+    const fs::path user = home.path() / "ziroruze" / "tracciati";
+#endif
+    fs::create_directories(user);
+    fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, user / "Paghe.trk");
+    std::ofstream(user / "MOVIMENTI.trk", std::ios::binary) << "non è un tracciato";
+
+    const auto unchosen = BatchRun::OfFixture("header_text.csv");
+    unchosen->Run({});
+    EXPECT_EQ(unchosen->Result().exitStatus, 2) << unchosen->Context();
+    EXPECT_EQ(unchosen->Result().err,
+              Native("ziroruze-batch: 2 tracciati record disponibili (MOVIMENTI, Paghe): scegline uno con --layout "
+                     "(ziroruze-batch --help per l'uso)\n"));
+
+    // The user's alone.
+    const auto own = BatchRun::OfFixture("header_text.csv");
+    own->Run({"--layout", "paghe"});
+    EXPECT_EQ(own->Result().exitStatus, 0) << own->Context();
+    EXPECT_EQ(own->Result().out, Lines(kTwoMovements));
+    EXPECT_EQ(TempFolder::Read(own->OutputPath()), Expected("five_rows.CSV"));
+
+    // In both: the user's file, which is no layout, not the program's.
+    const auto shadowed = BatchRun::OfFixture("header_text.csv");
+    shadowed->Run({"--layout", "Movimenti"});
+    EXPECT_EQ(shadowed->Result().exitStatus, 1) << shadowed->Context();
+    EXPECT_EQ(shadowed->Result().err.rfind("Errore!: Aprendo il file tracciato record", 0), 0u) << shadowed->Context();
+    EXPECT_FALSE(fs::exists(shadowed->OutputPath()));
+
+    TempFolder layouts;
+    fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, layouts.path() / "Movimenti.trk");
+    const auto named = BatchRun::OfFixture("header_text.csv");
+    named->Run({"--layouts", layouts.path().string()});
+    EXPECT_EQ(named->Result().exitStatus, 0) << named->Context();
+    EXPECT_EQ(TempFolder::Read(named->OutputPath()), Expected("five_rows.CSV"));
 }
 
 // ---------------------------------------------------------------------------

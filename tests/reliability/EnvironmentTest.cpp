@@ -34,6 +34,7 @@
 #include "tests/reliability/BadRun.h"
 #include "tests/reliability/GoodSource.h"
 #include "tests/support/NoTrashVolume.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +70,36 @@ std::string LargeSource() {
 
 // ---------------------------------------------------------------------------
 // Read-only files and folders. Run as an ordinary user: root could write them.
+
+#if !defined(_WIN32)
+// The user's own layouts folder there but not readable: told with its cause
+// as the program's folder is, and no layout of the program's taken instead.
+TEST(Environment, AnUnreadableUserLayoutsFolderIsToldWithItsCause) {
+    if (const auto reason = CannotRunUnprivileged()) GTEST_SKIP() << *reason;
+    TempFolder work;
+    fs::permissions(work.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    const std::string source = work.Write("movimenti.csv", kGood);
+    const fs::path user = work.path() / "dati" / "ziroruze" / "tracciati";
+    fs::create_directories(user);
+    work.Write("dati/ziroruze/tracciati/Movimenti.trk", BundledLayout());
+    fs::permissions(user, fs::perms::owner_write | fs::perms::owner_exec);
+    ScopedEnvironment environment;
+    environment.Set("XDG_DATA_HOME", TempFolder::Utf8(work.path() / "dati"));
+    const std::vector<std::string> args{"--layout", "Movimenti", source};
+    std::vector<std::string> unprivileged{"--reuid=65534", "--regid=65534", "--clear-groups", kBatch};
+    unprivileged.insert(unprivileged.end(), args.begin(), args.end());
+    const ProcessResult result =
+        ::geteuid() == 0 ? RunProcess("/usr/bin/setpriv", unprivileged) : RunProcess(kBatch, args);
+    fs::permissions(user, fs::perms::owner_all);
+    EXPECT_EQ(result.exitStatus, 1) << result.Describe();
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Errore!: La cartella dei tracciati record " + TempFolder::Utf8(user / "") +
+                              " non si può leggere\nNon hai il permesso di leggere " + TempFolder::Utf8(user) +
+                              ": chiedi l'accesso a chi gestisce la cartella o scegli un'altra cartella\n");
+    EXPECT_FALSE(fs::exists(work.path() / "MovimentiDatev"));
+}
+#endif
 
 TEST(Environment, ReadOnlySourceIsSplitAndKeepsItsMode) {
     if (const auto reason = CannotRunUnprivileged()) GTEST_SKIP() << *reason;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/Texts.h"
 #include "fileutils/Fileutils.h"
 #include "fileutils/tests/FakeFileSystem.h"
 #include "platform/FileSystem.h"
@@ -56,6 +57,91 @@ TEST(LayoutCatalogue, AFolderOnDiskOrInMemoryIsListedByName) {
         ASSERT_TRUE(catalogue.List(platform::PathToWide(TempFolder::Utf8(program.path() / "")), utilities));
         EXPECT_EQ(catalogue.Names(), kListed);
     }
+}
+
+// The program's folder and the user's own as one list: each name with the
+// folder its file is read from, the user's copy of a name in both.
+TEST(LayoutCatalogue, TheUsersLayoutsJoinTheProgramsAndTakeTheirPlace) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> program;
+        // None: the user's folder is not there.
+        std::optional<std::vector<std::string>> user;
+        // Each name listed, with 'U' for the user's folder, 'P' for the program's.
+        std::vector<std::pair<std::wstring, char>> listed;
+    };
+    const Case cases[] = {
+        {"user's only", {"leggimi.txt"}, {{"Paghe.trk", "anagrafica.TRK"}}, {{L"anagrafica", 'U'}, {L"Paghe", 'U'}}},
+        {"program's only, no user folder",
+         {"Movimenti.trk", "Cespiti.trk"},
+         {},
+         {{L"Cespiti", 'P'}, {L"Movimenti", 'P'}}},
+        {"program's only, an empty user folder", {"Movimenti.trk"}, {{"Movimenti.csv"}}, {{L"Movimenti", 'P'}}},
+        {"a name in both, in other letter case",
+         {"Movimenti.trk", "Cespiti.trk", "Zeta.trk"},
+         {{"MOVIMENTI.TRK", "anagrafica.trk", "zeta.trk"}},
+         {{L"anagrafica", 'U'}, {L"Cespiti", 'P'}, {L"MOVIMENTI", 'U'}, {L"zeta", 'U'}}},
+        {"Latin-1 letters folded", {"Città.trk"}, {{"CITTÀ.trk"}}, {{L"CITTÀ", 'U'}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        fs::create_directory(dir.path() / "programma");
+        for (const std::string& file : c.program) dir.Write("programma/" + file, "[TRACK]\r\n");
+        if (c.user) {
+            fs::create_directories(dir.path() / "utente");
+            for (const std::string& file : *c.user) dir.Write("utente/" + file, "[TRACK]\r\n");
+        }
+        const std::wstring program = platform::PathToWide(TempFolder::Utf8(dir.path() / "programma" / ""));
+        const std::wstring user = platform::PathToWide(TempFolder::Utf8(dir.path() / "utente" / ""));
+        OrnFileUtilities utilities;
+        LayoutCatalogue catalogue;
+        ASSERT_TRUE(catalogue.List(program, user, utilities)) << platform::WideToPath(catalogue.Problem());
+        EXPECT_EQ(catalogue.Problem(), L"");
+        std::vector<std::pair<std::wstring, char>> listed;
+        for (const std::wstring& name : catalogue.Names())
+            listed.emplace_back(name, catalogue.FolderOf(name) == user      ? 'U'
+                                      : catalogue.FolderOf(name) == program ? 'P'
+                                                                            : '?');
+        EXPECT_EQ(listed, c.listed);
+        // Listing makes no folder.
+        EXPECT_EQ(fs::exists(dir.path() / "utente"), c.user.has_value());
+    }
+}
+
+// The specified first line stays for when neither folder offers a layout;
+// the cause then names both, the user's as the place to put one.
+TEST(LayoutCatalogue, NeitherFolderOfferingALayoutNamesBoth) {
+    TempFolder dir;
+    fs::create_directory(dir.path() / "programma");
+    dir.Write("programma/Movimenti.csv", "");
+    const std::wstring program = platform::PathToWide(TempFolder::Utf8(dir.path() / "programma" / ""));
+    const std::wstring user = platform::PathToWide(TempFolder::Utf8(dir.path() / "utente" / ""));
+    OrnFileUtilities utilities;
+    LayoutCatalogue catalogue;
+    const std::wstring both =
+        L"La cartella con il programma non contiene alcun file di tipo 'tracciato record'\r\nNé nella cartella " +
+        program + L" né nella cartella dei tuoi tracciati " + user +
+        L" c'è alcun file .trk: copia il tracciato record dei tuoi file nella cartella dei tuoi tracciati "
+        L"(creala se non c'è: non servono permessi di amministratore) e riprova";
+    // The user's folder not there, then there without a layout.
+    EXPECT_FALSE(catalogue.List(program, user, utilities));
+    EXPECT_EQ(catalogue.Problem(), both);
+    fs::create_directory(dir.path() / "utente");
+    dir.Write("utente/Paghe.txt", "");
+    EXPECT_FALSE(catalogue.List(program, user, utilities));
+    EXPECT_EQ(catalogue.Problem(), both);
+    EXPECT_TRUE(catalogue.Names().empty());
+    // No user folder at all (--layouts): the program's message as it was.
+    EXPECT_FALSE(catalogue.List(program, L"", utilities));
+    EXPECT_EQ(catalogue.Problem(), texts::NoLayouts(program));
+    // A user folder that is a file is no empty folder.
+    fs::remove(dir.path() / "utente" / "Paghe.txt");
+    fs::remove(dir.path() / "utente");
+    dir.Write("utente", "");
+    EXPECT_FALSE(catalogue.List(program, user, utilities));
+    EXPECT_TRUE(catalogue.Problem().starts_with(texts::LayoutsFolderUnreadable(user)))
+        << platform::WideToPath(catalogue.Problem());
 }
 
 }  // namespace
