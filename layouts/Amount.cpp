@@ -79,25 +79,18 @@ bool PlainForm(const char* p, const char* const end) {
     return p == end && p != decimals;
 }
 
-// Whether [p, end) after the sign is one to three digits, then groups of
-// three after dots, and nothing more: 4.000, 1.234.567.
-bool GroupsWithoutComma(const char* p, const char* const end) {
+// Whether [p, end) after the sign is one to three digits, the first not a
+// 0, then one dot and three digits, and nothing more: 4.000 may be four
+// thousand or four. With a leading 0 (0.500) or several groups (1.234.567)
+// only one reading is possible.
+bool OneGroupWithoutComma(const char* p, const char* const end) {
     const char* const first = p;
     p = SkipDigits(p, end);
-    if (p == first || p - first > 3 || p == end) {
+    if (p == first || p - first > 3 || *first == '0' || p == end || *p != '.') {
         return false;
     }
-    while (p != end) {
-        if (*p != '.') {
-            return false;
-        }
-        const char* const group = p + 1;
-        p = SkipDigits(group, end);
-        if (p - group != 3) {
-            return false;
-        }
-    }
-    return true;
+    const char* const group = p + 1;
+    return SkipDigits(group, end) == end && end - group == 3;
 }
 
 // The exact value of a text of a plain form, or TooLarge. A comma is the
@@ -154,7 +147,7 @@ PlainAmount::Verdict PlainAmount::Read(std::string_view text, Decimal& value) {
         ++p;
     }
     if (!PlainForm(p, end)) {
-        return GroupsWithoutComma(p, end) ? Verdict::Ambiguous : Verdict::NotPlain;
+        return OneGroupWithoutComma(p, end) ? Verdict::Ambiguous : Verdict::NotPlain;
     }
     return ExactAmount(number, value);
 }

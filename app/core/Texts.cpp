@@ -146,7 +146,7 @@ std::wstring Trashed(const std::vector<std::wstring>& names, const std::wstring&
 std::wstring Deleted(const std::vector<std::wstring>& names, const std::wstring& folder) {
     return Counted(names.size(), L"Cancellato ", L"Cancellati ") + L" della cartella " + folder +
            L" senza passare dal cestino, che non poteva " + Agree(names, L"accoglierlo", L"accoglierli") +
-           L", come confermato: " + FileNames(names);
+           L", come chiesto: " + FileNames(names);
 }
 
 std::wstring KeptInFolder(const std::vector<std::wstring>& names, const std::wstring& folder) {
@@ -162,20 +162,22 @@ std::wstring AskDeleteForGood(const std::vector<std::wstring>& names, const std:
            L".\r\n\r\nPer fare posto al nuovo risultato " +
            Agree(names, L"andrebbe cancellato per sempre. Cancellarlo?",
                  L"andrebbero cancellati per sempre. Cancellarli?") +
-           L"\r\n\r\nNo: " + Agree(names, L"resta dove è", L"restano dove sono") + L" e non viene scritto nulla.";
+           L"\r\n\r\nNo: " + Agree(names, L"resta dov'è", L"restano dove sono") + L" e non viene scritto nulla.";
 }
 
 std::wstring EarlierFilesKept(const std::vector<std::wstring>& names, const std::wstring& folder) {
     return WithCause(L"Nessun file è stato cancellato né scritto nella cartella " + folder,
-                     L"Il cestino non può accogliere " + FileNames(names) + L": " +
-                         Agree(names, L"spostalo in un'altra cartella (o cancellalo tu)",
-                               L"spostali in un'altra cartella (o cancellali tu)") +
+                     L"Il cestino non può accogliere " + Agree(names, L"questo file: ", L"questi file: ") +
+                         FileNames(names) + L". " +
+                         Agree(names, L"Spostalo in un'altra cartella (o cancellalo tu)",
+                               L"Spostali in un'altra cartella (o cancellali tu)") +
                          L", poi premi di nuovo \"Scegli\" e \"Esegui\"");
 }
 
 std::wstring EarlierFilesRefused(const std::vector<std::wstring>& names, const std::wstring& folder) {
     return WithCause(L"Nessun file è stato cancellato né scritto nella cartella " + folder,
-                     L"Il cestino non può accogliere " + FileNames(names) + L" e il programma non " +
+                     L"Il cestino non può accogliere " + Agree(names, L"questo file: ", L"questi file: ") +
+                         FileNames(names) + L". Il programma non " +
                          Agree(names, L"lo cancella per sempre senza conferma: spostalo",
                                L"li cancella per sempre senza conferma: spostali") +
                          L" in un'altra cartella, oppure ripeti il comando con --delete-earlier per " +
@@ -245,7 +247,7 @@ std::wstring NoDataRows(const std::wstring& source, bool empty, bool headerAlone
 }
 
 std::wstring NoLineEnds(const std::wstring& path, std::int32_t recordLength) {
-    return L"All'inizio del file " + path + L" non c'è alcuna fine riga entro due righe del tracciato record (" +
+    return L"All'inizio del file " + path + L" non c'è alcun fine riga entro due righe del tracciato record (" +
            std::to_wstring(recordLength) +
            L" caratteri l'una): controlla che sia il file CSV dei movimenti, e non un file di un altro tipo, e che il "
            L"tracciato record sia il suo";
@@ -260,7 +262,7 @@ std::wstring CrLineEnds(const std::wstring& source) {
 std::wstring UnbalancedTotals(const Decimal& totalE, const Decimal& totalP) {
     return L"Totale economico " + Amount(totalE) + L", totale patrimoniale " + Amount(totalP) +
            L": in valore assoluto differiscono di " + Amount((totalP.Abs() - totalE.Abs()).Abs()) +
-           L", oltre la tolleranza di 0,01. Correggi gli importi nel file in modo che i due totali si pareggino e "
+           L", oltre la tolleranza di 0,01. Correggi gli importi nel file in modo che i due totali quadrino e "
            L"riprova";
 }
 
@@ -291,8 +293,8 @@ std::wstring LayoutFault(int line, const std::wstring& reason) {
 }
 
 std::wstring TemplateNeedsLayout() {
-    return L"Il file temporaneo si scrive con il tracciato record scelto, che non si può usare: correggilo come "
-           L"detto nel messaggio precedente o scegli un altro tracciato";
+    return L"Il programma non può preparare il file temporaneo perché il tracciato record scelto non si può usare: "
+           L"correggilo come detto nel messaggio precedente o scegline un altro";
 }
 
 std::wstring NotAFileInTheWay(const std::wstring& path) {

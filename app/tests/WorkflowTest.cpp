@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BalanceCase{"OffByTwoCents", "999,98", "1.000,00", false, L"999.98", L"1000.00",
                                   L"Totale economico 999,98, totale patrimoniale 1.000,00: in valore assoluto "
                                   L"differiscono di 0,02, oltre la tolleranza di 0,01. Correggi gli importi nel file "
-                                  L"in modo che i due totali si pareggino e riprova"},
+                                  L"in modo che i due totali quadrino e riprova"},
                       BalanceCase{"RoundedForShowOnly", "0,004", "0,005", true, L"0.00", L"0.01",
                                   L"I totali economico e patrimoniale differiscono di 0,001, entro la tolleranza di "
                                   L"0,01: la differenza resta sul conto di transito"},
@@ -326,7 +326,7 @@ TEST_F(Workflow, AnUnbalancedFileIsRefusedForThatBeforeItsOrder) {
                            std::wstring(kUnbalanced) + L"\r\nTotale economico 5,00, totale patrimoniale 1,00: in "
                                                        L"valore assoluto differiscono di 4,00, oltre la tolleranza "
                                                        L"di 0,01. Correggi gli importi nel file in modo che i due "
-                                                       L"totali si pareggino e riprova",
+                                                       L"totali quadrino e riprova",
                            1)});
     EXPECT_EQ(Log(), (std::vector<std::wstring>{WrongKind(2, L"E"), kFailed}));
 }
@@ -524,7 +524,7 @@ TEST_F(Workflow, EarlierFilesThatNoTrashTakesGoOnlyOnAYes) {
             EXPECT_EQ(files, std::vector<std::string>{"movimenti_BL.CSV"});
             EXPECT_EQ(Log()[Log().size() - 2],
                       L"Cancellati 12 file della cartella " + where +
-                          L" senza passare dal cestino, che non poteva accoglierli, come confermato: altro01.CSV, "
+                          L" senza passare dal cestino, che non poteva accoglierli, come chiesto: altro01.CSV, "
                           L"altro02.CSV, altro03.CSV, altro04.CSV, altro05.CSV, altro06.CSV, altro07.CSV, "
                           L"altro08.CSV, altro09.CSV, altro10.CSV e altri 2");
             EXPECT_EQ(Log().back(), kDone);
@@ -532,10 +532,10 @@ TEST_F(Workflow, EarlierFilesThatNoTrashTakesGoOnlyOnAYes) {
             EXPECT_EQ(Boxes(), (std::vector<std::wstring>{
                                    question.text,
                                    L"Nessun file è stato cancellato né scritto nella cartella " + where +
-                                       L"\r\nIl cestino non può accogliere altro01.CSV, altro02.CSV, altro03.CSV, "
-                                       L"altro04.CSV, altro05.CSV, altro06.CSV, altro07.CSV, altro08.CSV, "
-                                       L"altro09.CSV, altro10.CSV e altri 2: spostali in un'altra cartella (o "
-                                       L"cancellali tu), poi premi di nuovo \"Scegli\" e \"Esegui\""}));
+                                       L"\r\nIl cestino non può accogliere questi file: altro01.CSV, altro02.CSV, "
+                                       L"altro03.CSV, altro04.CSV, altro05.CSV, altro06.CSV, altro07.CSV, "
+                                       L"altro08.CSV, altro09.CSV, altro10.CSV e altri 2. Spostali in un'altra "
+                                       L"cartella (o cancellali tu), poi premi di nuovo \"Scegli\" e \"Esegui\""}));
             EXPECT_EQ(files, earlier);
             for (int i = 1; i <= 12; ++i)
                 EXPECT_EQ(TempFolder::Read((folder / earlier[i - 1]).string()),
@@ -1017,9 +1017,9 @@ TEST_F(Workflow, ALayoutThatCannotBeOpenedChosenAfterTheChecksTurnsEseguiOff) {
                   L"Aprendo il file tracciato record\r\nLa lettura del tracciato record si è fermata alla riga 2: il "
                   L"file finisce prima che la sezione [TRACK] dia TRK_NAME, REC_LEN, TYPES e ID_POS. Correggi il "
                   L"file tracciato record o scegline un altro",
-                  L"Apertura del file temporaneo fallita\r\nIl file temporaneo si scrive con il tracciato record "
-                  L"scelto, che non si può usare: correggilo come detto nel messaggio precedente o scegli un altro "
-                  L"tracciato",
+                  L"Apertura del file temporaneo fallita\r\nIl programma non può preparare il file temporaneo "
+                  L"perché il tracciato record scelto non si può usare: correggilo come detto nel messaggio "
+                  L"precedente o scegline un altro",
                   kChooseFirst}));
     EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
     EXPECT_FALSE(fs::exists(OutputPath(source)));

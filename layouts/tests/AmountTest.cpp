@@ -147,10 +147,10 @@ TEST(PlainAmount, ThreeDigitsAfterADotWithoutACommaAreAmbiguous) {
         std::string text;
         Verdict verdict;
     } cases[] = {
-        {"1.000", Verdict::Ambiguous},       {"-4.000", Verdict::Ambiguous},    {"+999.999", Verdict::Ambiguous},
-        {" 4.000 \x80", Verdict::Ambiguous}, {"1.234.567", Verdict::Ambiguous}, {"1234.567", Verdict::NotPlain},
-        {".000", Verdict::NotPlain},         {"1.0000", Verdict::NotPlain},     {"1.000.00", Verdict::NotPlain},
-        {"1.000,00", Verdict::Amount},       {"1.00", Verdict::Amount},
+        {"1.000", Verdict::Ambiguous},       {"-4.000", Verdict::Ambiguous},   {"+999.999", Verdict::Ambiguous},
+        {" 4.000 \x80", Verdict::Ambiguous}, {"1.234.567", Verdict::NotPlain}, {"0.500", Verdict::NotPlain},
+        {"1234.567", Verdict::NotPlain},     {".000", Verdict::NotPlain},      {"1.0000", Verdict::NotPlain},
+        {"1.000.00", Verdict::NotPlain},     {"1.000,00", Verdict::Amount},    {"1.00", Verdict::Amount},
     };
     for (const auto& c : cases) {
         Decimal value;

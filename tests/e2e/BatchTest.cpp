@@ -31,7 +31,7 @@ using namespace e2e;
 const std::string kUnbalanced =
     "Errore!: Il file sottomesso al programma non \xC3\xA8 bilanciato\nTotale economico 999,98, totale patrimoniale "
     "1.000,00: in valore assoluto differiscono di 0,02, oltre la tolleranza di 0,01. Correggi gli importi nel file in "
-    "modo che i due totali si pareggino e riprova\n";
+    "modo che i due totali quadrino e riprova\n";
 const std::string kUnreadable = "Errore!: Qualcosa \xC3\xA8 andato storto leggendo il file\n";
 
 std::string RowFault(int row, int line, const std::string& text) {

@@ -40,16 +40,16 @@ std::vector<std::string> LayoutRefused(int line, const std::string& reason) {
     return {
         "Errore!: Aprendo il file tracciato record\nLa lettura del tracciato record si \xC3\xA8 fermata alla riga " +
             std::to_string(line) + ": " + reason + ". Correggi il file tracciato record o scegline un altro",
-        "Errore!: Apertura del file temporaneo fallita\nIl file temporaneo si scrive con il tracciato record "
-        "scelto, che non si pu\xC3\xB2 usare: correggilo come detto nel messaggio precedente o scegli un altro "
-        "tracciato"};
+        "Errore!: Apertura del file temporaneo fallita\nIl programma non pu\xC3\xB2 preparare il file temporaneo "
+        "perch\xC3\xA9 il tracciato record scelto non si pu\xC3\xB2 usare: correggilo come detto nel messaggio "
+        "precedente o scegline un altro"};
 }
 const std::string kBadRecLen =
     "REC_LEN deve essere un numero da 1 a 65536 e TYPES un numero di tipi di record da 1 in su";
 // A file without a line end within two records of the layout (512, or as edited).
 std::string SourceNotOpened(int recordLength) {
     return "Errore!: Apertura di {dati}/movimenti.csv\n non riuscita\nAll'inizio del file {dati}/movimenti.csv non "
-           "c'\xC3\xA8 alcuna fine riga entro due righe del tracciato record (" +
+           "c'\xC3\xA8 alcun fine riga entro due righe del tracciato record (" +
            std::to_string(recordLength) +
            " caratteri l'una): controlla che sia il file CSV dei movimenti, e non un file di un altro tipo, e che il "
            "tracciato record sia il suo";
@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Checks, BadInputTest, ::testing::Values(
              {kFailed},
              {kUnbalanced + "\nTotale economico 120,00, totale patrimoniale -119,98: in valore assoluto differiscono di "
                             "0,02, oltre la tolleranza di 0,01. Correggi gli importi nel file in modo che i due totali "
-                            "si pareggino e riprova"},
+                            "quadrino e riprova"},
              "", ""},
     BadInput{"EconomicAfterPatrimonial",
              Crlf({kHeader, kEconRow, "1;2;02/01/2025;240100001;P;;-100,00;Fornitore",

@@ -171,7 +171,7 @@ TEST(Environment, EarlierFilesThatNoTrashTakesGoOnlyWithTheOption) {
             EXPECT_EQ(run.Result().out,
                       run.Expand(e2e::Lines({kPassed, e2e::kEcon1, e2e::kPatrim2,
                                              "Cancellati 2 file della cartella {dati}/MovimentiDatev/ senza passare "
-                                             "dal cestino, che non poteva accoglierli, come confermato: "
+                                             "dal cestino, che non poteva accoglierli, come chiesto: "
                                              "altro_BL.CSV, movimenti_BL.CSV",
                                              kDone})));
             EXPECT_EQ(run.Result().err, "");
@@ -181,11 +181,12 @@ TEST(Environment, EarlierFilesThatNoTrashTakesGoOnlyWithTheOption) {
         }
         EXPECT_EQ(run.Result().exitStatus, 1);
         EXPECT_EQ(run.Result().out, e2e::Lines({kPassed, e2e::kEcon1, e2e::kPatrim2, kInterrupted}));
-        EXPECT_EQ(run.Result().err,
-                  run.Expand("Errore!: Nessun file è stato cancellato né scritto nella cartella "
-                             "{dati}/MovimentiDatev/\nIl cestino non può accogliere altro_BL.CSV, movimenti_BL.CSV e "
-                             "il programma non li cancella per sempre senza conferma: spostali in un'altra "
-                             "cartella, oppure ripeti il comando con --delete-earlier per cancellarli\n"));
+        EXPECT_EQ(
+            run.Result().err,
+            run.Expand("Errore!: Nessun file è stato cancellato né scritto nella cartella "
+                       "{dati}/MovimentiDatev/\nIl cestino non può accogliere questi file: altro_BL.CSV, "
+                       "movimenti_BL.CSV. Il programma non li cancella per sempre senza conferma: spostali in un'altra "
+                       "cartella, oppure ripeti il comando con --delete-earlier per cancellarli\n"));
         for (const auto& [name, bytes] : earlier) EXPECT_EQ(TempFolder::Read(run.OutputFolder() / name), bytes);
         EXPECT_EQ(run.OutputFiles(), (std::vector<std::string>{"altro_BL.CSV", "movimenti_BL.CSV"}));
     }
@@ -232,7 +233,8 @@ TEST(Environment, ADiskWhoseTopFolderTheUserMayNotWriteHasNoTrash) {
         const std::string folder = disk.string() + "/dati/MovimentiDatev/";
         if (!open) {
             EXPECT_EQ(result.exitStatus, 1);
-            EXPECT_NE(result.err.find("Il cestino non può accogliere altro_BL.CSV e il programma non lo cancella"),
+            EXPECT_NE(result.err.find(
+                          "Il cestino non può accogliere questo file: altro_BL.CSV. Il programma non lo cancella"),
                       std::string::npos);
             EXPECT_EQ(TempFolder::Read(listing), "altro_BL.CSV\ndi ieri");
             continue;

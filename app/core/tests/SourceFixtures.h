@@ -39,7 +39,7 @@ inline std::wstring Unbalanced(const std::wstring& economic, const std::wstring&
                                const std::wstring& difference) {
     return std::wstring(kUnbalanced) + L"\r\nTotale economico " + economic + L", totale patrimoniale " + patrimonial +
            L": in valore assoluto differiscono di " + difference +
-           L", oltre la tolleranza di 0,01. Correggi gli importi nel file in modo che i due totali si pareggino e "
+           L", oltre la tolleranza di 0,01. Correggi gli importi nel file in modo che i due totali quadrino e "
            L"riprova";
 }
 
