@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/core/Report.h"
 #include "app/core/Splitter.h"
 #include "app/core/tests/SourceFixtures.h"
 #include "platform/Faults.h"
+#include "platform/FileSystem.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
 #include "tests/support/TempFolder.h"
@@ -249,5 +251,46 @@ INSTANTIATE_TEST_SUITE_P(Durability, SourceChange,
                                            Change{"SmallOnceTheRunHasReadIt", false, Operation::Sync},
                                            Change{"LargeOnceTheRunHasReadIt", true, Operation::Sync}),
                          [](const auto& tested) { return std::string(tested.param.name); });
+
+// An earlier file that the trash refuses though it could take it stays
+// where it was and the log names it: nothing goes for good without a yes.
+TEST_F(Durability, AnEarlierFileTheTrashRefusesStaysAndIsNamed) {
+    const std::string source = data.Write("movimenti.csv", SourceText({{"E", "1,00"}, {"P", "-1,00"}}));
+    fs::create_directory(data.path() / "MovimentiDatev");
+    const std::string earlier = data.Write("MovimentiDatev/altro_BL.CSV", "di ieri");
+    if (!platform::TrashTakes(earlier)) GTEST_SKIP() << "no trash takes the files of the temporary folder";
+    // The n-th Delete call of a pass moves the earlier file into the trash.
+    int n = 0;
+    {
+        Faults counting;
+        ASSERT_TRUE(Check(source).Passed());
+        ASSERT_TRUE(splitter.Run(options).Finished());
+        const std::vector<Call> calls = counting.Calls();
+        for (const Call& call : calls) {
+            if (call.kind != Operation::Delete) continue;
+            ++n;
+            if (call.path.ends_with("altro_BL.CSV")) break;
+        }
+    }
+    ASSERT_GT(n, 0);
+    fs::remove(Output("movimenti_BL.CSV"));
+    data.Write("MovimentiDatev/altro_BL.CSV", "di ieri");
+    Faults faults;
+    faults.FailNth(Operation::Delete, n, Faults::AccessDenied());
+    ASSERT_TRUE(Check(source).Passed());
+    const RunResult run = splitter.Run(options);
+    EXPECT_TRUE(faults.Fired());
+    EXPECT_TRUE(run.Finished());
+    EXPECT_EQ(TempFolder::Read(earlier), "di ieri");
+    const std::wstring folder =
+        platform::PathToWide((data.path() / "MovimentiDatev").string() + platform::NativeSeparator());
+    EXPECT_EQ(run.emptied.kept, std::vector<std::wstring>{L"altro_BL.CSV"});
+    const std::vector<ReportLine> report = Report::OfRun(run);
+    ASSERT_GE(report.size(), 2u);
+    EXPECT_EQ(report[report.size() - 2].text,
+              L"Rimasto 1 file nella cartella " + folder +
+                  L" (non è stato possibile spostarlo nel cestino, e senza conferma il programma non lo cancella): "
+                  L"altro_BL.CSV");
+}
 
 }  // namespace
