@@ -151,7 +151,9 @@ std::optional<std::wstring> FaultsCsv::Problem(const std::string& source, const 
 bool FaultsCsv::Begin() {
     // A name of its own: nothing that stands beside the list is opened.
     for (int n = 0; n < kTemporaryNames && FTemporary.empty(); ++n) {
-        std::string name = FPath + (n == 0 ? "" : "." + std::to_string(n)) + ".tmp";
+        std::string name = FPath;
+        if (n > 0) name.append(".").append(std::to_string(n));
+        name.append(".tmp");
         if (platform::EntryOf(name) == platform::EntryKind::Missing) FTemporary = std::move(name);
     }
     // All taken: the creation says so.

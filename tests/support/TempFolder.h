@@ -3,8 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -50,7 +50,11 @@ public:
     }
     static std::string Read(const std::filesystem::path& file) {
         std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        // Through rdbuf, not istreambuf_iterator, on which mingw-w64's GCC 12
+        // warns of a null dereference at -O3.
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
     }
     static std::string Read(const std::string& file) { return Read(PathOf(file)); }
     static std::string Read(const char* file) { return Read(PathOf(file)); }
