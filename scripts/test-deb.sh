@@ -50,6 +50,8 @@ done
 for layout in "$root"/layouts/bundled/*.trk; do
     cmp "$layout" "$installed/opt/ziroruze/bin/${layout##*/}"
 done
+# Beside them the mark of an installed program, for the window's "Scegli".
+[ -f "$installed/opt/ziroruze/bin/installato.txt" ] || fail "no /opt/ziroruze/bin/installato.txt"
 
 # The installed tool finds its layouts beside itself and splits as the build.
 for run in installed built; do

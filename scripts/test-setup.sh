@@ -55,6 +55,8 @@ for file in "$archive"/*; do
     cmp "$file" "$program/${file##*/}"
 done
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
+# The archive has no such mark: installed, the window's "Scegli" opens in Documents.
+[ -f "$program/installato.txt" ] || fail "no installato.txt beside the programs"
 same_identity "$program/Disinstalla.exe"
 entry=$(wine reg query "$key" | tr -d '\r')
 [ "$(value DisplayVersion "$entry")" = "$version" ] || fail "uninstall entry: no version $version"
@@ -111,7 +113,9 @@ xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
     setup-pages "$work/setup-pages.exe" Ziroruze "$program_windows\Disinstalla.exe" | tr -d '\r' >"$work/pages.txt" ||
     fail "the uninstaller's pages could not be walked: $(cat "$work/pages.txt")"
 [ ! -e "$(linux_path "$program_windows")/Disinstalla.exe" ] || fail "the uninstaller's pages removed nothing"
-if grep -E '(^|[^Ss])[Ii]nstall' "$work/pages.txt" >&2; then
+# The details name the files removed, installato.txt among them: a name, not
+# the pages' wording.
+if grep -v '^Eliminazione file: ' "$work/pages.txt" | grep -E '(^|[^Ss])[Ii]nstall' >&2; then
     fail "the uninstaller's pages speak of installing (above)"
 fi
 last_page=$(sed -n '/^== page/h; /^== page/!H; ${x;p}' "$work/pages.txt")
