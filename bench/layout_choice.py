@@ -17,20 +17,10 @@ standard error go to /dev/null.
 import argparse
 import os
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
 
-
-def timed(argv):
-    """Seconds of one run of argv, which must pass the checks."""
-    start = time.perf_counter()
-    done = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    seconds = time.perf_counter() - start
-    if done.returncode != 0:
-        sys.exit(f"{' '.join(argv)}: exit status {done.returncode}")
-    return seconds
+from faulty_checks import timed
 
 
 def write_layouts(folder, layout):
@@ -51,24 +41,24 @@ def write_layouts(folder, layout):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("batch")
-    parser.add_argument("source")
-    parser.add_argument("layout")
+    parser.add_argument("files", nargs=2, metavar=("SOURCE", "LAYOUT"))
     parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
+    source, layout = args.files
     with tempfile.TemporaryDirectory(prefix="ziroruze-layouts-") as folder:
-        write_layouts(folder, args.layout)
+        write_layouts(folder, layout)
         common = [args.batch, "--check", "--layouts", folder]
         programs = {
-            "named": common + ["--layout", "Movimenti", args.source],
-            "chosen": common + [args.source],
+            "named": common + ["--layout", "Movimenti", source],
+            "chosen": common + [source],
         }
         times = {name: [] for name in programs}
         for argv in programs.values():
-            timed(argv)
+            timed(argv, 0)
         names = list(programs)
         for run in range(args.runs):
             for name in names if run % 2 == 0 else reversed(names):
-                times[name].append(timed(programs[name]))
+                times[name].append(timed(programs[name], 0))
     named = statistics.median(times["named"])
     chosen = statistics.median(times["chosen"])
     print(f"checks, --layout named among 20:  {named:7.3f} s")
