@@ -109,6 +109,27 @@ TEST_F(LayoutFitTest, TheHeaderOrTheFirstRowsTellWhichLayoutsFit) {
     }
 }
 
+// Its records are shorter than the header, whose cells its fields cut: it
+// still fits, as far as its fields hold the names.
+TEST_F(LayoutFitTest, AHeaderLongerThanTheRecordsNamesFieldsTooShortForIt) {
+    const std::string layout =
+        "[TRACK]\r\nTRK_NAME=CORTO\r\nREC_LEN=30\r\nTYPES=1\r\nID_POS=1\r\nVAR_LEN=1\r\n[REC_01]\r\n"
+        "REC_NAME=MOVIMENTO\r\nREC_ID=\r\nFIELDS=6\r\n"
+        "1) 1 4 Numero ALIAS=MOV_NO TYPE=ftInteger\r\n2) 5 4 Riga ALIAS=MOV_PRG TYPE=ftInteger\r\n"
+        "3) 9 8 Conto ALIAS=CONTO TYPE=ftString\r\n4) 17 1 Tipo ALIAS=TIPO_ACCOUNT TYPE=ftString\r\n"
+        "5) 18 4 Centro ALIAS=CENTRO_COSTO TYPE=ftString\r\n6) 22 8 Importo ALIAS=IMPORTO_RIGA TYPE=ftFloat\r\n";
+    const std::wstring folder = platform::PathToWide(files / "");
+    files.Write("Corto.trk", layout);
+    const std::string rows = Rows(2, "4900;E;;-10,00");
+    const std::wstring named = platform::PathToWide(
+        files.Write("intestato.csv", "MOV_NO;MOV_PRG;CONTO;TIPO_ACCOUNT;CENTRO_COSTO;IMPORTO_RIGA\r\n" + rows));
+    EXPECT_TRUE(LayoutFit::Fits(named, folder, L"Corto", utilities));
+    // A cut cell still differs from another name.
+    const std::wstring other = platform::PathToWide(
+        files.Write("altro.csv", "MOV_NO;MOV_PRG;CONTO;SEGNO;CENTRO_COSTO;IMPORTO_RIGA\r\n" + rows));
+    EXPECT_FALSE(LayoutFit::Fits(other, folder, L"Corto", utilities));
+}
+
 TEST_F(LayoutFitTest, AnotherLayoutIsNamedOnlyWhenItAloneFits) {
     const std::string header = "MOV_NO;MOV_PRG;TIPO_ACCOUNT;CONTO;CENTRO_COSTO;IMPORTO_RIGA\r\n";
     const std::wstring source = platform::PathToWide(files.Write("giornale.csv", header));
