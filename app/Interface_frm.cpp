@@ -2,6 +2,7 @@
 
 #include "app/SourceDialog.h"
 #include "app/core/Defaults.h"
+#include "app/core/LayoutFit.h"
 #include "app/core/Texts.h"
 
 #include <algorithm>
@@ -235,7 +236,18 @@ void TForm1::OpenSource(const std::wstring& chosen) {
     FChosenSource = chosen;
     if (!ReserveOutputFolder()) return;
     lbeOutputFolder->Text = choice.outputFolder;
+    ChooseFittingLayout(chosen);
     if (CheckSourceFile()) spbExecute->Enabled = true;
+}
+
+void TForm1::ChooseFittingLayout(const std::wstring& source) {
+    if (ChosenLayout()) return;
+    OrnFileUtilities utilities;
+    const std::vector<std::wstring> fitting = LayoutFit::Fitting(source, FLayouts, utilities);
+    if (fitting.size() != 1) return;
+    const std::vector<std::wstring>& names = FLayouts.Names();
+    cboTrack->ItemIndex = static_cast<int>(std::find(names.begin(), names.end(), fitting.front()) - names.begin());
+    memUser->Lines->Add(texts::LayoutChosenAsFitting(fitting.front()));
 }
 
 bool TForm1::ReserveOutputFolder() {
@@ -254,9 +266,10 @@ void TForm1::CheckChosenSource() {
 bool TForm1::CheckSourceFile() {
     const SplitterOptions options = Options();
     FCheckedLayout = options.layoutName;
-    const CheckResult result = FSplitter.Check(options);
+    CheckResult result = FSplitter.Check(options);
     EndProgress();
     if (result.thrown) std::rethrow_exception(result.thrown);
+    LayoutFit::NameOtherFitting(result, options.sourcePath, options.layoutName, FLayouts, false);
     if (result.outcome != CheckResult::Outcome::NotRead) {
         lbeRowCount->Text = Format(L"%i", result.rows);
         lbeTotaleP->Text = platform::Cp1252ToWide(result.totalP.ToText());

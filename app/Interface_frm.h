@@ -90,6 +90,9 @@ private:
     void CreateLayoutRow();
     // The controls as the workflow takes them, at the time of a click.
     SplitterOptions Options();
+    // With no layout selected, selects the one layout source fits, if one
+    // alone does, and logs it.
+    void ChooseFittingLayout(const std::wstring& source);
     // The layout chosen in the list; none while nothing is selected.
     std::optional<std::wstring> ChosenLayout() const;
     // The rows per movement the field shows: a whole number from the

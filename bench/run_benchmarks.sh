@@ -4,7 +4,8 @@
 # the movements files once (kept outside the repository), times whole runs
 # of ziroruze-batch against cat on the same files, then runs the
 # micro-benchmarks of the per-row work, and sets the checks of a file with
-# one faulty row in a hundred against those of the clean file. With the
+# one faulty row in a hundred against those of the clean file, and those of
+# a layout chosen by the file among 20 against those of a layout named. With the
 # release preset's Qt build,
 # it also drives the real window offscreen through both clicks on the same
 # files and sets each click against the batch tool.
@@ -99,6 +100,9 @@ fi
 echo
 echo "== The checks with $((faulty_rows / 100)) faulty rows in $faulty_rows, against the clean file"
 python3 bench/faulty_checks.py "$batch" "$folder/movements.csv" "$faulty" --runs "$runs"
+echo
+echo "== The checks with the layout chosen by the file among 20, against --layout"
+python3 bench/layout_choice.py "$batch" "$folder/movements.csv" layouts/bundled/Movimenti.trk --runs "$runs"
 
 if [ "$window" -eq 1 ]; then
     echo

@@ -15,6 +15,7 @@
 #include "app/batch/BatchOptions.h"
 #include "app/batch/FaultsCsv.h"
 #include "app/core/LayoutCatalogue.h"
+#include "app/core/LayoutFit.h"
 #include "app/core/Report.h"
 #include "app/core/SourceFile.h"
 #include "app/core/Splitter.h"
@@ -96,6 +97,7 @@ public:
         if (const std::optional<int> status = ChooseLayout()) return *status;
         const std::wstring source = AbsolutePath(PathOf(FCommand.file));
         if (const std::optional<int> status = ChooseSource(source)) return *status;
+        if (const std::optional<int> status = ChooseFittingLayout(source)) return *status;
         if (const std::optional<int> status = ChooseFaultsList(source)) return *status;
         FOptions.sourcePath = source;
         FOptions.rowLimit = FCommand.rows;
@@ -124,16 +126,15 @@ private:
         FOptions.layoutsFolder = programFolder != nullptr ? programFolder : L"";
         // --layouts names the one folder; else the user's own is listed too.
         const std::wstring userFolder = FCommand.layoutsFolder.empty() ? platform::LayoutsFolder() : L"";
-        LayoutCatalogue catalogue;
+        LayoutCatalogue& catalogue = FCatalogue;
         if (!catalogue.List(FOptions.layoutsFolder, userFolder, utilities)) {
             ShowError(catalogue.Problem());
             return kFailed;
         }
         const std::vector<std::wstring>& layouts = catalogue.Names();
         if (FCommand.layout.empty()) {
-            if (layouts.size() != 1)
-                return UsageError(std::to_string(layouts.size()) + " tracciati record disponibili (" +
-                                  LayoutNames(layouts) + "): scegline uno con --layout");
+            // Chosen by the source once it is known.
+            if (layouts.size() != 1) return std::nullopt;
             FOptions.layoutName = layouts[0];
             FOptions.layoutsFolder = catalogue.FolderOf(layouts[0]);
             return std::nullopt;
@@ -143,6 +144,22 @@ private:
             return UsageError("tracciato record \"" + FCommand.layout +
                               "\" non trovato; quelli disponibili sono: " + LayoutNames(layouts));
         FOptions.layoutsFolder = catalogue.FolderOf(*FOptions.layoutName);
+        return std::nullopt;
+    }
+
+    // With several layouts and none named, the one the source fits, when it
+    // alone fits; else the choice is the user's.
+    std::optional<int> ChooseFittingLayout(const std::wstring& source) {
+        if (FOptions.layoutName) return std::nullopt;
+        OrnFileUtilities utilities;
+        const std::vector<std::wstring> fitting = LayoutFit::Fitting(source, FCatalogue, utilities);
+        const std::vector<std::wstring>& layouts = FCatalogue.Names();
+        if (fitting.size() != 1)
+            return UsageError(std::to_string(layouts.size()) + " tracciati record disponibili (" +
+                              LayoutNames(layouts) + "): scegline uno con --layout");
+        FOptions.layoutName = fitting.front();
+        FOptions.layoutsFolder = FCatalogue.FolderOf(fitting.front());
+        Log(texts::LayoutChosenAsFitting(fitting.front()));
         return std::nullopt;
     }
 
@@ -213,8 +230,9 @@ private:
         }
         // Every faulty row goes into the list as the checks find it.
         if (FFaults) FOptions.faultRow = [this](const FaultRow& fault) { FFaults->Add(fault); };
-        const CheckResult result = FSplitter.Check(FOptions);
+        CheckResult result = FSplitter.Check(FOptions);
         FBackend.ClearProgress();
+        LayoutFit::NameOtherFitting(result, FOptions.sourcePath, FOptions.layoutName, FCatalogue, true);
         const std::optional<std::wstring> unwritten = FFaults ? FFaults->Close() : std::nullopt;
         if (result.thrown) {
             ShowThrown(result.thrown);
@@ -244,6 +262,7 @@ private:
     BatchBackend& FBackend;
     const BatchOptions& FCommand;
     SplitterOptions FOptions;
+    LayoutCatalogue FCatalogue;
     std::optional<FaultsCsv> FFaults;
     Splitter FSplitter;
 };

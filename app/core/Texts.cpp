@@ -313,6 +313,19 @@ std::wstring OutOfMemory() {
                      L"riprova; se non basta, dividi il file in file più piccoli");
 }
 
+std::wstring LayoutChosenAsFitting(const std::wstring& layout) {
+    return L"Tracciato record scelto perché adatto al file: " + layout;
+}
+
+std::wstring FitsOtherLayout(const std::wstring& chosen, const std::wstring& fitting, bool byOption) {
+    const std::wstring remedy = byOption ? L"ripeti il comando con --layout " + fitting
+                                         : L"scegli " + fitting +
+                                               L" nell'elenco dei tracciati record e il file sarà "
+                                               L"controllato di nuovo";
+    return L"Il file non è adatto al tracciato record " + chosen + L" ma al tracciato record " + fitting + L": " +
+           remedy;
+}
+
 std::wstring Formatted(const wchar_t* format, int number) {
     std::wstring text(std::wcslen(format) + 16, L'\0');
     const int length = std::swprintf(text.data(), text.size(), format, number);

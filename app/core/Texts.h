@@ -120,6 +120,11 @@ std::wstring NotAFileInTheWay(const std::wstring& path);
 std::wstring SourceMissing(const std::wstring& path);
 // The memory ran out, and what to do.
 std::wstring OutOfMemory();
+// The log line of a layout chosen because the file fits it alone.
+std::wstring LayoutChosenAsFitting(const std::wstring& layout);
+// The cause under a refusal through chosen when the file fits another layout
+// alone; byOption tells the batch tool's remedy from the window's.
+std::wstring FitsOtherLayout(const std::wstring& chosen, const std::wstring& fitting, bool byOption);
 
 // A log line of the given format for movement number.
 std::wstring Formatted(const wchar_t* format, int number);

@@ -85,6 +85,14 @@ protected:
     }
     // A second layout beside the program: none is chosen at the start.
     void SecondLayout() { std::filesystem::copy_file(ZIRORUZE_BUNDLED_LAYOUT, program.path() / "Paghe.trk"); }
+    // A second layout that the sources' header does not name: its last
+    // field has another description and alias.
+    void OtherLayout() {
+        std::string text = TempFolder::Read(std::string(ZIRORUZE_BUNDLED_LAYOUT));
+        const std::string last = "Descrizione        ALIAS=DESCRIZIONE";
+        text.replace(text.find(last), last.size(), "Note               ALIAS=NOTE");
+        program.Write("Paghe.trk", text);
+    }
 };
 
 // A name with blanks and a letter beyond ASCII, in a folder with blanks.
@@ -129,6 +137,20 @@ TEST_P(OpenSource, WithoutAChosenLayoutShowsTheBoxOfScegli) {
     EXPECT_EQ(seen.fileIn, platform::PathToWide(source));
     EXPECT_TRUE(seen.log.empty());
     EXPECT_FALSE(seen.executeEnabled);
+}
+
+TEST_P(OpenSource, WithoutAChosenLayoutTheOneThatFitsIsSelectedAndLogged) {
+    OtherLayout();
+    const std::string source = PlainSource(data);
+    StartAndTake(source);
+    EXPECT_EQ(form().cboTrack->ItemIndex.Get(), 0);
+    EXPECT_EQ(form().cboTrack->Text.Get(), L"Movimenti");
+    const Seen seen = What();
+    EXPECT_TRUE(seen.boxes.empty());
+    EXPECT_EQ(seen.log,
+              (std::vector<std::wstring>{L"Tracciato record scelto perché adatto al file: Movimenti", kPassed}));
+    EXPECT_EQ(seen.rowCount, L"2");
+    EXPECT_TRUE(seen.executeEnabled);
 }
 
 TEST_P(OpenSource, ARefusedPathShowsTheBoxOfScegliAndTouchesNothing) {

@@ -188,6 +188,23 @@ TEST_F(RealWindow, AfterACheckAndARunTheWindowShowsTotalsAndLog) {
     window->SaveScreenshot("main-window-after-run");
 }
 
+// Paghe.trk, empty, fits nothing: the one layout that fits is selected.
+TEST_F(RealWindow, ScegliSelectsTheOneLayoutThatFitsAndLogsIt) {
+    const fs::path source = Example("dati", "movimenti.csv");
+    window->Start({"Paghe.trk"});
+    ASSERT_EQ(window->Selected(L"cboTrack"), -1);
+    window->AnswerOpenDialog(source);
+
+    window->Click(L"spbOpenSource");
+
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(window->Selected(L"cboTrack"), 0);
+    EXPECT_EQ(window->Text(L"memUser"),
+              Lines({L"Tracciato record scelto perché adatto al file: Movimenti", L"Controlli preliminari superati"}));
+    EXPECT_EQ(window->Text(L"lbeRowCount"), L"36");
+    EXPECT_TRUE(window->Enabled(L"spbExecute"));
+}
+
 TEST_F(RealWindow, NoLayoutShowsTheMessageOnceAndEnds) {
     window->Start({});
     ASSERT_EQ(boxes.size(), 1u);

@@ -825,10 +825,15 @@ TEST_F(Workflow, ALayoutChosenAfterTheChecksThatLacksAnAliasIsRefusedByTheChecks
     Choose(source);
     SelectLayout(L"Senza");
     form().cboTrack->CloseUp();
-    EXPECT_EQ(Boxes(), std::vector<std::wstring>{kWithoutConto});
+    // The one layout the file fits is named under the refusal.
+    const std::wstring refused =
+        kWithoutConto + std::wstring(L"\r\n") +
+        L"Il file non è adatto al tracciato record Senza ma al tracciato record Movimenti: scegli Movimenti "
+        L"nell'elenco dei tracciati record e il file sarà controllato di nuovo";
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{refused});
     EXPECT_FALSE(form().spbExecute->Enabled);
     form().spbExecute->Click();
-    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{kWithoutConto, kChooseFirst}));
+    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{refused, kChooseFirst}));
     EXPECT_EQ(Log(), std::vector<std::wstring>{kPassed});
     EXPECT_FALSE(fs::exists(OutputPath(source)));
 }
@@ -1016,7 +1021,9 @@ TEST_F(Workflow, ALayoutThatCannotBeOpenedChosenAfterTheChecksTurnsEseguiOff) {
               (std::vector<std::wstring>{
                   L"Aprendo il file tracciato record\r\nLa lettura del tracciato record si è fermata alla riga 2: il "
                   L"file finisce prima che la sezione [TRACK] dia TRK_NAME, REC_LEN, TYPES e ID_POS. Correggi il "
-                  L"file tracciato record o scegline un altro",
+                  L"file tracciato record o scegline un altro\r\n"
+                  L"Il file non è adatto al tracciato record Rotto ma al tracciato record Movimenti: scegli "
+                  L"Movimenti nell'elenco dei tracciati record e il file sarà controllato di nuovo",
                   L"Apertura del file temporaneo fallita\r\nIl programma non può preparare il file temporaneo "
                   L"perché il tracciato record scelto non si può usare: correggilo come detto nel messaggio "
                   L"precedente o scegline un altro",

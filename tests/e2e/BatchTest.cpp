@@ -904,15 +904,19 @@ TEST(BatchTest, LayoutIsChosenByNameAmongSeveral) {
     struct Refused {
         std::vector<std::string> options;
         std::string message;
+        // Rows without a header that every layout here reads.
+        std::string source = "no_header.csv";
     };
     const Refused refused[] = {
         {{}, "3 tracciati record disponibili (" + available + "): scegline uno con --layout"},
-        {{"--layout", "Mov"}, "tracciato record \"Mov\" non trovato; quelli disponibili sono: " + available},
+        {{"--layout", "Mov"},
+         "tracciato record \"Mov\" non trovato; quelli disponibili sono: " + available,
+         "header_text.csv"},
     };
     for (const Refused& c : refused) {
         std::vector<std::string> options{"--layouts", layouts.path().string()};
         options.insert(options.end(), c.options.begin(), c.options.end());
-        const auto run = BatchRun::OfFixture("header_text.csv");
+        const auto run = BatchRun::OfFixture(c.source);
         run->Run(options);
         SCOPED_TRACE(run->Context());
         EXPECT_EQ(run->Result().exitStatus, 2);
@@ -930,6 +934,45 @@ TEST(BatchTest, LayoutIsChosenByNameAmongSeveral) {
         EXPECT_EQ(chosen->Result().out, Lines(kTwoMovements));
         EXPECT_EQ(TempFolder::Read(chosen->OutputPath()), Expected("five_rows.CSV"));
     }
+}
+
+// Without --layout, the one layout the file fits among several is taken and
+// logged; with another named, its refusal names the one that fits.
+TEST(BatchTest, TheLayoutThatFitsTheFileIsTakenOrNamed) {
+    TempFolder layouts(InMemoryWherePossible());
+    fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, layouts.path() / "Movimenti.trk");
+    // The kind and the cost centre the other way round: the header names
+    // other fields, and the kinds read are cost centres.
+    std::string swapped = TempFolder::Read(std::string(ZIRORUZE_BUNDLED_LAYOUT));
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"ALIAS=TIPO_ACCOUNT", "ALIAS=@"},
+                                   {"ALIAS=CENTRO_COSTO", "ALIAS=TIPO_ACCOUNT"},
+                                   {"ALIAS=@", "ALIAS=CENTRO_COSTO"}})
+        swapped.replace(swapped.find(from), from.size(), to);
+    layouts.Write("Scambiato.trk", swapped);
+    const std::string folder = layouts.path().string();
+
+    const auto fitting = BatchRun::OfFixture("header_text.csv");
+    fitting->Run({"--layouts", folder});
+    SCOPED_TRACE(fitting->Context());
+    EXPECT_EQ(fitting->Result().exitStatus, 0);
+    EXPECT_EQ(fitting->Result().out, Lines({"Tracciato record scelto perch\xC3\xA9 adatto al file: Movimenti", kPassed,
+                                            kEcon1, kPatrim2, kDone}));
+    EXPECT_EQ(fitting->Result().err, "");
+    EXPECT_EQ(TempFolder::Read(fitting->OutputPath()), Expected("five_rows.CSV"));
+
+    const auto wrong = BatchRun::OfFixture("header_text.csv");
+    wrong->Run({"--layouts", folder, "--layout", "Scambiato", "--check"});
+    SCOPED_TRACE(wrong->Context());
+    EXPECT_EQ(wrong->Result().exitStatus, 1);
+    // At the end of the first box.
+    const std::string named = Native(
+        "\nIl file non \xC3\xA8 adatto al tracciato record Scambiato ma al tracciato record Movimenti: ripeti il "
+        "comando con --layout Movimenti\n");
+    const std::string& err = wrong->Result().err;
+    const std::size_t at = err.find(named);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(err.rfind("Errore!: ", at), 0u);
+    EXPECT_TRUE(err.substr(at + named.size()).starts_with(Native("Righe di dati con errori: 5, elencate nel log\n")));
 }
 
 // A layout folder copied from Windows: the file is MOVIMENTI.TRK.
@@ -978,12 +1021,12 @@ TEST(BatchTest, TheUsersLayoutsAreListedWithTheProgramsAndTakeTheirPlace) {
     fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, user / "Paghe.trk");
     std::ofstream(user / "MOVIMENTI.trk", std::ios::binary) << "non è un tracciato";
 
+    // The one the file fits among them.
     const auto unchosen = BatchRun::OfFixture("header_text.csv");
     unchosen->Run({});
-    EXPECT_EQ(unchosen->Result().exitStatus, 2) << unchosen->Context();
-    EXPECT_EQ(unchosen->Result().err,
-              Native("ziroruze-batch: 2 tracciati record disponibili (MOVIMENTI, Paghe): scegline uno con --layout "
-                     "(ziroruze-batch --help per l'uso)\n"));
+    EXPECT_EQ(unchosen->Result().exitStatus, 0) << unchosen->Context();
+    EXPECT_EQ(unchosen->Result().out,
+              Lines({"Tracciato record scelto perch\xC3\xA9 adatto al file: Paghe", kPassed, kEcon1, kPatrim2, kDone}));
 
     // The user's alone.
     const auto own = BatchRun::OfFixture("header_text.csv");
