@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "app/core/Defaults.h"
+#include "layouts/Amount.h"
+#include "layouts/Decimal.h"
 
 namespace layoutaliases {
 
@@ -70,6 +72,10 @@ int LeastLength(std::string_view alias) {
     if (alias == "MOV_NO") return Digits(std::numeric_limits<int>::max());
     if (alias == "MOV_PRG") return Digits(defaults::kMostRows);
     if (alias == "CONTO") return static_cast<int>(defaults::kTransitAccount.size());
+    // The transit rows' amount, a movement's total: up to the largest
+    // amount the checks let through, signed.
+    if (alias == "IMPORTO_RIGA")
+        return static_cast<int>((-(PlainAmount::kLimit - Decimal::OfCents(1))).ToText().size());
     return 1;
 }
 

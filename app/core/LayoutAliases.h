@@ -29,8 +29,8 @@ bool IsWorkflowAlias(std::string_view alias);
 // The type the workflow reads the field of alias as; text for any other.
 TFieldTypeCode TypeOf(std::string_view alias);
 
-// The shortest length the workflow needs of the field of alias: the numbers
-// and the transit account it writes there whole.
+// The shortest length the workflow needs of the field of alias: the numbers,
+// the transit account and the transit amounts it writes there whole.
 int LeastLength(std::string_view alias);
 
 }  // namespace layoutaliases

@@ -1027,9 +1027,13 @@ struct UserLayouts {
 };
 
 const char kBankHeader[] = "Movimento;Riga;Conto;Tipo;Centro;Importo;Descrizione\r\n";
+// The transit rows' amounts (-1200,00 and 1200,00) are longer than any of
+// the file's.
 const char kBankRows[] =
-    "1;1;6100;E;;-12,50;Caff\xC3\xA8 al bar\r\n"
-    "1;2;4100;P;;12,50;Banca\r\n";
+    "1;1;6100;E;;600,00;Caff\xC3\xA8 al bar\r\n"
+    "1;2;6200;E;;600,00;Pranzo\r\n"
+    "1;3;4100;P;;-600,00;Banca\r\n"
+    "1;4;4100;P;;-600,00;Banca\r\n";
 
 TEST(BatchMakeLayout, TheHeaderMakesALayoutThroughWhichTheFileIsChecked) {
     UserLayouts user;
@@ -1049,14 +1053,16 @@ TEST(BatchMakeLayout, TheHeaderMakesALayoutThroughWhichTheFileIsChecked) {
               "3) 0015 0009 Conto              ALIAS=CONTO          TYPE=ftString\r\n"
               "4) 0024 0004 Tipo               ALIAS=TIPO_ACCOUNT   TYPE=ftString\r\n"
               "5) 0028 0006 Centro             ALIAS=CENTRO_COSTO   TYPE=ftString\r\n"
-              "6) 0034 0007 Importo            ALIAS=IMPORTO_RIGA   TYPE=ftFloat\r\n"
-              "7) 0041 0013 Descrizione        ALIAS=DESCRIZIONE    TYPE=ftString\r\n");
+              "6) 0034 0017 Importo            ALIAS=IMPORTO_RIGA   TYPE=ftFloat\r\n"
+              "7) 0051 0013 Descrizione        ALIAS=DESCRIZIONE    TYPE=ftString\r\n");
 
     // Listed from then on, and split through as any layout.
     const auto split = std::make_unique<BatchRun>("estratto.csv", std::string(kBankHeader) + kBankRows);
     split->Run({"--layout", "banca"});
     EXPECT_EQ(split->Result().exitStatus, 0) << split->Context() << split->Result().Describe();
-    EXPECT_TRUE(fs::exists(split->OutputPath()));
+    const std::string output = TempFolder::Read(split->OutputPath());
+    EXPECT_NE(output.find(";460151051;P;;-1200,00;"), std::string::npos) << output;
+    EXPECT_NE(output.find(";460151051;P;;1200,00;"), std::string::npos) << output;
 
     // The name is taken now: refused, the layout left as it is.
     const std::string written = TempFolder::Read(layout);

@@ -105,8 +105,9 @@ struct Folders {
 };
 
 // "Descrizione" holds the longest value, of 24 bytes in UTF-8; the header
-// counts as a row ("Riga", "Tipo"); "Conto" and "Movimento" are shorter than
-// what the run writes there; the empty columns at the end name nothing.
+// counts as a row ("Riga", "Tipo"); "Conto", "Movimento" and "Importo" are
+// shorter than what the run writes there (the transit account, the movement
+// numbers and totals); the empty columns at the end name nothing.
 const char kSource[] =
     "Movimento;Riga;Conto;Tipo;Centro di costo;Importo;Descrizione;Data valuta;;\r\n"
     "1;1;6100;E;;-12,50;Caff\xC3\xA8 e cornetti al bar;01/02/2024\r\n"
@@ -125,7 +126,7 @@ TEST(LayoutMaker, MakesOneFieldPerCellAsLongAsItsLongestValue) {
         {"Conto", "CONTO", 9, ftString},
         {"Tipo", "TIPO_ACCOUNT", 4, ftString},
         {"Centro_di_costo", "CENTRO_COSTO", 15, ftString},
-        {"Importo", "IMPORTO_RIGA", 7, ftFloat},
+        {"Importo", "IMPORTO_RIGA", 17, ftFloat},
         {"Descrizione", "DESCRIZIONE", 24, ftString},
         {"Data_valuta", "DATA_VALUTA", 11, ftString},
     };
