@@ -167,16 +167,13 @@ TEST(LayoutMaker, RefusalsSayWhyAndWhatToDoAndWriteNothing) {
     std::ofstream(TempFolder::PathOf(folders.user + "Paghe.trk")) << "[TRACK]\n";
 
     const std::string devices =
-        "è il nome di un dispositivo di Windows (CON, PRN, AUX, NUL, da COM1 a COM9, da LPT1 a "
-        "LPT9). Scegli un altro nome, ad esempio quello della banca o del programma che ha "
-        "scritto il file";
-    const std::string characters =
-        "contiene uno dei caratteri < > : \" / \\ | ? * o un carattere di controllo. "
-        "Scegli un altro nome, ad esempio quello della banca o del programma che ha "
-        "scritto il file";
+        "è il nome di un dispositivo di Windows (CON, PRN, AUX, NUL, da COM1 a COM9, da LPT1 a LPT9)";
+    const std::string characters = "contiene uno dei caratteri < > : \" / \\ | ? * o un carattere di controllo";
+    const std::string atEnd = "finisce con un punto o uno spazio";
     const auto invalid = [](const std::string& name, const std::string& why) {
         return "Il tracciato record \"" + name + "\" non è stato creato\r\nIl nome \"" + name +
-               "\" non è un nome di file valido su Windows: " + why;
+               "\" non è un nome di file valido su Windows: " + why +
+               ". Scegli un altro nome, ad esempio quello della banca o del programma che ha scritto il file";
     };
     const std::string cells = "\"Movimento\", \"Riga\", \"Sottoconto\", \"Tipo\", \"Centro\", \"Valore\"";
     struct Case {
@@ -249,30 +246,12 @@ TEST(LayoutMaker, RefusalsSayWhyAndWhatToDoAndWriteNothing) {
              "Paghe.trk), che il programma non sostituisce: scegli un altro "
              "nome",
          {}},
-        {source,
-         "",
-         {},
-         invalid("",
-                 "il nome è vuoto. Scegli un altro nome, ad esempio quello della banca o del "
-                 "programma che ha scritto il file"),
-         {}},
+        {source, "", {}, invalid("", "il nome è vuoto"), {}},
         {source, "CON", {}, invalid("CON", devices), {}},
         {source, "nul.txt", {}, invalid("nul.txt", devices), {}},
         {source, "com7", {}, invalid("com7", devices), {}},
-        {source,
-         "Lpt1 ",
-         {},
-         invalid("Lpt1 ",
-                 "finisce con un punto o uno spazio. Scegli un altro nome, ad esempio "
-                 "quello della banca o del programma che ha scritto il file"),
-         {}},
-        {source,
-         "Banca.",
-         {},
-         invalid("Banca.",
-                 "finisce con un punto o uno spazio. Scegli un altro nome, ad esempio "
-                 "quello della banca o del programma che ha scritto il file"),
-         {}},
+        {source, "Lpt1 ", {}, invalid("Lpt1 ", atEnd), {}},
+        {source, "Banca.", {}, invalid("Banca.", atEnd), {}},
         {source, "a/b", {}, invalid("a/b", characters), {}},
         {source, "Banca?", {}, invalid("Banca?", characters), {}},
         {source, "a\tb", {}, invalid("a\tb", characters), {}},
