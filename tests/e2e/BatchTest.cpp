@@ -1189,7 +1189,7 @@ TEST(BatchTest, AVerbatimPathIsSplitBesideAnEarlierResult) {
     EXPECT_EQ(result.err, "");
     EXPECT_FALSE(fs::exists(output / "vecchio.CSV"));
     const std::string folderShown = verbatim.substr(0, verbatim.rfind('\\') + 1) + "MovimentiDatev\\";
-    EXPECT_NE(result.out.find(Trashed(1, folderShown) + "\r\n"), std::string::npos);
+    EXPECT_NE(result.out.find(Trashed({"vecchio.CSV"}, folderShown) + "\r\n"), std::string::npos);
     const fs::path written = output / fs::path(u8"Prima nota \u2013 gennaio_BL.CSV");
     ASSERT_TRUE(fs::exists(written));
     EXPECT_EQ(TempFolder::Read(TempFolder::Utf8(written)), Expected("five_rows.CSV"));
