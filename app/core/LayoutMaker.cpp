@@ -29,7 +29,8 @@ constexpr std::int32_t kSampleColumns = 1024;
 constexpr std::size_t kLongestWord = 40;
 
 // The source's header cells and each column's longest value, header
-// included, as the reader stores them.
+// included, as the reader stores them; as many columns as the header has
+// cells, or as the longest row has values.
 struct Sample {
     std::vector<std::string> header;
     std::vector<std::int32_t> longest;
@@ -58,7 +59,8 @@ std::optional<std::wstring> ReadSample(const std::wstring& source, Sample& sampl
     if (track.FStream && SourceRows::EndedByCrAlone(track.FStream->Peek()))
         return texts::WithCause(texts::kUnreadable, texts::CrLineEnds(source));
     track.SelectType(0);
-    std::size_t columns = 0;
+    // Every cell of the header, the empty ones at its end too.
+    std::size_t columns = static_cast<std::size_t>(std::max(track.CountColumns(), 0));
     for (bool first = true; track.ReadRecord(-1); first = false) {
         for (std::size_t c = 0; c < record.FFields.size(); ++c) {
             const std::string& value = record.FFields[c]->FValue;

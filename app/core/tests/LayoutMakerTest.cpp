@@ -107,7 +107,8 @@ struct Folders {
 // "Descrizione" holds the longest value, of 24 bytes in UTF-8; the header
 // counts as a row ("Riga", "Tipo"); "Conto", "Movimento" and "Importo" are
 // shorter than what the run writes there (the transit account, the movement
-// numbers and totals); the empty columns at the end name nothing.
+// numbers and totals); the empty cells at the header's end are columns too,
+// with names of their own.
 const char kSource[] =
     "Movimento;Riga;Conto;Tipo;Centro di costo;Importo;Descrizione;Data valuta;;\r\n"
     "1;1;6100;E;;-12,50;Caff\xC3\xA8 e cornetti al bar;01/02/2024\r\n"
@@ -129,6 +130,8 @@ TEST(LayoutMaker, MakesOneFieldPerCellAsLongAsItsLongestValue) {
         {"Importo", "IMPORTO_RIGA", 17, ftFloat},
         {"Descrizione", "DESCRIZIONE", 24, ftString},
         {"Data_valuta", "DATA_VALUTA", 11, ftString},
+        {"Colonna_9", "COLONNA_9", 1, ftString},
+        {"Colonna_10", "COLONNA_10", 1, ftString},
     };
     EXPECT_EQ(made.fields, expected);
     EXPECT_EQ(Load(platform::WideToPath(made.path)).fields, expected);
