@@ -16,6 +16,7 @@
 #include "app/batch/FaultsCsv.h"
 #include "app/core/LayoutCatalogue.h"
 #include "app/core/LayoutFit.h"
+#include "app/core/LayoutMaker.h"
 #include "app/core/Report.h"
 #include "app/core/SourceFile.h"
 #include "app/core/Splitter.h"
@@ -78,6 +79,26 @@ void Show(const std::vector<ReportLine>& report) {
 // What a lower layer threw, shown as the window's default error report.
 void ShowThrown(const std::exception_ptr& thrown) {
     Application->HandleEvent([&] { std::rethrow_exception(thrown); });
+}
+
+// The layout --make-layout names, made from the file into the user's
+// layouts folder; false when it is refused.
+bool MakeLayout(const BatchOptions& options) {
+    LayoutRequest request;
+    request.source = AbsolutePath(PathOf(options.file));
+    request.name = platform::PathToWide(options.makeLayout);
+    for (const auto& [alias, column] : options.columns)
+        request.columns.emplace_back(alias, platform::PathToWide(column));
+    request.userFolder = platform::LayoutsFolder();
+    request.programFolder = ExtractFilePath(Application->ExeName);
+    const LayoutMade made = LayoutMaker::Make(request);
+    if (!made.Made()) {
+        ShowError(made.missing.empty() ? made.refusal
+                                       : texts::WithCause(made.refusal, texts::ColumnOption(made.missing)));
+        return false;
+    }
+    Log(texts::LayoutMade(LayoutMaker::BareName(request.name), made.path));
+    return true;
 }
 
 // The batch tool's user: the layouts folder, the layout, the limit, the
@@ -283,7 +304,13 @@ int main(int argc, char* argv[]) {
     Application->Title = L"Ziroruze";
     Application->ErrorCaption = texts::kErrorCaption;
     Application->OutOfMemoryMessage = texts::OutOfMemory();
-    const int status = BatchRun(backend, options).Execute();
+    // A layout just made is then tried as --check would try it.
+    BatchOptions run = options;
+    if (!options.makeLayout.empty()) {
+        run.layout = options.makeLayout;
+        run.checkOnly = true;
+    }
+    const int status = options.makeLayout.empty() || MakeLayout(options) ? BatchRun(backend, run).Execute() : kFailed;
     Application->SetBackend(nullptr);
     std::fflush(stdout);
     return status;

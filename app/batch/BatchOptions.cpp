@@ -63,11 +63,21 @@ std::variant<BatchOptions, BatchUsageError> ParseBatchOptions(const std::vector<
             options.deleteEarlier = true;
             continue;
         }
+        if (arg == "--column") {
+            if (i + 1 == args.size()) return BatchUsageError{"manca il valore di " + arg};
+            const std::string& value = args[++i];
+            const std::size_t equals = value.find('=');
+            if (equals == std::string::npos || equals == 0 || equals + 1 == value.size())
+                return BatchUsageError{"--column vuole CAMPO=COLONNA, ad esempio --column CONTO=Sottoconto: " + value};
+            options.columns.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+            continue;
+        }
         std::string* target = nullptr;
         if (arg == "--layouts") target = &options.layoutsFolder;
         if (arg == "--layout") target = &options.layout;
         if (arg == "--transit") target = &options.transit;
         if (arg == "--faults") target = &options.faults;
+        if (arg == "--make-layout") target = &options.makeLayout;
         if (target == nullptr && arg != "--rows") return BatchUsageError{"opzione sconosciuta: " + arg};
         if (i + 1 == args.size()) return BatchUsageError{"manca il valore di " + arg};
         const std::string& value = args[++i];
@@ -77,6 +87,12 @@ std::variant<BatchOptions, BatchUsageError> ParseBatchOptions(const std::vector<
             return BatchUsageError{texts::RowsRefused(value)};
         }
     }
+    if (!options.makeLayout.empty() && (!options.layout.empty() || !options.layoutsFolder.empty()))
+        return BatchUsageError{
+            "--make-layout scrive il tracciato nella cartella dei tuoi tracciati e controlla FILE "
+            "con quello: non si usa con --layout né con --layouts"};
+    if (!options.columns.empty() && options.makeLayout.empty())
+        return BatchUsageError{"--column serve solo con --make-layout"};
     if (files.empty()) return BatchUsageError{"manca il file da spezzettare"};
     if (files.size() > 1) return BatchUsageError{"un solo file da spezzettare per volta"};
     options.file = conventions == BatchConventions::Windows ? AsWindowsOpensIt(files.front()) : files.front();
@@ -89,6 +105,7 @@ const char* BatchUsage() {
            "\n"
            "Uso: ziroruze-batch [--layouts CARTELLA] [--layout NOME] [--rows N] [--transit CONTO] [--check]\n"
            "                    [--faults ELENCO] [--delete-earlier] FILE\n"
+           "     ziroruze-batch --make-layout NOME [--column CAMPO=COLONNA]... [--faults ELENCO] FILE\n"
            "     ziroruze-batch --help (oppure -h, e su Windows /?)\n"
            "\n"
            "Controlla FILE con il tracciato record scelto e, se i controlli passano, lo riscrive\n"
@@ -113,6 +130,14 @@ const char* BatchUsage() {
            "                      cartella MovimentiDatev\n"
            "  --delete-earlier    cancella per sempre i file di MovimentiDatev che il cestino non può\n"
            "                      accogliere, invece di fermarsi\n"
+           "  --make-layout NOME  crea dalla riga di intestazione di FILE il tracciato record NOME.trk\n"
+           "                      nella cartella dei tuoi tracciati, un campo per colonna, lungo quanto\n"
+           "                      il valore più lungo della colonna; poi controlla FILE con esso come\n"
+           "                      --check, senza scrivere altro. MOV_NO, MOV_PRG, CONTO, TIPO_ACCOUNT,\n"
+           "                      CENTRO_COSTO e IMPORTO_RIGA sono riconosciuti dal loro nome o da\n"
+           "                      Movimento, Riga, Conto, Tipo, Centro (di costo), Importo\n"
+           "  --column CAMPO=COLONNA  con --make-layout: la colonna dell'intestazione che contiene\n"
+           "                      CAMPO, per quelli che l'intestazione non nomina (ripetibile)\n"
            "\n"
            "Lo standard output riceve le righe del registro, lo standard error i messaggi d'errore\n"
            "e le righe di dati con errori (le prime 1000); rediretti a un file o a una pipe sono in\n"

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct BatchOptions {
     bool deleteEarlier = false;
     bool help = false;
     std::string file;
+    // --make-layout: the name of the layout made from file, and the columns
+    // named with --column, alias and header cell.
+    std::string makeLayout;
+    std::vector<std::pair<std::string, std::string>> columns;
 };
 
 // A wrong command line: the one-line reason.

@@ -326,6 +326,62 @@ std::wstring FitsOtherLayout(const std::wstring& chosen, const std::wstring& fit
            remedy;
 }
 
+std::wstring LayoutMade(const std::wstring& name, const std::wstring& path) {
+    return L"Tracciato record " + name + L" creato: " + path;
+}
+
+std::wstring LayoutNotMade(const std::wstring& name) {
+    return L"Il tracciato record \"" + name + L"\" non è stato creato";
+}
+
+std::wstring LayoutNameInvalid(const std::wstring& name, const wchar_t* why) {
+    return L"Il nome \"" + name + L"\" non è un nome di file valido su Windows: " + why +
+           L". Scegli un altro nome, ad esempio quello della banca o del programma che ha scritto il file";
+}
+
+std::wstring LayoutNameTaken(const std::wstring& path) {
+    return L"Esiste già un tracciato record con questo nome (" + path +
+           L"), che il programma non sostituisce: scegli un altro nome";
+}
+
+std::wstring NoHeaderLine(const std::wstring& source) {
+    return L"La prima riga del file " + source +
+           L" non è un'intestazione con i nomi delle colonne (è vuota o vi compaiono numeri): aggiungi in cima "
+           L"al file una riga con i nomi delle colonne, separati da punto e virgola, e riprova";
+}
+
+std::wstring AliasesWithoutColumn(const std::vector<std::string>& aliases, const std::wstring& cells) {
+    std::wstring names;
+    for (const std::string& alias : aliases) names += (names.empty() ? L"" : L", ") + platform::PathToWide(alias);
+    return L"L'intestazione del file non dice quale colonna contiene " + names +
+           L", che il programma usa. Le colonne dell'intestazione sono: " + cells + L". Indica la colonna di " +
+           (aliases.size() == 1 ? L"questo campo" : L"ciascuno") + L" e riprova";
+}
+
+std::wstring ColumnOption(const std::vector<std::string>& aliases) {
+    std::wstring options;
+    for (const std::string& alias : aliases)
+        options += (options.empty() ? L"--column " : L" --column ") + platform::PathToWide(alias) + L"=COLONNA";
+    return L"Con ziroruze-batch la colonna si indica con " + options + L", COLONNA come l'intestazione la scrive";
+}
+
+std::wstring ColumnNotInHeader(const std::string& alias, const std::wstring& column, const std::wstring& cells) {
+    return L"La colonna \"" + column + L"\" indicata per " + platform::PathToWide(alias) +
+           L" non è nell'intestazione del file, le cui colonne sono: " + cells + L". Indica una di queste";
+}
+
+std::wstring NotAWorkflowAlias(const std::string& alias) {
+    return platform::PathToWide(alias) +
+           L" non è uno dei campi di cui si indica la colonna: MOV_NO, MOV_PRG, CONTO, TIPO_ACCOUNT, CENTRO_COSTO, "
+           L"IMPORTO_RIGA. Indica uno di questi";
+}
+
+std::wstring LayoutNotReadBack(const std::wstring& path) {
+    return L"Il tracciato record scritto in " + path +
+           L" non si rilegge uguale a quello costruito, e non è stato tenuto: segnala il problema con il file da "
+           L"cui volevi crearlo";
+}
+
 std::wstring Formatted(const wchar_t* format, int number) {
     std::wstring text(std::wcslen(format) + 16, L'\0');
     const int length = std::swprintf(text.data(), text.size(), format, number);

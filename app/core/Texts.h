@@ -126,6 +126,30 @@ std::wstring LayoutChosenAsFitting(const std::wstring& layout);
 // alone; byOption tells the batch tool's remedy from the window's.
 std::wstring FitsOtherLayout(const std::wstring& chosen, const std::wstring& fitting, bool byOption);
 
+// A layout made from a sample file: the log line when it is written, the
+// first line of a refusal, and the refusals' causes.
+std::wstring LayoutMade(const std::wstring& name, const std::wstring& path);
+std::wstring LayoutNotMade(const std::wstring& name);
+inline const wchar_t* const kNameEmpty = L"il nome è vuoto";
+inline const wchar_t* const kNameCharacter =
+    L"contiene uno dei caratteri < > : \" / \\ | ? * o un carattere di controllo";
+inline const wchar_t* const kNameEnd = L"finisce con un punto o uno spazio";
+inline const wchar_t* const kNameDevice =
+    L"è il nome di un dispositivo di Windows (CON, PRN, AUX, NUL, da COM1 a COM9, da LPT1 a LPT9)";
+std::wstring LayoutNameInvalid(const std::wstring& name, const wchar_t* why);
+std::wstring LayoutNameTaken(const std::wstring& path);
+std::wstring NoHeaderLine(const std::wstring& source);
+// cells: the header's cells, each within quotes, separated by commas.
+std::wstring AliasesWithoutColumn(const std::vector<std::string>& aliases, const std::wstring& cells);
+// How the batch tool is told the columns of aliases.
+std::wstring ColumnOption(const std::vector<std::string>& aliases);
+std::wstring ColumnNotInHeader(const std::string& alias, const std::wstring& column, const std::wstring& cells);
+std::wstring NotAWorkflowAlias(const std::string& alias);
+std::wstring LayoutNotReadBack(const std::wstring& path);
+inline const wchar_t* const kNoUserLayoutsFolder =
+    L"Non si trova la cartella dei tuoi tracciati: la cartella home dell'utente non è definita. Imposta la "
+    L"variabile HOME (su Windows APPDATA) e riprova";
+
 // A log line of the given format for movement number.
 std::wstring Formatted(const wchar_t* format, int number);
 

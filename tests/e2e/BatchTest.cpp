@@ -1051,6 +1051,119 @@ TEST(BatchTest, TheUsersLayoutsAreListedWithTheProgramsAndTakeTheirPlace) {
 }
 
 // ---------------------------------------------------------------------------
+// A layout made from the source's header.
+
+// The user's layouts folder of the child, in a fresh home of its own.
+struct UserLayouts {
+    TempFolder home;
+    ScopedEnvironment environment;
+    fs::path folder;
+    UserLayouts() {
+#if defined(_WIN32)
+        environment.Set("APPDATA", TempFolder::Utf8(home.path()));
+        folder = home.path() / "Ziroruze" / "Tracciati";
+#else
+        environment.Set("XDG_DATA_HOME", TempFolder::Utf8(home.path()));
+        folder = home.path() / "ziroruze" / "tracciati";
+#endif
+    }
+};
+
+const char kBankHeader[] = "Movimento;Riga;Conto;Tipo;Centro;Importo;Descrizione\r\n";
+// The transit rows' amounts (-1200,00 and 1200,00) are longer than any of
+// the file's.
+const char kBankRows[] =
+    "1;1;6100;E;;600,00;Caff\xC3\xA8 al bar\r\n"
+    "1;2;6200;E;;600,00;Pranzo\r\n"
+    "1;3;4100;P;;-600,00;Banca\r\n"
+    "1;4;4100;P;;-600,00;Banca\r\n";
+
+TEST(BatchMakeLayout, TheHeaderMakesALayoutThroughWhichTheFileIsChecked) {
+    UserLayouts user;
+    BatchRun run("estratto.csv", std::string(kBankHeader) + kBankRows);
+    run.Run({"--make-layout", "Banca"});
+    const fs::path layout = user.folder / "Banca.trk";
+    EXPECT_EQ(run.Result().exitStatus, 0) << run.Context() << run.Result().Describe();
+    EXPECT_EQ(run.Result().out, Lines({"Tracciato record Banca creato: " + TempFolder::Utf8(layout), kPassed}));
+    EXPECT_EQ(run.Result().err, "");
+    // Checked as --check checks: nothing else written.
+    EXPECT_FALSE(fs::exists(run.OutputFolder()));
+    EXPECT_EQ(TempFolder::Read(layout),
+              "[TRACK]\r\nTRK_NAME=BANCA\r\nREC_LEN=512\r\nTYPES=1\r\nID_POS=1\r\nVAR_LEN=1\r\n;\r\n"
+              "[REC_01]\r\nREC_NAME=MOVIMENTO\r\nREC_ID=\r\nFIELDS=7\r\n;  START LEN DESCRIPTION & ALIAS\r\n"
+              "1) 0001 0010 Movimento          ALIAS=MOV_NO         TYPE=ftInteger\r\n"
+              "2) 0011 0004 Riga               ALIAS=MOV_PRG        TYPE=ftInteger\r\n"
+              "3) 0015 0009 Conto              ALIAS=CONTO          TYPE=ftString\r\n"
+              "4) 0024 0004 Tipo               ALIAS=TIPO_ACCOUNT   TYPE=ftString\r\n"
+              "5) 0028 0006 Centro             ALIAS=CENTRO_COSTO   TYPE=ftString\r\n"
+              "6) 0034 0017 Importo            ALIAS=IMPORTO_RIGA   TYPE=ftFloat\r\n"
+              "7) 0051 0013 Descrizione        ALIAS=DESCRIZIONE    TYPE=ftString\r\n");
+
+    // Listed from then on, and split through as any layout.
+    const auto split = std::make_unique<BatchRun>("estratto.csv", std::string(kBankHeader) + kBankRows);
+    split->Run({"--layout", "banca"});
+    EXPECT_EQ(split->Result().exitStatus, 0) << split->Context() << split->Result().Describe();
+    const std::string output = TempFolder::Read(split->OutputPath());
+    EXPECT_NE(output.find(";460151051;P;;-1200,00;"), std::string::npos) << output;
+    EXPECT_NE(output.find(";460151051;P;;1200,00;"), std::string::npos) << output;
+
+    // The name is taken now: refused, the layout left as it is.
+    const std::string written = TempFolder::Read(layout);
+    BatchRun again("altro.csv", std::string(kBankHeader) + kBankRows);
+    again.Run({"--make-layout", "BANCA"});
+    EXPECT_EQ(again.Result().exitStatus, 1);
+    EXPECT_EQ(again.Result().out, "");
+    EXPECT_EQ(again.Result().err,
+              Native("Errore!: Il tracciato record \"BANCA\" non \xC3\xA8 stato creato\nEsiste gi\xC3\xA0 un tracciato "
+                     "record con questo nome (" +
+                     TempFolder::Utf8(layout) + "), che il programma non sostituisce: scegli un altro nome\n"));
+    EXPECT_EQ(TempFolder::Read(layout), written);
+}
+
+TEST(BatchMakeLayout, AColumnTheHeaderDoesNotNameIsGivenWithColumn) {
+    UserLayouts user;
+    const std::string source =
+        "Movimento;Riga;Sottoconto;Tipo;Centro;Importo\r\n1;1;6100;E;;-1,00\r\n1;2;4100;P;;1,00\r\n";
+    BatchRun refused("conti.csv", source);
+    refused.Run({"--make-layout", "Conti"});
+    EXPECT_EQ(refused.Result().exitStatus, 1);
+    EXPECT_EQ(
+        refused.Result().err,
+        Native("Errore!: Il tracciato record \"Conti\" non \xC3\xA8 stato creato\nL'intestazione del file non dice "
+               "quale colonna contiene CONTO, che il programma usa. Le colonne dell'intestazione sono: "
+               "\"Movimento\", \"Riga\", \"Sottoconto\", \"Tipo\", \"Centro\", \"Importo\". Indica la colonna di "
+               "questo campo e riprova\nCon ziroruze-batch la colonna si indica con --column CONTO=COLONNA, "
+               "COLONNA come l'intestazione la scrive\n"));
+    // Not even the folder.
+    EXPECT_FALSE(fs::exists(user.folder));
+
+    BatchRun named("conti.csv", source);
+    named.Run({"--make-layout", "Conti", "--column", "CONTO=sottoconto"});
+    EXPECT_EQ(named.Result().exitStatus, 0) << named.Result().Describe();
+    EXPECT_TRUE(TempFolder::Read(user.folder / "Conti.trk").find("3) 0015 0010 Sottoconto         ALIAS=CONTO ") !=
+                std::string::npos);
+
+    // A file without a header, and checks that fail through a layout made.
+    BatchRun headless("dati.csv", "1;1;6100;E;;-1,00\r\n1;2;4100;P;;1,00\r\n");
+    headless.Run({"--make-layout", "Dati"});
+    EXPECT_EQ(headless.Result().exitStatus, 1);
+    EXPECT_EQ(headless.Result().err,
+              Native("Errore!: Il tracciato record \"Dati\" non \xC3\xA8 stato creato\nLa prima riga del file " +
+                     headless.Source() +
+                     " non \xC3\xA8 un'intestazione con i nomi delle colonne (\xC3\xA8 vuota o vi compaiono numeri): "
+                     "aggiungi in cima al file una riga con i nomi delle colonne, separati da punto e virgola, e "
+                     "riprova\n"));
+    EXPECT_FALSE(fs::exists(user.folder / "Dati.trk"));
+    BatchRun unbalanced("sbilanciato.csv",
+                        std::string(kBankHeader) + "1;1;6100;E;;-12,50;x\r\n1;2;4100;P;;12,00;y\r\n");
+    unbalanced.Run({"--make-layout", "Sbilanciato"});
+    EXPECT_EQ(unbalanced.Result().exitStatus, 1);
+    EXPECT_EQ(unbalanced.Result().out.rfind(Native("Tracciato record Sbilanciato creato: ")), 0u);
+    EXPECT_TRUE(unbalanced.Result().out.ends_with(Lines({kFailed})));
+    EXPECT_FALSE(fs::exists(unbalanced.OutputFolder()));
+}
+
+// ---------------------------------------------------------------------------
 // Windows conventions of the command line.
 
 // "-h" as "--help", and "/?" on Windows: the usage, status 0.
@@ -1163,6 +1276,17 @@ INSTANTIATE_TEST_SUITE_P(BatchUsage, UsageTest,
                                            UsageCase{"RowsNotANumber", {"--rows", "cento"}, true},
                                            UsageCase{"RowsMissing", {"--rows"}, false},
                                            UsageCase{"UnknownOption", {"--dividi"}, true}),
+                         CaseName<UsageCase>);
+
+// --make-layout writes into the user's folder and checks through the new
+// layout alone; --column goes with it.
+INSTANTIATE_TEST_SUITE_P(MakeLayoutUsage, UsageTest,
+                         ::testing::Values(UsageCase{"WithLayout", {"--make-layout", "A", "--layout", "B"}, true},
+                                           UsageCase{"WithLayouts", {"--make-layout", "A", "--layouts", "."}, true},
+                                           UsageCase{"ColumnAlone", {"--column", "CONTO=Sottoconto"}, true},
+                                           UsageCase{
+                                               "ColumnWithoutEquals", {"--make-layout", "A", "--column", "X"}, true},
+                                           UsageCase{"NameMissing", {"--make-layout"}, false}),
                          CaseName<UsageCase>);
 
 }  // namespace
