@@ -6,6 +6,7 @@
 #include "app/core/Causes.h"
 #include "app/core/OutputPlace.h"
 #include "app/core/RowCheck.h"
+#include "app/core/TemporaryName.h"
 #include "app/core/Texts.h"
 #include "delimited/Utf8.h"
 #include "platform/FileSystem.h"
@@ -19,7 +20,6 @@ const char kHeader[] = "\xEF\xBB\xBFriga di dati;riga del file;campo;valore;moti
 constexpr std::size_t kHeaderSize = sizeof kHeader - 1;
 
 // Temporary names tried beside the list, for those a stopped run left.
-constexpr int kTemporaryNames = 100;
 
 // A value as a cell: UTF-8 when valid UTF-8, else read as Windows-1252,
 // within quotes (doubled inside) when it holds ; " CR or LF.
@@ -150,14 +150,7 @@ std::optional<std::wstring> FaultsCsv::Problem(const std::string& source, const 
 
 bool FaultsCsv::Begin() {
     // A name of its own: nothing that stands beside the list is opened.
-    for (int n = 0; n < kTemporaryNames && FTemporary.empty(); ++n) {
-        std::string name = FPath;
-        if (n > 0) name.append(".").append(std::to_string(n));
-        name.append(".tmp");
-        if (platform::EntryOf(name) == platform::EntryKind::Missing) FTemporary = std::move(name);
-    }
-    // All taken: the creation says so.
-    if (FTemporary.empty()) FTemporary = FPath + ".tmp";
+    FTemporary = TemporaryNameFor(FPath);
     platform::SystemError error;
     FStream = platform::Stream::CreateNew(FTemporary, error);
     if (!FStream) {

@@ -11,6 +11,7 @@
 #include "app/core/LayoutCatalogue.h"
 #include "app/core/SourceFile.h"
 #include "app/core/SourceRows.h"
+#include "app/core/TemporaryName.h"
 #include "app/core/Texts.h"
 #include "delimited/Hypertrack.h"
 #include "delimited/Utf8.h"
@@ -179,12 +180,7 @@ bool ReadsBack(const std::string& path, const std::vector<LayoutField>& fields) 
 // reads it back and gives it the name; nothing is left when it fails.
 std::optional<std::wstring> WriteWhole(const std::string& path, const std::string& text,
                                        const std::vector<LayoutField>& fields) {
-    std::string temporary;
-    for (int n = 0; n < 100 && temporary.empty(); ++n) {
-        std::string name = path + (n == 0 ? "" : "." + std::to_string(n)) + ".tmp";
-        if (platform::EntryOf(name) == platform::EntryKind::Missing) temporary = std::move(name);
-    }
-    if (temporary.empty()) temporary = path + ".tmp";
+    const std::string temporary = TemporaryNameFor(path);
     platform::SystemError error;
     std::unique_ptr<platform::Stream> stream = platform::Stream::CreateNew(temporary, error);
     const std::wstring shown = platform::PathToWide(path);
