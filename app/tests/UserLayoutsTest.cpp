@@ -11,7 +11,7 @@
 #include "app/core/tests/SourceFixtures.h"
 #include "app/tests/WindowFixture.h"
 #include "platform/Text.h"
-#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/UserLayoutsHome.h"
 #include "vcl/Application.h"
 
 namespace fs = std::filesystem;
@@ -22,18 +22,9 @@ using namespace fixtures;
 
 class UserLayouts : public WindowFixture {
 protected:
-    UserLayouts() {
-#if defined(_WIN32)
-        environment.Set("APPDATA", TempFolder::Utf8(home.path()));
-        userFolder = home.path() / "Ziroruze" / "Tracciati";
-#else
-        environment.Set("XDG_DATA_HOME", TempFolder::Utf8(home.path()));
-        userFolder = home.path() / "ziroruze" / "tracciati";
-#endif
-    }
     void UserLayout(const std::string& name, const std::string& bytes) {
-        fs::create_directories(userFolder);
-        home.Write(TempFolder::Utf8(userFolder.lexically_relative(home.path()) / name), bytes);
+        fs::create_directories(user.folder);
+        user.home.Write(TempFolder::Utf8(user.folder.lexically_relative(user.home.path()) / name), bytes);
     }
     std::vector<std::wstring> Items() {
         std::vector<std::wstring> items;
@@ -46,9 +37,7 @@ protected:
         return source;
     }
 
-    ScopedEnvironment environment;
-    TempFolder home;
-    fs::path userFolder;
+    UserLayoutsHome user;
 };
 
 // The program's copy cannot be loaded: checks that pass read the user's.
@@ -86,10 +75,10 @@ TEST_F(UserLayouts, TheUsersLayoutsAloneAreListedWithoutAMessage) {
 TEST_F(UserLayouts, NeitherFolderOfferingOneEndsTheProgramNamingBoth) {
     fs::remove(program.path() / "Movimenti.trk");
     Start();
-    const std::wstring user = platform::PathToWide(TempFolder::Utf8(userFolder / ""));
-    EXPECT_EQ(Boxes(), std::vector<std::wstring>{texts::NoLayouts(platform::PathToWide(program / ""), user)});
+    const std::wstring shown = platform::PathToWide(TempFolder::Utf8(user.folder / ""));
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{texts::NoLayouts(platform::PathToWide(program / ""), shown)});
     EXPECT_EQ(ui.terminateRequests, 1);
-    EXPECT_FALSE(fs::exists(userFolder));
+    EXPECT_FALSE(fs::exists(user.folder));
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 
 #include "tests/e2e/LogLines.h"
 #include "tests/e2e/Process.h"
-#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UserLayoutsHome.h"
 
 namespace fs = std::filesystem;
 
@@ -1008,15 +1008,8 @@ TEST(BatchTest, ALayoutsFolderWithoutLayoutsIsNamed) {
 // bundled Movimenti.trk): one list, a name in both read from the user's
 // file, and none of them with --layouts.
 TEST(BatchTest, TheUsersLayoutsAreListedWithTheProgramsAndTakeTheirPlace) {
-    TempFolder home;
-    ScopedEnvironment environment;
-#if defined(_WIN32)
-    environment.Set("APPDATA", TempFolder::Utf8(home.path()));
-    const fs::path user = home.path() / "Ziroruze" / "Tracciati";
-#else
-    environment.Set("XDG_DATA_HOME", TempFolder::Utf8(home.path()));
-    const fs::path user = home.path() / "ziroruze" / "tracciati";
-#endif
+    const UserLayoutsHome home;
+    const fs::path& user = home.folder;
     fs::create_directories(user);
     fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, user / "Paghe.trk");
     std::ofstream(user / "MOVIMENTI.trk", std::ios::binary) << "non è un tracciato";
@@ -1053,22 +1046,6 @@ TEST(BatchTest, TheUsersLayoutsAreListedWithTheProgramsAndTakeTheirPlace) {
 // ---------------------------------------------------------------------------
 // A layout made from the source's header.
 
-// The user's layouts folder of the child, in a fresh home of its own.
-struct UserLayouts {
-    TempFolder home;
-    ScopedEnvironment environment;
-    fs::path folder;
-    UserLayouts() {
-#if defined(_WIN32)
-        environment.Set("APPDATA", TempFolder::Utf8(home.path()));
-        folder = home.path() / "Ziroruze" / "Tracciati";
-#else
-        environment.Set("XDG_DATA_HOME", TempFolder::Utf8(home.path()));
-        folder = home.path() / "ziroruze" / "tracciati";
-#endif
-    }
-};
-
 const char kBankHeader[] = "Movimento;Riga;Conto;Tipo;Centro;Importo;Descrizione\r\n";
 // The transit rows' amounts (-1200,00 and 1200,00) are longer than any of
 // the file's.
@@ -1079,7 +1056,7 @@ const char kBankRows[] =
     "1;4;4100;P;;-600,00;Banca\r\n";
 
 TEST(BatchMakeLayout, TheHeaderMakesALayoutThroughWhichTheFileIsChecked) {
-    UserLayouts user;
+    UserLayoutsHome user;
     BatchRun run("estratto.csv", std::string(kBankHeader) + kBankRows);
     run.Run({"--make-layout", "Banca"});
     const fs::path layout = user.folder / "Banca.trk";
@@ -1121,7 +1098,7 @@ TEST(BatchMakeLayout, TheHeaderMakesALayoutThroughWhichTheFileIsChecked) {
 }
 
 TEST(BatchMakeLayout, AColumnTheHeaderDoesNotNameIsGivenWithColumn) {
-    UserLayouts user;
+    UserLayoutsHome user;
     const std::string source =
         "Movimento;Riga;Sottoconto;Tipo;Centro;Importo\r\n1;1;6100;E;;-1,00\r\n1;2;4100;P;;1,00\r\n";
     BatchRun refused("conti.csv", source);
