@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -499,6 +500,74 @@ TEST_F(Win32Window, EsciPostsTheQuitMessage) {
     Click(form->spbEnd);
     EXPECT_TRUE(Application->Terminated);
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+}
+
+// The text and list questions are a dialog of their own, owned by the
+// window: the prompt, the value proposed in an edit or a drop-down list, OK
+// and "Annulla"; Enter takes the value typed, "Annulla" cancels.
+TEST_F(Win32Window, TheTextAndListQuestionsAreADialogWithPromptValueAndButtons) {
+    folder.Write("Movimenti.trk", ReadFile(ZIRORUZE_BUNDLED_LAYOUT));
+    Start({});
+    const auto textOf = [](HWND window) {
+        std::wstring text(512, L'\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+        return text;
+    };
+    struct Asked {
+        std::wstring caption, prompt, value, ok, cancel;
+        LRESULT items;
+        bool owned;
+    };
+    std::vector<Asked> asked;
+    std::function<void(HWND dialog, HWND field)> answer;
+    Backend().SetInputDialogHook([&](HWND dialog) {
+        HWND field = GetDlgItem(dialog, vcl::Win32Backend::kInputValueId);
+        asked.push_back({textOf(dialog), textOf(GetDlgItem(dialog, vcl::Win32Backend::kInputPromptId)), textOf(field),
+                         textOf(GetDlgItem(dialog, IDOK)), textOf(GetDlgItem(dialog, IDCANCEL)),
+                         SendMessageW(field, CB_GETCOUNT, 0, 0), GetWindow(dialog, GW_OWNER) == Window()});
+        answer(dialog, field);
+    });
+    const auto cancel = [](HWND dialog, HWND) {
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+
+    std::wstring value = L"estratto";
+    answer = [](HWND, HWND field) {
+        SetWindowTextW(field, L"Banca");
+        PostMessageW(field, WM_KEYDOWN, VK_RETURN, 0);
+        PostMessageW(field, WM_KEYUP, VK_RETURN, 0);
+    };
+    EXPECT_TRUE(Application->InputQuery(L"Nuovo", L"Nome:", value));
+    EXPECT_EQ(value, L"Banca");
+    answer = cancel;
+    EXPECT_FALSE(Application->InputQuery(L"Nuovo", L"Nome:", value));
+    EXPECT_EQ(value, L"Banca");
+
+    const std::vector<std::wstring> cells{L"Movimento", L"Sottoconto", L"Importo"};
+    int index = 1;
+    answer = [](HWND dialog, HWND field) {
+        SendMessageW(field, CB_SETCURSEL, 2, 0);
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    };
+    EXPECT_TRUE(Application->InputChoice(L"Nuovo", L"Colonna:", cells, index));
+    EXPECT_EQ(index, 2);
+    answer = cancel;
+    EXPECT_FALSE(Application->InputChoice(L"Nuovo", L"Colonna:", cells, index));
+    EXPECT_EQ(index, 2);
+    Backend().SetInputDialogHook(nullptr);
+
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[0].caption, L"Nuovo");
+    EXPECT_EQ(asked[0].prompt, L"Nome:");
+    EXPECT_EQ(asked[0].value, L"estratto");
+    EXPECT_EQ(asked[0].ok, L"OK");
+    EXPECT_EQ(asked[0].cancel, L"Annulla");
+    EXPECT_TRUE(asked[0].owned);
+    EXPECT_EQ(asked[2].prompt, L"Colonna:");
+    EXPECT_EQ(asked[2].items, 3);
+    // The proposed item is the one shown.
+    EXPECT_EQ(asked[2].value, L"Sottoconto");
+    EXPECT_EQ(asked[3].value, L"Importo");
 }
 
 // The question before a deletion for good is the system's Yes/No box with
