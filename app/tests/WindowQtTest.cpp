@@ -95,16 +95,26 @@ public:
         Application->Reset();
         Backend().SetMessageBoxHook([this](QMessageBox& box) {
             boxes.push_back({box.windowTitle().toStdWString(), box.text().toStdWString(), Look(box)});
-            return IDOK;
+            return NextBoxAnswer();
         });
     }
     ~QtDriver() override {
         Application->Reset();
         Backend().SetMessageBoxHook(nullptr);
         Backend().SetOpenDialogHook(nullptr);
+        Backend().SetInputDialogHook(nullptr);
         Application->SetBackend(nullptr);
     }
 
+    void AnswerQuestions(const std::vector<std::wstring>& answers) override {
+        Backend().SetInputDialogHook([answers, next = std::size_t{0}](QInputDialog& dialog) mutable {
+            if (next == answers.size()) return false;
+            const QString answer = QString::fromStdWString(answers[next++]);
+            if (!dialog.comboBoxItems().isEmpty() && !dialog.comboBoxItems().contains(answer)) return false;
+            dialog.setTextValue(answer);
+            return true;
+        });
+    }
     std::filesystem::path Folder() const override { return folder.path(); }
     TForm1* Start(const std::vector<std::string>& layouts) override {
         for (const auto& name : layouts) folder.Write(name, "");

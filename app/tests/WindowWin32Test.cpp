@@ -153,7 +153,7 @@ public:
         Backend().SetCommandLine(L"ziroruze.exe");
         Backend().SetMessageBoxHook([this](const std::wstring& text, const std::wstring& caption, UINT type) {
             boxes.push_back({caption, text, Look(type)});
-            return IDOK;
+            return NextBoxAnswer();
         });
     }
     ~Win32Driver() override {
@@ -161,6 +161,7 @@ public:
         Backend().DiscardQuit();
         Backend().SetMessageBoxHook(nullptr);
         Backend().SetOpenDialogHook(nullptr);
+        Backend().SetInputDialogHook(nullptr);
         Application->SetBackend(nullptr);
     }
 
@@ -168,6 +169,25 @@ public:
         return type == (MB_OK | MB_ICONERROR) ? "error, OK" : "type " + std::to_string(type);
     }
 
+    // Typed into the dialog's edit, or chosen in its list, then OK.
+    void AnswerQuestions(const std::vector<std::wstring>& answers) override {
+        Backend().SetInputDialogHook([answers, next = std::size_t{0}](HWND dialog) mutable {
+            HWND field = GetDlgItem(dialog, vcl::Win32Backend::kInputValueId);
+            wchar_t kind[16] = {};
+            GetClassNameW(field, kind, 16);
+            bool answered = next < answers.size();
+            if (answered && lstrcmpiW(kind, L"ComboBox") == 0) {
+                const LRESULT item = SendMessageW(field, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                  reinterpret_cast<LPARAM>(answers[next].c_str()));
+                answered = item != CB_ERR;
+                if (answered) SendMessageW(field, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+            } else if (answered) {
+                SetWindowTextW(field, answers[next].c_str());
+            }
+            ++next;
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(answered ? IDOK : IDCANCEL, BN_CLICKED), 0);
+        });
+    }
     std::filesystem::path Folder() const override { return folder.Path(); }
     TForm1* Start(const std::vector<std::string>& layouts) override {
         for (const auto& name : layouts) folder.Write(name, "");
