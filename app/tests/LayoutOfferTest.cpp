@@ -13,7 +13,7 @@
 #include "app/core/tests/SourceFixtures.h"
 #include "app/tests/WindowFixture.h"
 #include "platform/Text.h"
-#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedUserLayouts.h"
 #include "vcl/Application.h"
 
 namespace fs = std::filesystem;
@@ -34,16 +34,7 @@ std::string Text(const std::string& accountCell) {
 class LayoutOffer : public WindowFixture {
 protected:
     // Two layouts: none is selected at the start.
-    LayoutOffer() {
-        fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, program.path() / "Paghe.trk");
-#if defined(_WIN32)
-        environment.Set("APPDATA", TempFolder::Utf8(home.path()));
-        userFolder = home.path() / "Ziroruze" / "Tracciati";
-#else
-        environment.Set("XDG_DATA_HOME", TempFolder::Utf8(home.path()));
-        userFolder = home.path() / "ziroruze" / "tracciati";
-#endif
-    }
+    LayoutOffer() { fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, program.path() / "Paghe.trk"); }
     // "Scegli" on a source named estratto.csv, the boxes and questions
     // answered in turn.
     std::string ChooseSource(const std::string& accountCell, std::vector<int> boxes,
@@ -70,9 +61,8 @@ protected:
         return names;
     }
 
-    ScopedEnvironment environment;
-    TempFolder home;
-    fs::path userFolder;
+    ScopedUserLayouts userLayouts;
+    fs::path& userFolder = userLayouts.folder;
 };
 
 TEST_F(LayoutOffer, OnSiTheLayoutIsMadeListedSelectedAndTheFileChecked) {

@@ -14,7 +14,7 @@
 #include "app/tests/WindowDescription.h"
 #include "app/tests/WindowDriver.h"
 #include "platform/Text.h"
-#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedUserLayouts.h"
 #include "tests/support/TempFolder.h"
 #include "vcl/Application.h"
 
@@ -210,14 +210,7 @@ TEST_F(RealWindow, ScegliSelectsTheOneLayoutThatFitsAndLogsIt) {
 // the column the header leaves out; the new layout is listed, selected and
 // the file checked through it.
 TEST_F(RealWindow, TheOfferMakesALayoutFromTheFileListsItAndChecksTheFile) {
-#if defined(_WIN32)
-    const char* const userData = "APPDATA";
-#else
-    const char* const userData = "XDG_DATA_HOME";
-#endif
-    TempFolder home;
-    ScopedEnvironment environment;
-    environment.Set(userData, TempFolder::Utf8(home.path()));
+    const ScopedUserLayouts userLayouts;
     fs::create_directory(window->Folder() / "dati");
     const fs::path source =
         Write(fs::path("dati") / "estratto.csv",
@@ -239,6 +232,7 @@ TEST_F(RealWindow, TheOfferMakesALayoutFromTheFileListsItAndChecksTheFile) {
     EXPECT_TRUE(log.ends_with(window->LineEnd() + L"Controlli preliminari superati")) << platform::WideToPath(log);
     EXPECT_EQ(window->Text(L"lbeRowCount"), L"2");
     EXPECT_TRUE(window->Enabled(L"spbExecute"));
+    EXPECT_TRUE(fs::exists(userLayouts.folder / "Banca.trk"));
 }
 
 TEST_F(RealWindow, NoLayoutShowsTheMessageOnceAndEnds) {

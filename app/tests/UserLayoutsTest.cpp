@@ -11,7 +11,7 @@
 #include "app/core/tests/SourceFixtures.h"
 #include "app/tests/WindowFixture.h"
 #include "platform/Text.h"
-#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedUserLayouts.h"
 #include "vcl/Application.h"
 
 namespace fs = std::filesystem;
@@ -22,15 +22,6 @@ using namespace fixtures;
 
 class UserLayouts : public WindowFixture {
 protected:
-    UserLayouts() {
-#if defined(_WIN32)
-        environment.Set("APPDATA", TempFolder::Utf8(home.path()));
-        userFolder = home.path() / "Ziroruze" / "Tracciati";
-#else
-        environment.Set("XDG_DATA_HOME", TempFolder::Utf8(home.path()));
-        userFolder = home.path() / "ziroruze" / "tracciati";
-#endif
-    }
     void UserLayout(const std::string& name, const std::string& bytes) {
         fs::create_directories(userFolder);
         home.Write(TempFolder::Utf8(userFolder.lexically_relative(home.path()) / name), bytes);
@@ -46,9 +37,9 @@ protected:
         return source;
     }
 
-    ScopedEnvironment environment;
-    TempFolder home;
-    fs::path userFolder;
+    ScopedUserLayouts userLayouts;
+    TempFolder& home = userLayouts.home;
+    fs::path& userFolder = userLayouts.folder;
 };
 
 // The program's copy cannot be loaded: checks that pass read the user's.

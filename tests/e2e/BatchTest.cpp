@@ -17,6 +17,7 @@
 #include "tests/e2e/LogLines.h"
 #include "tests/e2e/Process.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedUserLayouts.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -1054,20 +1055,7 @@ TEST(BatchTest, TheUsersLayoutsAreListedWithTheProgramsAndTakeTheirPlace) {
 // A layout made from the source's header.
 
 // The user's layouts folder of the child, in a fresh home of its own.
-struct UserLayouts {
-    TempFolder home;
-    ScopedEnvironment environment;
-    fs::path folder;
-    UserLayouts() {
-#if defined(_WIN32)
-        environment.Set("APPDATA", TempFolder::Utf8(home.path()));
-        folder = home.path() / "Ziroruze" / "Tracciati";
-#else
-        environment.Set("XDG_DATA_HOME", TempFolder::Utf8(home.path()));
-        folder = home.path() / "ziroruze" / "tracciati";
-#endif
-    }
-};
+using UserLayouts = ScopedUserLayouts;
 
 const char kBankHeader[] = "Movimento;Riga;Conto;Tipo;Centro;Importo;Descrizione\r\n";
 // The transit rows' amounts (-1200,00 and 1200,00) are longer than any of
