@@ -537,6 +537,22 @@ TEST_F(Win32Window, TheTextAndListQuestionsAreADialogWithPromptValueAndButtons) 
         std::wstring caption, prompt, value, ok, cancel;
         LRESULT items;
         bool owned;
+        // The prompt's lines, wrapped as the static wraps them, fit in it.
+        bool promptFits;
+    };
+    // Wrapped at the static's width in its font, the prompt's height.
+    const auto promptFits = [](HWND prompt) {
+        RECT client{};
+        GetClientRect(prompt, &client);
+        HDC dc = GetDC(prompt);
+        const HGDIOBJ earlier = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(prompt, WM_GETFONT, 0, 0)));
+        std::wstring text(1024, L'\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextW(prompt, text.data(), static_cast<int>(text.size()))));
+        RECT needed{0, 0, client.right, 0};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, earlier);
+        ReleaseDC(prompt, dc);
+        return needed.bottom <= client.bottom;
     };
     std::vector<Asked> asked;
     std::function<void(HWND dialog, HWND field)> answer;
@@ -544,7 +560,8 @@ TEST_F(Win32Window, TheTextAndListQuestionsAreADialogWithPromptValueAndButtons) 
         HWND field = GetDlgItem(dialog, vcl::Win32Backend::kInputValueId);
         asked.push_back({textOf(dialog), textOf(GetDlgItem(dialog, vcl::Win32Backend::kInputPromptId)), textOf(field),
                          textOf(GetDlgItem(dialog, IDOK)), textOf(GetDlgItem(dialog, IDCANCEL)),
-                         SendMessageW(field, CB_GETCOUNT, 0, 0), GetWindow(dialog, GW_OWNER) == Window()});
+                         SendMessageW(field, CB_GETCOUNT, 0, 0), GetWindow(dialog, GW_OWNER) == Window(),
+                         promptFits(GetDlgItem(dialog, vcl::Win32Backend::kInputPromptId))});
         answer(dialog, field);
     });
     const auto cancel = [](HWND dialog, HWND) {
@@ -569,7 +586,11 @@ TEST_F(Win32Window, TheTextAndListQuestionsAreADialogWithPromptValueAndButtons) 
         SendMessageW(field, CB_SETCURSEL, 2, 0);
         PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     };
-    EXPECT_TRUE(Application->InputChoice(L"Nuovo", L"Colonna:", cells, index));
+    const std::wstring longPrompt =
+        L"L'intestazione del file non nomina la colonna del campo CENTRO_COSTO, che il "
+        L"programma usa per i centri di costo di ogni riga.\nScegli la colonna che lo "
+        L"contiene tra quelle della prima riga del file:";
+    EXPECT_TRUE(Application->InputChoice(L"Nuovo", longPrompt, cells, index));
     EXPECT_EQ(index, 2);
     answer = cancel;
     EXPECT_FALSE(Application->InputChoice(L"Nuovo", L"Colonna:", cells, index));
@@ -583,7 +604,8 @@ TEST_F(Win32Window, TheTextAndListQuestionsAreADialogWithPromptValueAndButtons) 
     EXPECT_EQ(asked[0].ok, L"OK");
     EXPECT_EQ(asked[0].cancel, L"Annulla");
     EXPECT_TRUE(asked[0].owned);
-    EXPECT_EQ(asked[2].prompt, L"Colonna:");
+    EXPECT_EQ(asked[2].prompt, longPrompt);
+    for (std::size_t i = 0; i < asked.size(); ++i) EXPECT_TRUE(asked[i].promptFits) << "question " << i;
     EXPECT_EQ(asked[2].items, 3);
     // The proposed item is the one shown.
     EXPECT_EQ(asked[2].value, L"Sottoconto");

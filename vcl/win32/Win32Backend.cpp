@@ -107,6 +107,21 @@ private:
     std::size_t countAt_ = 0;
 };
 
+// The lines a prompt takes at a width in dialog units: a dialog unit is a
+// quarter of the font's average character, and a line holds a sixth fewer
+// for wide letters and words that wrap early.
+int PromptLines(const std::wstring& prompt, int width) {
+    const std::size_t perLine = static_cast<std::size_t>(width) * 5 / 24;
+    int lines = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = std::min(prompt.find(L'\n', start), prompt.size());
+        lines += static_cast<int>(std::max<std::size_t>(1, (end - start + perLine - 1) / perLine));
+        if (end == prompt.size()) return lines;
+        start = end + 1;
+    }
+}
+
 struct InputState {
     const std::vector<std::wstring>* items;
     std::wstring* value;
@@ -187,9 +202,9 @@ bool Win32Backend::InputChoice(const std::wstring& caption, const std::wstring& 
 bool Win32Backend::Ask(const std::wstring& caption, const std::wstring& prompt, const std::vector<std::wstring>& items,
                        std::wstring& value, int& index) {
     constexpr short kMargin = 7;
-    constexpr short kWidth = 240;
+    constexpr short kWidth = 280;
     constexpr short kInner = kWidth - 2 * kMargin;
-    const short lines = static_cast<short>(1 + std::count(prompt.begin(), prompt.end(), L'\n'));
+    const short lines = static_cast<short>(PromptLines(prompt, kInner));
     const short fieldTop = static_cast<short>(kMargin + 9 * lines + 4);
     const short buttonsTop = static_cast<short>(fieldTop + 20);
     DialogTemplate dialog(caption, kWidth, static_cast<short>(buttonsTop + 14 + kMargin));
