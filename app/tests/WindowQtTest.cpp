@@ -321,6 +321,20 @@ std::unique_ptr<WindowDriver> NewWindowDriver() { return std::make_unique<QtDriv
 namespace {
 
 // The tests of what only the Qt widgets have.
+// Once the next modal loop runs, act on its dialog; a failure when none of
+// that kind shows.
+template <class Dialog>
+void WhenModal(std::function<void(Dialog&)> act) {
+    QTimer::singleShot(0, [act = std::move(act)] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "no modal dialog";
+            return;
+        }
+        act(*dialog);
+    });
+}
+
 struct QtWindow : ::testing::Test, QtDriver {};
 
 // The text and list questions are Qt's input dialog, in Italian, modal on
@@ -334,15 +348,10 @@ TEST_F(QtWindow, TheTextAndListQuestionsAreInputDialogsThatEnterAcceptsAndEscCan
     };
     std::vector<Asked> asked;
     const auto act = [&](const std::function<void(QInputDialog&)>& answer) {
-        QTimer::singleShot(0, [&, answer] {
-            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr) {
-                ADD_FAILURE() << "no modal dialog";
-                return;
-            }
-            asked.push_back({dialog->windowTitle(), dialog->labelText(), dialog->textValue(), dialog->okButtonText(),
-                             dialog->cancelButtonText(), dialog->comboBoxItems(), dialog->isComboBoxEditable()});
-            answer(*dialog);
+        WhenModal<QInputDialog>([&, answer](QInputDialog& dialog) {
+            asked.push_back({dialog.windowTitle(), dialog.labelText(), dialog.textValue(), dialog.okButtonText(),
+                             dialog.cancelButtonText(), dialog.comboBoxItems(), dialog.isComboBoxEditable()});
+            answer(dialog);
         });
     };
     const auto type = [](const QString& text) {
@@ -401,14 +410,9 @@ TEST_F(QtWindow, TheDeletionQuestionIsAYesNoBoxThatDefaultsToNo) {
     };
     std::vector<Asked> asked;
     const auto answer = [&](const std::function<void(QMessageBox&)>& act) {
-        QTimer::singleShot(0, [&, act] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) {
-                ADD_FAILURE() << "no modal box";
-                return;
-            }
-            asked.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
-            act(*box);
+        WhenModal<QMessageBox>([&, act](QMessageBox& box) {
+            asked.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons()});
+            act(box);
         });
         return Application->MessageBox(L"Cancellarli?", L"Conferma", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
     };
