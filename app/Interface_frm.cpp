@@ -244,10 +244,63 @@ void TForm1::ChooseFittingLayout(const std::wstring& source) {
     if (ChosenLayout()) return;
     OrnFileUtilities utilities;
     const std::vector<std::wstring> fitting = LayoutFit::Fitting(source, FLayouts, utilities);
+    if (fitting.empty()) OfferLayoutFrom(source);
     if (fitting.size() != 1) return;
     const std::vector<std::wstring>& names = FLayouts.Names();
     cboTrack->ItemIndex = static_cast<int>(std::find(names.begin(), names.end(), fitting.front()) - names.begin());
     memUser->Lines->Add(texts::LayoutChosenAsFitting(fitting.front()));
+}
+
+void TForm1::OfferLayoutFrom(const std::wstring& source) {
+    LayoutRequest request;
+    request.source = source;
+    request.userFolder = platform::LayoutsFolder();
+    const wchar_t* programFolder = FFileUtils->GetProgramFolderW();
+    request.programFolder = programFolder != nullptr ? programFolder : L"";
+    if (request.userFolder.empty()) return;
+    const std::wstring offer = texts::OfferLayout(ExtractFileName(source), request.userFolder);
+    if (Application->MessageBox(offer, texts::kMakeLayoutCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    const std::optional<std::wstring> name = AskLayoutName(source);
+    if (!name) return;
+    request.name = *name;
+    LayoutMade made = LayoutMaker::Make(request);
+    if (!made.Made() && !made.missing.empty()) {
+        if (!AskColumns(made, request)) return;
+        made = LayoutMaker::Make(request);
+    }
+    if (!made.Made()) {
+        ShowError(made.refusal);
+        return;
+    }
+    const std::wstring bare = LayoutMaker::BareName(*name);
+    memUser->Lines->Add(texts::LayoutMade(bare, made.path));
+    if (!FillTrackList()) return;
+    const std::vector<std::wstring>& names = FLayouts.Names();
+    const auto listed = std::find(names.begin(), names.end(), bare);
+    if (listed != names.end()) cboTrack->ItemIndex = static_cast<int>(listed - names.begin());
+}
+
+std::optional<std::wstring> TForm1::AskLayoutName(const std::wstring& source) {
+    std::wstring name = std::filesystem::path(source).stem().wstring();
+    while (Application->InputQuery(texts::kMakeLayoutCaption, texts::kLayoutNamePrompt, name)) {
+        const std::wstring bare = LayoutMaker::BareName(name);
+        std::optional<std::wstring> problem = LayoutMaker::NameProblem(bare);
+        if (const auto listed = problem ? std::nullopt : FLayouts.Find(bare))
+            problem = texts::LayoutNameTaken(FLayouts.FolderOf(*listed) + *listed + L".trk");
+        if (!problem) return name;
+        ShowError(texts::WithCause(texts::LayoutNotMade(bare), *problem));
+    }
+    return std::nullopt;
+}
+
+bool TForm1::AskColumns(const LayoutMade& made, LayoutRequest& request) {
+    for (const std::string& alias : made.missing) {
+        int index = -1;
+        if (!Application->InputChoice(texts::kMakeLayoutCaption, texts::ColumnQuestion(alias), made.cells, index))
+            return false;
+        request.columns.emplace_back(alias, made.cells[static_cast<std::size_t>(index)]);
+    }
+    return true;
 }
 
 bool TForm1::ReserveOutputFolder() {

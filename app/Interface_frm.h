@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/core/LayoutCatalogue.h"
+#include "app/core/LayoutMaker.h"
 #include "app/core/Report.h"
 #include "app/core/Splitter.h"
 #include "fileutils/Fileutils.h"
@@ -93,6 +94,16 @@ private:
     // With no layout selected, selects the one layout source fits, if one
     // alone does, and logs it.
     void ChooseFittingLayout(const std::wstring& source);
+    // Offers to make a layout from source, which no layout fits; on "Sì",
+    // a name and the columns the header leaves out, the layout is made,
+    // listed and selected. A refusal shows in an error box.
+    void OfferLayoutFrom(const std::wstring& source);
+    // The new layout's name, the source's proposed, asked again while it
+    // cannot name a file or names a listed layout; none when cancelled.
+    std::optional<std::wstring> AskLayoutName(const std::wstring& source);
+    // One question per alias the header leaves out, listing its cells;
+    // false when one is cancelled.
+    bool AskColumns(const LayoutMade& made, LayoutRequest& request);
     // The layout chosen in the list; none while nothing is selected.
     std::optional<std::wstring> ChosenLayout() const;
     // The rows per movement the field shows: a whole number from the

@@ -49,6 +49,15 @@ int TApplication::MessageBox(const std::wstring& text, const std::wstring& capti
 
 void TApplication::ProcessMessages() { FBackend->ProcessMessages(); }
 
+bool TApplication::InputQuery(const std::wstring& caption, const std::wstring& prompt, std::wstring& value) {
+    return FBackend->InputQuery(caption, prompt, value);
+}
+
+bool TApplication::InputChoice(const std::wstring& caption, const std::wstring& prompt,
+                               const std::vector<std::wstring>& items, int& index) {
+    return FBackend->InputChoice(caption, prompt, items, index);
+}
+
 void TApplication::ShowException(const Exception* E) {
     std::wstring message = E != nullptr ? E->Message : std::wstring();
     if (!message.empty() && message.back() > L'.') message += L'.';

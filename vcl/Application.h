@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "vcl/Backend.h"
 #include "vcl/Component.h"
@@ -13,6 +14,7 @@ constexpr unsigned MB_OK = 0x00;
 constexpr unsigned MB_YESNO = 0x04;
 constexpr unsigned MB_ICONERROR = 0x10;
 constexpr unsigned MB_ICONSTOP = MB_ICONERROR;
+constexpr unsigned MB_ICONQUESTION = 0x20;
 constexpr unsigned MB_ICONWARNING = 0x30;
 // The second button ("No" of MB_YESNO) answers Enter.
 constexpr unsigned MB_DEFBUTTON2 = 0x100;
@@ -47,6 +49,11 @@ public:
 
     int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags);
     void ProcessMessages();
+    // A line of text, or one of a list, asked in a modal dialog with OK and
+    // "Annulla"; false when cancelled.
+    bool InputQuery(const std::wstring& caption, const std::wstring& prompt, std::wstring& value);
+    bool InputChoice(const std::wstring& caption, const std::wstring& prompt, const std::vector<std::wstring>& items,
+                     int& index);
     // The default error report: the message, ended with a period as VCL ends
     // it, in an error box captioned with ErrorCaption, or with the
     // application's title when that is empty.

@@ -16,6 +16,12 @@ public:
     virtual ~Backend() = default;
     virtual int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) = 0;
     virtual void ProcessMessages() = 0;
+    // Asks a line of text, value proposed and returned; false when cancelled.
+    virtual bool InputQuery(const std::wstring& caption, const std::wstring& prompt, std::wstring& value) = 0;
+    // Asks one of items, index proposed (none when -1) and returned; false
+    // when cancelled.
+    virtual bool InputChoice(const std::wstring& caption, const std::wstring& prompt,
+                             const std::vector<std::wstring>& items, int& index) = 0;
 
     // Gives a newly created form and its controls their native widgets.
     virtual void Realize(TForm& form) = 0;

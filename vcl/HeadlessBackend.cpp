@@ -1,5 +1,6 @@
 #include "vcl/HeadlessBackend.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -30,6 +31,30 @@ int HeadlessBackend::MessageBox(const std::wstring& text, const std::wstring& ca
     }
     if ((flags & MB_TYPEMASK) != MB_YESNO) return IDOK;
     return flags & MB_DEFBUTTON2 ? IDNO : IDYES;
+}
+
+bool HeadlessBackend::InputQuery(const std::wstring& caption, const std::wstring& prompt, std::wstring& value) {
+    inputs.push_back({caption, prompt, value, {}});
+    if (inputAnswers.empty()) return true;
+    const std::optional<std::wstring> answer = inputAnswers.front();
+    inputAnswers.pop_front();
+    if (!answer) return false;
+    value = *answer;
+    return true;
+}
+
+bool HeadlessBackend::InputChoice(const std::wstring& caption, const std::wstring& prompt,
+                                  const std::vector<std::wstring>& items, int& index) {
+    const bool proposed = index >= 0 && index < static_cast<int>(items.size());
+    inputs.push_back({caption, prompt, proposed ? items[index] : std::wstring(), items});
+    if (inputAnswers.empty()) return proposed;
+    const std::optional<std::wstring> answer = inputAnswers.front();
+    inputAnswers.pop_front();
+    if (!answer) return false;
+    const auto found = std::find(items.begin(), items.end(), *answer);
+    if (found == items.end()) return false;
+    index = static_cast<int>(found - items.begin());
+    return true;
 }
 
 void HeadlessBackend::ProcessMessages() {

@@ -17,6 +17,15 @@ struct MessageBoxCall {
     unsigned flags;
 };
 
+// A question asked for a text or one of a list (items empty for a text),
+// with the value proposed.
+struct InputCall {
+    std::wstring caption;
+    std::wstring prompt;
+    std::wstring value;
+    std::vector<std::wstring> items;
+};
+
 // How an open-file dialog was configured when shown, and what it answered.
 struct OpenDialogCall {
     std::wstring title;
@@ -30,7 +39,10 @@ struct OpenDialogCall {
 // A backend without a display: message boxes are recorded and answered
 // from a queue the test fills, each box taking the next answer; an empty
 // queue answers the default button (OK, or "No" of MB_YESNO with
-// MB_DEFBUTTON2, as Enter would);
+// MB_DEFBUTTON2, as Enter would); a text or a choice takes the next answer
+// of its own queue (none: cancelled; for a choice, the item's text, an item
+// not listed counting as cancelled), an empty queue answering the proposed
+// value, as Enter would;
 // open dialogs take their answers from a queue; events are fired by the test
 // (or the batch tool) from onRun, which Run calls once the main form is shown
 // and active; a test may run code inside ProcessMessages, as another event
@@ -41,6 +53,9 @@ public:
 
     int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) override;
     void ProcessMessages() override;
+    bool InputQuery(const std::wstring& caption, const std::wstring& prompt, std::wstring& value) override;
+    bool InputChoice(const std::wstring& caption, const std::wstring& prompt, const std::vector<std::wstring>& items,
+                     int& index) override;
     void Realize(TForm& form) override;
     void Run(TForm& mainForm) override;
     void Terminate() override;
@@ -53,6 +68,8 @@ public:
 
     std::vector<MessageBoxCall> messageBoxes;
     std::deque<int> messageBoxAnswers;
+    std::vector<InputCall> inputs;
+    std::deque<std::optional<std::wstring>> inputAnswers;
     std::function<void()> onProcessMessages;
     std::function<void()> onRun;
     std::deque<std::optional<std::wstring>> openDialogAnswers;

@@ -344,6 +344,18 @@ std::wstring LayoutNameTaken(const std::wstring& path) {
            L"), che il programma non sostituisce: scegli un altro nome";
 }
 
+std::wstring OfferLayout(const std::wstring& file, const std::wstring& userFolder) {
+    return L"Nessuno dei tracciati record elencati corrisponde al file " + file +
+           L".\r\nVuoi creare un nuovo tracciato record dalla riga di intestazione del file? Sarà salvato nella "
+           L"cartella dei tuoi tracciati " +
+           userFolder + L" (rispondi No per sceglierne uno dall'elenco)";
+}
+
+std::wstring ColumnQuestion(const std::string& alias) {
+    return L"L'intestazione del file non nomina la colonna del campo " + platform::Cp1252ToWide(alias) +
+           L", che il programma usa.\nScegli la colonna che lo contiene:";
+}
+
 std::wstring NoHeaderLine(const std::wstring& source) {
     return L"La prima riga del file " + source +
            L" non è un'intestazione con i nomi delle colonne (è vuota o vi compaiono numeri): aggiungi in cima "

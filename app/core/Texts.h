@@ -138,6 +138,12 @@ inline const wchar_t* const kNameDevice =
     L"è il nome di un dispositivo di Windows (CON, PRN, AUX, NUL, da COM1 a COM9, da LPT1 a LPT9)";
 std::wstring LayoutNameInvalid(const std::wstring& name, const wchar_t* why);
 std::wstring LayoutNameTaken(const std::wstring& path);
+// The window's offer to make a layout from a file that no layout fits, and
+// its questions: the name, and the column of an alias the header leaves out.
+inline const wchar_t* const kMakeLayoutCaption = L"Nuovo tracciato record";
+std::wstring OfferLayout(const std::wstring& file, const std::wstring& userFolder);
+inline const wchar_t* const kLayoutNamePrompt = L"Nome del nuovo tracciato record (senza .trk):";
+std::wstring ColumnQuestion(const std::string& alias);
 std::wstring NoHeaderLine(const std::wstring& source);
 // cells: the header's cells, each within quotes, separated by commas.
 std::wstring AliasesWithoutColumn(const std::vector<std::string>& aliases, const std::wstring& cells);

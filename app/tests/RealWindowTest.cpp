@@ -14,6 +14,7 @@
 #include "app/tests/WindowDescription.h"
 #include "app/tests/WindowDriver.h"
 #include "platform/Text.h"
+#include "tests/support/ScopedUserLayouts.h"
 #include "tests/support/TempFolder.h"
 #include "vcl/Application.h"
 
@@ -203,6 +204,35 @@ TEST_F(RealWindow, ScegliSelectsTheOneLayoutThatFitsAndLogsIt) {
               Lines({L"Tracciato record scelto perché adatto al file: Movimenti", L"Controlli preliminari superati"}));
     EXPECT_EQ(window->Text(L"lbeRowCount"), L"36");
     EXPECT_TRUE(window->Enabled(L"spbExecute"));
+}
+
+// A file that no layout fits (both are empty): "Sì" to the offer, a name,
+// the column the header leaves out; the new layout is listed, selected and
+// the file checked through it.
+TEST_F(RealWindow, TheOfferMakesALayoutFromTheFileListsItAndChecksTheFile) {
+    const ScopedUserLayouts userLayouts;
+    fs::create_directory(window->Folder() / "dati");
+    const fs::path source =
+        Write(fs::path("dati") / "estratto.csv",
+              "Movimento;Riga;Data;Sottoconto;Tipo;Centro di costo;Importo;Descrizione\r\n"
+              "9;1;02/01/2025;6000001;E;CC1;12,50;Cornetti\r\n9;2;02/01/2025;6000002;P;CC1;-12,50;Banca\r\n");
+    window->Start({"Movimenti.trk", "Paghe.trk"});
+    window->boxAnswers = {IDYES};
+    window->AnswerQuestions({L"Banca", L"Sottoconto"});
+    window->AnswerOpenDialog(source);
+
+    window->Click(L"spbOpenSource");
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, L"Nuovo tracciato record");
+    EXPECT_EQ(window->ItemCount(L"cboTrack"), 3);
+    EXPECT_EQ(window->Selected(L"cboTrack"), 0);
+    const std::wstring log = window->Text(L"memUser");
+    EXPECT_EQ(log.rfind(L"Tracciato record Banca creato: ", 0), 0u) << platform::WideToPath(log);
+    EXPECT_TRUE(log.ends_with(window->LineEnd() + L"Controlli preliminari superati")) << platform::WideToPath(log);
+    EXPECT_EQ(window->Text(L"lbeRowCount"), L"2");
+    EXPECT_TRUE(window->Enabled(L"spbExecute"));
+    EXPECT_TRUE(fs::exists(userLayouts.folder / "Banca.trk"));
 }
 
 TEST_F(RealWindow, NoLayoutShowsTheMessageOnceAndEnds) {

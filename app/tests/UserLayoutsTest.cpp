@@ -11,7 +11,7 @@
 #include "app/core/tests/SourceFixtures.h"
 #include "app/tests/WindowFixture.h"
 #include "platform/Text.h"
-#include "tests/support/UserLayoutsHome.h"
+#include "tests/support/ScopedUserLayouts.h"
 #include "vcl/Application.h"
 
 namespace fs = std::filesystem;
@@ -23,8 +23,8 @@ using namespace fixtures;
 class UserLayouts : public WindowFixture {
 protected:
     void UserLayout(const std::string& name, const std::string& bytes) {
-        fs::create_directories(user.folder);
-        user.home.Write(TempFolder::Utf8(user.folder.lexically_relative(user.home.path()) / name), bytes);
+        fs::create_directories(userFolder);
+        home.Write(TempFolder::Utf8(userFolder.lexically_relative(home.path()) / name), bytes);
     }
     std::vector<std::wstring> Items() {
         std::vector<std::wstring> items;
@@ -37,7 +37,9 @@ protected:
         return source;
     }
 
-    UserLayoutsHome user;
+    ScopedUserLayouts userLayouts;
+    TempFolder& home = userLayouts.home;
+    fs::path& userFolder = userLayouts.folder;
 };
 
 // The program's copy cannot be loaded: checks that pass read the user's.
@@ -75,10 +77,10 @@ TEST_F(UserLayouts, TheUsersLayoutsAloneAreListedWithoutAMessage) {
 TEST_F(UserLayouts, NeitherFolderOfferingOneEndsTheProgramNamingBoth) {
     fs::remove(program.path() / "Movimenti.trk");
     Start();
-    const std::wstring shown = platform::PathToWide(TempFolder::Utf8(user.folder / ""));
-    EXPECT_EQ(Boxes(), std::vector<std::wstring>{texts::NoLayouts(platform::PathToWide(program / ""), shown)});
+    const std::wstring user = platform::PathToWide(TempFolder::Utf8(userFolder / ""));
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{texts::NoLayouts(platform::PathToWide(program / ""), user)});
     EXPECT_EQ(ui.terminateRequests, 1);
-    EXPECT_FALSE(fs::exists(user.folder));
+    EXPECT_FALSE(fs::exists(userFolder));
 }
 
 }  // namespace

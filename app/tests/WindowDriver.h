@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/tests/WindowDescription.h"
+#include "vcl/Application.h"
 #include "vcl/Control.h"
 
 class TForm1;
@@ -36,6 +37,10 @@ public:
     virtual TForm1* Start(const std::vector<std::string>& layouts) = 0;
     // The open dialog, from now on, chooses this file.
     virtual void AnswerOpenDialog(const std::filesystem::path& file) = 0;
+    // The next questions for a text or one of a list take these answers in
+    // turn (the text typed, or the item chosen) with OK, the ones after
+    // them "Annulla".
+    virtual void AnswerQuestions(const std::vector<std::wstring>& answers) = 0;
     // Lets what the controls posted through the event loop.
     virtual void Settle() = 0;
     virtual void SaveScreenshot(const std::string& name) = 0;
@@ -96,6 +101,16 @@ public:
 
     // What the message boxes showed since the start, in order.
     std::vector<Shown> boxes;
+    // The buttons the next message boxes answer in turn; OK after them.
+    std::vector<int> boxAnswers;
+
+protected:
+    int NextBoxAnswer() {
+        if (boxAnswers.empty()) return IDOK;
+        const int answer = boxAnswers.front();
+        boxAnswers.erase(boxAnswers.begin());
+        return answer;
+    }
 };
 
 // The driver of the backend this test program is built for.

@@ -13,6 +13,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -94,16 +95,26 @@ public:
         Application->Reset();
         Backend().SetMessageBoxHook([this](QMessageBox& box) {
             boxes.push_back({box.windowTitle().toStdWString(), box.text().toStdWString(), Look(box)});
-            return IDOK;
+            return NextBoxAnswer();
         });
     }
     ~QtDriver() override {
         Application->Reset();
         Backend().SetMessageBoxHook(nullptr);
         Backend().SetOpenDialogHook(nullptr);
+        Backend().SetInputDialogHook(nullptr);
         Application->SetBackend(nullptr);
     }
 
+    void AnswerQuestions(const std::vector<std::wstring>& answers) override {
+        Backend().SetInputDialogHook([answers, next = std::size_t{0}](QInputDialog& dialog) mutable {
+            if (next == answers.size()) return false;
+            const QString answer = QString::fromStdWString(answers[next++]);
+            if (!dialog.comboBoxItems().isEmpty() && !dialog.comboBoxItems().contains(answer)) return false;
+            dialog.setTextValue(answer);
+            return true;
+        });
+    }
     std::filesystem::path Folder() const override { return folder.path(); }
     TForm1* Start(const std::vector<std::string>& layouts) override {
         for (const auto& name : layouts) folder.Write(name, "");
@@ -310,7 +321,82 @@ std::unique_ptr<WindowDriver> NewWindowDriver() { return std::make_unique<QtDriv
 namespace {
 
 // The tests of what only the Qt widgets have.
+// Once the next modal loop runs, act on its dialog; a failure when none of
+// that kind shows.
+template <class Dialog>
+void WhenModal(std::function<void(Dialog&)> act) {
+    QTimer::singleShot(0, [act = std::move(act)] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "no modal dialog";
+            return;
+        }
+        act(*dialog);
+    });
+}
+
 struct QtWindow : ::testing::Test, QtDriver {};
+
+// The text and list questions are Qt's input dialog, in Italian, modal on
+// the window: Enter takes the value shown, Esc cancels.
+TEST_F(QtWindow, TheTextAndListQuestionsAreInputDialogsThatEnterAcceptsAndEscCancels) {
+    Backend().SetInputDialogHook(nullptr);
+    struct Asked {
+        QString caption, label, value, ok, cancel;
+        QStringList items;
+        bool editable = false;
+    };
+    std::vector<Asked> asked;
+    const auto act = [&](const std::function<void(QInputDialog&)>& answer) {
+        WhenModal<QInputDialog>([&, answer](QInputDialog& dialog) {
+            asked.push_back({dialog.windowTitle(), dialog.labelText(), dialog.textValue(), dialog.okButtonText(),
+                             dialog.cancelButtonText(), dialog.comboBoxItems(), dialog.isComboBoxEditable()});
+            answer(dialog);
+        });
+    };
+    const auto type = [](const QString& text) {
+        return [text](QInputDialog& dialog) {
+            QLineEdit* edit = dialog.findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+    };
+    std::wstring value = L"estratto";
+    act(type(QStringLiteral("Banca")));
+    EXPECT_TRUE(Application->InputQuery(L"Nuovo", L"Nome:", value));
+    EXPECT_EQ(value, L"Banca");
+    act([](QInputDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    EXPECT_FALSE(Application->InputQuery(L"Nuovo", L"Nome:", value));
+    EXPECT_EQ(value, L"Banca");
+
+    const std::vector<std::wstring> cells{L"Movimento", L"Sottoconto", L"Importo"};
+    int index = -1;
+    act([](QInputDialog& dialog) {
+        auto* combo = dialog.findChild<QComboBox*>();
+        ASSERT_NE(combo, nullptr);
+        combo->setCurrentIndex(1);
+        QTest::keyClick(combo, Qt::Key_Return);
+    });
+    EXPECT_TRUE(Application->InputChoice(L"Nuovo", L"Colonna:", cells, index));
+    EXPECT_EQ(index, 1);
+    act([](QInputDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    EXPECT_FALSE(Application->InputChoice(L"Nuovo", L"Colonna:", cells, index));
+    EXPECT_EQ(index, 1);
+
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Nuovo"));
+    EXPECT_EQ(asked[0].label, QStringLiteral("Nome:"));
+    EXPECT_EQ(asked[0].value, QStringLiteral("estratto"));
+    EXPECT_EQ(asked[0].ok, QStringLiteral("OK"));
+    EXPECT_EQ(asked[0].cancel, QStringLiteral("Annulla"));
+    EXPECT_EQ(asked[2].items,
+              (QStringList{QStringLiteral("Movimento"), QStringLiteral("Sottoconto"), QStringLiteral("Importo")}));
+    EXPECT_FALSE(asked[2].editable);
+    // The proposed item is the one shown.
+    EXPECT_EQ(asked[3].value, QStringLiteral("Sottoconto"));
+}
 
 // The question before a deletion for good is a real Yes/No box whose
 // default is "No": Enter and Esc keep the files, only "Sì" answers yes.
@@ -324,14 +410,9 @@ TEST_F(QtWindow, TheDeletionQuestionIsAYesNoBoxThatDefaultsToNo) {
     };
     std::vector<Asked> asked;
     const auto answer = [&](const std::function<void(QMessageBox&)>& act) {
-        QTimer::singleShot(0, [&, act] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) {
-                ADD_FAILURE() << "no modal box";
-                return;
-            }
-            asked.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
-            act(*box);
+        WhenModal<QMessageBox>([&, act](QMessageBox& box) {
+            asked.push_back({box.windowTitle(), box.text(), box.icon(), box.standardButtons()});
+            act(box);
         });
         return Application->MessageBox(L"Cancellarli?", L"Conferma", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
     };

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -152,7 +153,7 @@ public:
         Backend().SetCommandLine(L"ziroruze.exe");
         Backend().SetMessageBoxHook([this](const std::wstring& text, const std::wstring& caption, UINT type) {
             boxes.push_back({caption, text, Look(type)});
-            return IDOK;
+            return NextBoxAnswer();
         });
     }
     ~Win32Driver() override {
@@ -160,6 +161,7 @@ public:
         Backend().DiscardQuit();
         Backend().SetMessageBoxHook(nullptr);
         Backend().SetOpenDialogHook(nullptr);
+        Backend().SetInputDialogHook(nullptr);
         Application->SetBackend(nullptr);
     }
 
@@ -167,6 +169,25 @@ public:
         return type == (MB_OK | MB_ICONERROR) ? "error, OK" : "type " + std::to_string(type);
     }
 
+    // Typed into the dialog's edit, or chosen in its list, then OK.
+    void AnswerQuestions(const std::vector<std::wstring>& answers) override {
+        Backend().SetInputDialogHook([answers, next = std::size_t{0}](HWND dialog) mutable {
+            HWND field = GetDlgItem(dialog, vcl::Win32Backend::kInputValueId);
+            wchar_t kind[16] = {};
+            GetClassNameW(field, kind, 16);
+            bool answered = next < answers.size();
+            if (answered && lstrcmpiW(kind, L"ComboBox") == 0) {
+                const LRESULT item = SendMessageW(field, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                  reinterpret_cast<LPARAM>(answers[next].c_str()));
+                answered = item != CB_ERR;
+                if (answered) SendMessageW(field, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+            } else if (answered) {
+                SetWindowTextW(field, answers[next].c_str());
+            }
+            ++next;
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(answered ? IDOK : IDCANCEL, BN_CLICKED), 0);
+        });
+    }
     std::filesystem::path Folder() const override { return folder.Path(); }
     TForm1* Start(const std::vector<std::string>& layouts) override {
         for (const auto& name : layouts) folder.Write(name, "");
@@ -499,6 +520,96 @@ TEST_F(Win32Window, EsciPostsTheQuitMessage) {
     Click(form->spbEnd);
     EXPECT_TRUE(Application->Terminated);
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+}
+
+// The text and list questions are a dialog of their own, owned by the
+// window: the prompt, the value proposed in an edit or a drop-down list, OK
+// and "Annulla"; Enter takes the value typed, "Annulla" cancels.
+TEST_F(Win32Window, TheTextAndListQuestionsAreADialogWithPromptValueAndButtons) {
+    folder.Write("Movimenti.trk", ReadFile(ZIRORUZE_BUNDLED_LAYOUT));
+    Start({});
+    const auto textOf = [](HWND window) {
+        std::wstring text(512, L'\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+        return text;
+    };
+    struct Asked {
+        std::wstring caption, prompt, value, ok, cancel;
+        LRESULT items;
+        bool owned;
+        // The prompt's lines, wrapped as the static wraps them, fit in it.
+        bool promptFits;
+    };
+    // Wrapped at the static's width in its font, the prompt's height.
+    const auto promptFits = [](HWND prompt) {
+        RECT client{};
+        GetClientRect(prompt, &client);
+        HDC dc = GetDC(prompt);
+        const HGDIOBJ earlier = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(prompt, WM_GETFONT, 0, 0)));
+        std::wstring text(1024, L'\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextW(prompt, text.data(), static_cast<int>(text.size()))));
+        RECT needed{0, 0, client.right, 0};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, earlier);
+        ReleaseDC(prompt, dc);
+        return needed.bottom <= client.bottom;
+    };
+    std::vector<Asked> asked;
+    std::function<void(HWND dialog, HWND field)> answer;
+    Backend().SetInputDialogHook([&](HWND dialog) {
+        HWND field = GetDlgItem(dialog, vcl::Win32Backend::kInputValueId);
+        asked.push_back({textOf(dialog), textOf(GetDlgItem(dialog, vcl::Win32Backend::kInputPromptId)), textOf(field),
+                         textOf(GetDlgItem(dialog, IDOK)), textOf(GetDlgItem(dialog, IDCANCEL)),
+                         SendMessageW(field, CB_GETCOUNT, 0, 0), GetWindow(dialog, GW_OWNER) == Window(),
+                         promptFits(GetDlgItem(dialog, vcl::Win32Backend::kInputPromptId))});
+        answer(dialog, field);
+    });
+    const auto cancel = [](HWND dialog, HWND) {
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+
+    std::wstring value = L"estratto";
+    answer = [](HWND, HWND field) {
+        SetWindowTextW(field, L"Banca");
+        PostMessageW(field, WM_KEYDOWN, VK_RETURN, 0);
+        PostMessageW(field, WM_KEYUP, VK_RETURN, 0);
+    };
+    EXPECT_TRUE(Application->InputQuery(L"Nuovo", L"Nome:", value));
+    EXPECT_EQ(value, L"Banca");
+    answer = cancel;
+    EXPECT_FALSE(Application->InputQuery(L"Nuovo", L"Nome:", value));
+    EXPECT_EQ(value, L"Banca");
+
+    const std::vector<std::wstring> cells{L"Movimento", L"Sottoconto", L"Importo"};
+    int index = 1;
+    answer = [](HWND dialog, HWND field) {
+        SendMessageW(field, CB_SETCURSEL, 2, 0);
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    };
+    const std::wstring longPrompt =
+        L"L'intestazione del file non nomina la colonna del campo CENTRO_COSTO, che il "
+        L"programma usa per i centri di costo di ogni riga.\nScegli la colonna che lo "
+        L"contiene tra quelle della prima riga del file:";
+    EXPECT_TRUE(Application->InputChoice(L"Nuovo", longPrompt, cells, index));
+    EXPECT_EQ(index, 2);
+    answer = cancel;
+    EXPECT_FALSE(Application->InputChoice(L"Nuovo", L"Colonna:", cells, index));
+    EXPECT_EQ(index, 2);
+    Backend().SetInputDialogHook(nullptr);
+
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[0].caption, L"Nuovo");
+    EXPECT_EQ(asked[0].prompt, L"Nome:");
+    EXPECT_EQ(asked[0].value, L"estratto");
+    EXPECT_EQ(asked[0].ok, L"OK");
+    EXPECT_EQ(asked[0].cancel, L"Annulla");
+    EXPECT_TRUE(asked[0].owned);
+    EXPECT_EQ(asked[2].prompt, longPrompt);
+    for (std::size_t i = 0; i < asked.size(); ++i) EXPECT_TRUE(asked[i].promptFits) << "question " << i;
+    EXPECT_EQ(asked[2].items, 3);
+    // The proposed item is the one shown.
+    EXPECT_EQ(asked[2].value, L"Sottoconto");
+    EXPECT_EQ(asked[3].value, L"Importo");
 }
 
 // The question before a deletion for good is the system's Yes/No box with

@@ -16,8 +16,9 @@
 
 #include "tests/e2e/LogLines.h"
 #include "tests/e2e/Process.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedUserLayouts.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/UserLayoutsHome.h"
 
 namespace fs = std::filesystem;
 
@@ -1008,8 +1009,15 @@ TEST(BatchTest, ALayoutsFolderWithoutLayoutsIsNamed) {
 // bundled Movimenti.trk): one list, a name in both read from the user's
 // file, and none of them with --layouts.
 TEST(BatchTest, TheUsersLayoutsAreListedWithTheProgramsAndTakeTheirPlace) {
-    const UserLayoutsHome home;
-    const fs::path& user = home.folder;
+    TempFolder home;
+    ScopedEnvironment environment;
+#if defined(_WIN32)
+    environment.Set("APPDATA", TempFolder::Utf8(home.path()));
+    const fs::path user = home.path() / "Ziroruze" / "Tracciati";
+#else
+    environment.Set("XDG_DATA_HOME", TempFolder::Utf8(home.path()));
+    const fs::path user = home.path() / "ziroruze" / "tracciati";
+#endif
     fs::create_directories(user);
     fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, user / "Paghe.trk");
     std::ofstream(user / "MOVIMENTI.trk", std::ios::binary) << "non è un tracciato";
@@ -1046,6 +1054,9 @@ TEST(BatchTest, TheUsersLayoutsAreListedWithTheProgramsAndTakeTheirPlace) {
 // ---------------------------------------------------------------------------
 // A layout made from the source's header.
 
+// The user's layouts folder of the child, in a fresh home of its own.
+using UserLayouts = ScopedUserLayouts;
+
 const char kBankHeader[] = "Movimento;Riga;Conto;Tipo;Centro;Importo;Descrizione\r\n";
 // The transit rows' amounts (-1200,00 and 1200,00) are longer than any of
 // the file's.
@@ -1056,7 +1067,7 @@ const char kBankRows[] =
     "1;4;4100;P;;-600,00;Banca\r\n";
 
 TEST(BatchMakeLayout, TheHeaderMakesALayoutThroughWhichTheFileIsChecked) {
-    UserLayoutsHome user;
+    UserLayouts user;
     BatchRun run("estratto.csv", std::string(kBankHeader) + kBankRows);
     run.Run({"--make-layout", "Banca"});
     const fs::path layout = user.folder / "Banca.trk";
@@ -1098,7 +1109,7 @@ TEST(BatchMakeLayout, TheHeaderMakesALayoutThroughWhichTheFileIsChecked) {
 }
 
 TEST(BatchMakeLayout, AColumnTheHeaderDoesNotNameIsGivenWithColumn) {
-    UserLayoutsHome user;
+    UserLayouts user;
     const std::string source =
         "Movimento;Riga;Sottoconto;Tipo;Centro;Importo\r\n1;1;6100;E;;-1,00\r\n1;2;4100;P;;1,00\r\n";
     BatchRun refused("conti.csv", source);

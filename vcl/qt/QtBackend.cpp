@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
@@ -51,9 +52,18 @@ struct QtBackend::Impl {
     std::unique_ptr<QApplication> ownApplication;
     QTranslator translator;
     MessageBoxHook messageBoxHook;
+    InputDialogHook inputDialogHook;
     OpenDialogHook openDialogHook;
     std::optional<std::wstring> exeName;
     double scale = 1.0;
+
+    // Runs the dialog, or hands it to the hook.
+    bool Ask(QInputDialog& dialog) const {
+        dialog.setOkButtonText(QStringLiteral("OK"));
+        dialog.setCancelButtonText(QStringLiteral("Annulla"));
+        if (inputDialogHook) return inputDialogHook(dialog);
+        return dialog.exec() == QDialog::Accepted;
+    }
 
     QWidget* ActiveWindow() const {
         QWidget* window = QApplication::activeWindow();
@@ -78,9 +88,10 @@ QtBackend::~QtBackend() { QCoreApplication::removeTranslator(&d->translator); }
 int QtBackend::MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) {
     const unsigned icon = flags & MB_ICONMASK;
     const bool question = (flags & MB_TYPEMASK) == MB_YESNO;
-    QMessageBox box(icon == MB_ICONERROR     ? QMessageBox::Critical
-                    : icon == MB_ICONWARNING ? QMessageBox::Warning
-                                             : QMessageBox::NoIcon,
+    QMessageBox box(icon == MB_ICONERROR      ? QMessageBox::Critical
+                    : icon == MB_ICONWARNING  ? QMessageBox::Warning
+                    : icon == MB_ICONQUESTION ? QMessageBox::Question
+                                              : QMessageBox::NoIcon,
                     ToQt(caption), ToQt(text), question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     d->ActiveWindow());
     if (question) {
@@ -94,6 +105,34 @@ int QtBackend::MessageBox(const std::wstring& text, const std::wstring& caption,
 }
 
 void QtBackend::ProcessMessages() { QCoreApplication::processEvents(); }
+
+bool QtBackend::InputQuery(const std::wstring& caption, const std::wstring& prompt, std::wstring& value) {
+    QInputDialog dialog(d->ActiveWindow());
+    dialog.setWindowTitle(ToQt(caption));
+    dialog.setLabelText(ToQt(prompt));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(ToQt(value));
+    if (!d->Ask(dialog)) return false;
+    value = dialog.textValue().toStdWString();
+    return true;
+}
+
+bool QtBackend::InputChoice(const std::wstring& caption, const std::wstring& prompt,
+                            const std::vector<std::wstring>& items, int& index) {
+    QStringList list;
+    for (const std::wstring& item : items) list << ToQt(item);
+    QInputDialog dialog(d->ActiveWindow());
+    dialog.setWindowTitle(ToQt(caption));
+    dialog.setLabelText(ToQt(prompt));
+    dialog.setComboBoxItems(list);
+    dialog.setComboBoxEditable(false);
+    if (index >= 0 && index < list.size()) dialog.setTextValue(list.at(index));
+    if (!d->Ask(dialog)) return false;
+    const qsizetype chosen = list.indexOf(dialog.textValue());
+    if (chosen < 0) return false;
+    index = static_cast<int>(chosen);
+    return true;
+}
 
 void QtBackend::Realize(TForm& form) {
     auto formPeer = qt::MakeFormPeer(form, d->scale);
@@ -166,6 +205,8 @@ std::vector<std::wstring> QtBackend::Arguments() const {
 }
 
 void QtBackend::SetMessageBoxHook(MessageBoxHook hook) { d->messageBoxHook = std::move(hook); }
+
+void QtBackend::SetInputDialogHook(InputDialogHook hook) { d->inputDialogHook = std::move(hook); }
 
 void QtBackend::SetOpenDialogHook(OpenDialogHook hook) { d->openDialogHook = std::move(hook); }
 

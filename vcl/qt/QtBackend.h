@@ -9,6 +9,7 @@
 #include "vcl/Backend.h"
 
 class QFileDialog;
+class QInputDialog;
 class QMessageBox;
 class QWidget;
 class TControl;
@@ -28,6 +29,9 @@ public:
 
     int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) override;
     void ProcessMessages() override;
+    bool InputQuery(const std::wstring& caption, const std::wstring& prompt, std::wstring& value) override;
+    bool InputChoice(const std::wstring& caption, const std::wstring& prompt, const std::vector<std::wstring>& items,
+                     int& index) override;
     void Realize(TForm& form) override;
     void Run(TForm& mainForm) override;
     void Terminate() override;
@@ -44,6 +48,10 @@ public:
     using MessageBoxHook = std::function<int(QMessageBox&)>;
     using OpenDialogHook = std::function<std::optional<std::wstring>(QFileDialog&)>;
     void SetMessageBoxHook(MessageBoxHook hook);
+    // The input hook gets the configured text or list dialog, may change its
+    // value, and answers true for OK, false for "Annulla".
+    using InputDialogHook = std::function<bool(QInputDialog&)>;
+    void SetInputDialogHook(InputDialogHook hook);
     void SetOpenDialogHook(OpenDialogHook hook);
     // Places the program elsewhere (its folder holds the layouts).
     void SetExeName(std::wstring exeName);

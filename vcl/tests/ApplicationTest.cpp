@@ -193,6 +193,42 @@ TEST(MessageBox, TakesQueuedAnswersThenItsDefaultButton) {
     EXPECT_EQ(ui.backend.messageBoxes[2].flags, question | MB_DEFBUTTON2);
 }
 
+// Questions take the answers queued for them in order, none cancelling and
+// an item not listed counting as cancelled; with none queued each answers
+// the value proposed, as Enter would.
+TEST(InputQuery, TakesQueuedAnswersThenTheValueProposed) {
+    vcl::ScopedHeadlessBackend ui;
+    ui.backend.inputAnswers = {L"Banca", std::nullopt, L"Importo", L"Saldo", std::nullopt};
+    std::wstring value = L"estratto";
+    EXPECT_TRUE(Application->InputQuery(L"Nuovo", L"Nome:", value));
+    EXPECT_EQ(value, L"Banca");
+    EXPECT_FALSE(Application->InputQuery(L"Nuovo", L"Nome:", value));
+    EXPECT_EQ(value, L"Banca");
+    const std::vector<std::wstring> cells{L"Conto", L"Importo"};
+    int index = 0;
+    EXPECT_TRUE(Application->InputChoice(L"Nuovo", L"Colonna:", cells, index));
+    EXPECT_EQ(index, 1);
+    EXPECT_FALSE(Application->InputChoice(L"Nuovo", L"Colonna:", cells, index));
+    EXPECT_FALSE(Application->InputChoice(L"Nuovo", L"Colonna:", cells, index));
+    EXPECT_EQ(index, 1);
+    // The queue is empty: Enter on what is proposed, and nothing proposed
+    // in a list takes nothing.
+    EXPECT_TRUE(Application->InputQuery(L"Nuovo", L"Nome:", value));
+    EXPECT_EQ(value, L"Banca");
+    EXPECT_TRUE(Application->InputChoice(L"Nuovo", L"Colonna:", cells, index));
+    EXPECT_EQ(index, 1);
+    index = -1;
+    EXPECT_FALSE(Application->InputChoice(L"Nuovo", L"Colonna:", cells, index));
+    ASSERT_EQ(ui.backend.inputs.size(), 8u);
+    EXPECT_EQ(ui.backend.inputs[0].caption, L"Nuovo");
+    EXPECT_EQ(ui.backend.inputs[0].prompt, L"Nome:");
+    EXPECT_EQ(ui.backend.inputs[0].value, L"estratto");
+    EXPECT_TRUE(ui.backend.inputs[0].items.empty());
+    EXPECT_EQ(ui.backend.inputs[2].items, cells);
+    EXPECT_EQ(ui.backend.inputs[2].value, L"Conto");
+    EXPECT_EQ(ui.backend.inputs[7].value, L"");
+}
+
 TEST(OpenDialog, TakesScriptedAnswersAndRecordsItsConfiguration) {
     vcl::ScopedHeadlessBackend ui;
     TempFolder folder;

@@ -22,6 +22,9 @@ public:
 
     int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) override;
     void ProcessMessages() override;
+    bool InputQuery(const std::wstring& caption, const std::wstring& prompt, std::wstring& value) override;
+    bool InputChoice(const std::wstring& caption, const std::wstring& prompt, const std::vector<std::wstring>& items,
+                     int& index) override;
     void Realize(TForm& form) override;
     void Run(TForm& mainForm) override;
     void Terminate() override;
@@ -38,6 +41,13 @@ public:
     using MessageBoxHook = std::function<int(const std::wstring& text, const std::wstring& caption, UINT type)>;
     using OpenDialogHook = std::function<std::optional<std::wstring>(const OPENFILENAMEW&)>;
     void SetMessageBoxHook(MessageBoxHook hook);
+    // The input hook gets the text or list dialog once it is made, before
+    // it shows: a test fills its value (kInputValueId, an edit or a drop-down
+    // list) and presses OK or "Annulla" by posting their commands.
+    static constexpr int kInputPromptId = 100;
+    static constexpr int kInputValueId = 101;
+    using InputDialogHook = std::function<void(HWND dialog)>;
+    void SetInputDialogHook(InputDialogHook hook);
     void SetOpenDialogHook(OpenDialogHook hook);
     // Places the program elsewhere (its folder holds the layouts).
     void SetExeName(std::wstring exeName);
@@ -53,9 +63,13 @@ private:
     // One message to its window, through the dialog keys of our forms.
     static void Dispatch(MSG& message);
     HWND OwnerWindow() const;
+    // The text or list dialog: items empty for a text.
+    bool Ask(const std::wstring& caption, const std::wstring& prompt, const std::vector<std::wstring>& items,
+             std::wstring& value, int& index);
 
     MessageBoxHook FMessageBoxHook;
     OpenDialogHook FOpenDialogHook;
+    InputDialogHook FInputDialogHook;
     std::optional<std::wstring> FExeName;
     std::optional<std::wstring> FCommandLine;
 };

@@ -1,20 +1,17 @@
 #pragma once
-// A fresh home for the user's own layouts, set in the environment for one
-// test and the programs it starts, so that nothing lands in a real user's
-// folder.
+// The user's layouts folder below a fresh home for the object's lifetime:
+// the environment points the program, and a child it starts, there.
 
 #include <filesystem>
 
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
-struct UserLayoutsHome {
+struct ScopedUserLayouts {
     TempFolder home;
     ScopedEnvironment environment;
-    // The user's layouts folder in it, made only when a test makes it.
     std::filesystem::path folder;
-
-    UserLayoutsHome() {
+    ScopedUserLayouts() {
 #if defined(_WIN32)
         environment.Set("APPDATA", TempFolder::Utf8(home.path()));
         folder = home.path() / "Ziroruze" / "Tracciati";
