@@ -4,12 +4,12 @@
 #include "app/core/Defaults.h"
 #include "app/core/LayoutFit.h"
 #include "app/core/Texts.h"
+#include "fileutils/AbsolutePath.h"
 
 #include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "platform/Text.h"
 #include "platform/UserFolders.h"
@@ -33,23 +33,6 @@ TLabeledEdit* NewLabeledEdit(TForm* form, const wchar_t* name, const wchar_t* ca
     edit->LabelSpacing = 1;
     edit->TabOrder = tabOrder;
     return edit;
-}
-
-// A path as the open dialog hands it over: absolute. A name given in a
-// terminal is taken in the current folder.
-std::wstring AbsolutePath(const std::wstring& path) {
-#if defined(_WIN32)
-    // Network and \\?\ paths are absolute; the library would take \\?\ for
-    // the start of a relative name.
-    if (path.starts_with(L"\\\\")) return path;
-#endif
-    const std::string utf8 = platform::WideToPath(path);
-    const std::filesystem::path given(std::u8string(utf8.begin(), utf8.end()));
-    if (path.empty() || given.is_absolute()) return path;
-    std::error_code error;
-    const std::u8string absolute = std::filesystem::absolute(given, error).u8string();
-    if (error) return path;
-    return platform::PathToWide(std::string(absolute.begin(), absolute.end()));
 }
 
 TSpeedButton* NewSpeedButton(TForm* form, const wchar_t* name, const wchar_t* caption, int left, int top) {

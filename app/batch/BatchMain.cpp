@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "app/core/Splitter.h"
 #include "app/core/Texts.h"
 #include "app/core/TrackOpener.h"
+#include "fileutils/AbsolutePath.h"
 #include "fileutils/Fileutils.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
@@ -48,19 +48,6 @@ std::filesystem::path PathOf(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-// The path as the real open dialog hands it over: absolute.
-std::wstring AbsolutePath(const std::filesystem::path& path) {
-    const std::u8string given = path.u8string();
-    const std::string utf8Given(given.begin(), given.end());
-    // The library would take \\?\ for the start of a relative name.
-    if (kNativeConventions == BatchConventions::Windows && IsVerbatimWindowsPath(utf8Given))
-        return platform::PathToWide(utf8Given);
-    std::error_code error;
-    const std::u8string absolute = std::filesystem::absolute(path, error).u8string();
-    const std::u8string utf8 = error ? given : absolute;
-    return platform::PathToWide(std::string(utf8.begin(), utf8.end()));
-}
-
 void ShowError(const std::wstring& text) { Application->MessageBox(text, texts::kErrorCaption, MB_OK | MB_ICONERROR); }
 
 void Log(const std::wstring& line) { BatchBackend::WriteText(stdout, line + L"\n"); }
@@ -85,7 +72,7 @@ void ShowThrown(const std::exception_ptr& thrown) {
 // layouts folder; false when it is refused.
 bool MakeLayout(const BatchOptions& options) {
     LayoutRequest request;
-    request.source = AbsolutePath(PathOf(options.file));
+    request.source = platform::PathToWide(AbsolutePath(options.file));
     request.name = platform::PathToWide(options.makeLayout);
     for (const auto& [alias, column] : options.columns)
         request.columns.emplace_back(alias, platform::PathToWide(column));
@@ -116,7 +103,7 @@ public:
 
     int Execute() {
         if (const std::optional<int> status = ChooseLayout()) return *status;
-        const std::wstring source = AbsolutePath(PathOf(FCommand.file));
+        const std::wstring source = platform::PathToWide(AbsolutePath(FCommand.file));
         if (const std::optional<int> status = ChooseSource(source)) return *status;
         if (const std::optional<int> status = ChooseFittingLayout(source)) return *status;
         if (const std::optional<int> status = ChooseFaultsList(source)) return *status;
@@ -138,10 +125,11 @@ private:
     // command line names; a status when there is none to use.
     std::optional<int> ChooseLayout() {
         OrnFileUtilities utilities;
+        const std::u8string inFolder = (PathOf(FCommand.layoutsFolder) / "ziroruze-batch").u8string();
         const std::wstring folder =
             FCommand.layoutsFolder.empty()
                 ? ExtractFilePath(Application->ExeName)
-                : ExtractFilePath(AbsolutePath(PathOf(FCommand.layoutsFolder) / "ziroruze-batch"));
+                : ExtractFilePath(platform::PathToWide(AbsolutePath(std::string(inFolder.begin(), inFolder.end()))));
         utilities.SetProgramFolderW(folder.c_str());
         const wchar_t* programFolder = utilities.GetProgramFolderW();
         FOptions.layoutsFolder = programFolder != nullptr ? programFolder : L"";
@@ -228,7 +216,8 @@ private:
         opener.Choose(FOptions.layoutsFolder, FOptions.layoutName);
         std::optional<std::wstring> problem;
         const std::string layout = opener.LayoutPath(problem);
-        FFaults.emplace(platform::WideToPath(AbsolutePath(PathOf(FCommand.faults))));
+        // Through the wide path, as the source's own.
+        FFaults.emplace(platform::WideToPath(platform::PathToWide(AbsolutePath(FCommand.faults))));
         if (!problem) problem = FFaults->Problem(platform::WideToPath(source), layout);
         if (!problem) return std::nullopt;
         FFaults.reset();
