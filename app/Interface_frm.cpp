@@ -3,6 +3,7 @@
 #include "app/SourceDialog.h"
 #include "app/core/Defaults.h"
 #include "app/core/LayoutFit.h"
+#include "app/core/RowLimit.h"
 #include "app/core/Texts.h"
 #include "fileutils/AbsolutePath.h"
 
@@ -10,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/Text.h"
 #include "platform/UserFolders.h"
@@ -400,19 +402,15 @@ std::optional<std::wstring> TForm1::ChosenLayout() const {
 }
 
 std::optional<int> TForm1::RowLimit() const {
+    // Blanks around the digits are the field's, not the number's.
     const std::wstring text = lbeBlockNum->Text;
     const std::size_t first = text.find_first_not_of(L" \t");
-    if (first == std::wstring::npos) return std::nullopt;
-    const std::size_t last = text.find_last_not_of(L" \t");
-    const int most = udRowPerBlock->Max;
-    int value = 0;
-    for (std::size_t i = first; i <= last; ++i) {
-        if (text[i] < L'0' || text[i] > L'9') return std::nullopt;
-        // Past the range it stays past it, without overflowing.
-        value = std::min(value * 10 + (text[i] - L'0'), most + 1);
-    }
-    if (value < udRowPerBlock->Min || value > most) return std::nullopt;
-    return value;
+    const std::wstring_view digits =
+        first == std::wstring::npos ? std::wstring_view()
+                                    : std::wstring_view(text).substr(first, text.find_last_not_of(L" \t") + 1 - first);
+    const RowLimitReading reading = ReadRowLimit(digits);
+    if (!reading.Read()) return std::nullopt;
+    return reading.value;
 }
 
 void TForm1::ShowError(const std::wstring& text) {

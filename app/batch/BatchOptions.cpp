@@ -1,18 +1,16 @@
 #include "app/batch/BatchOptions.h"
 
 #include <algorithm>
-#include <charconv>
 
-#include "app/core/Defaults.h"
+#include "app/core/RowLimit.h"
 #include "app/core/Texts.h"
 
 namespace {
 
 bool ReadRows(const std::string& text, int& rows) {
-    const char* const end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, rows);
-    return !text.empty() && error == std::errc() && stop == end && rows >= defaults::kFewestRows &&
-           rows <= defaults::kMostRows;
+    const RowLimitReading reading = ReadRowLimit(text);
+    if (reading.Read()) rows = reading.value;
+    return reading.Read();
 }
 
 bool AsksForHelp(const std::string& arg, BatchConventions conventions) {
