@@ -23,6 +23,12 @@ std::size_t MaxNameLength(const std::string& folder = {});
 
 // The directory separator of native paths.
 char NativeSeparator();
+// Where the last name of a native path begins: just after its last
+// separator (either separator on Windows), or 0.
+inline std::size_t NameStart(const std::string& path) {
+    const std::size_t separator = path.find_last_of(NativeSeparator() == '/' ? "/" : "\\/");
+    return separator == std::string::npos ? 0 : separator + 1;
+}
 
 struct FindData {
     std::wstring fileName;

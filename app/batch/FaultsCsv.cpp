@@ -19,8 +19,6 @@ namespace {
 const char kHeader[] = "\xEF\xBB\xBFriga di dati;riga del file;campo;valore;motivo\r\n";
 constexpr std::size_t kHeaderSize = sizeof kHeader - 1;
 
-// Temporary names tried beside the list, for those a stopped run left.
-
 // A value as a cell: UTF-8 when valid UTF-8, else read as Windows-1252,
 // within quotes (doubled inside) when it holds ; " CR or LF.
 std::string Cell(std::string_view bytes) {
@@ -40,12 +38,6 @@ std::string Line(const FaultRow& fault) {
            Cell(fault.value) + ';' + Cell(platform::WideToPath(fault.reason)) + "\r\n";
 }
 
-// Where the last name of a native path begins.
-std::size_t NameStart(const std::string& path) {
-    const std::size_t separator = path.find_last_of(platform::NativeSeparator() == '/' ? "/" : "\\/");
-    return separator == std::string::npos ? 0 : separator + 1;
-}
-
 // Whether the file at path begins with the list's first line; error is set
 // when it could not be read.
 bool BeginsAsAList(const std::string& path, platform::SystemError& error) {
@@ -62,7 +54,7 @@ bool BeginsAsAList(const std::string& path, platform::SystemError& error) {
 bool InOutputFolder(std::string level, platform::SystemError& error) {
     while (!level.empty()) {
         if (OutputPlace::IsOutputFolder(level, error) || error.code) return !error.code;
-        const std::size_t nameStart = NameStart(level);
+        const std::size_t nameStart = platform::NameStart(level);
         level.resize(nameStart == 0 ? 0 : nameStart - 1);
     }
     return false;
@@ -109,7 +101,7 @@ std::optional<std::wstring> Unreplaceable(const std::string& real, const std::ws
         if (!platform::IdOf(*other, id, error)) return std::nullopt;
         if (id == list) return OfFile(shown, Replaces(what));
     }
-    if (InOutputFolder(real.substr(0, NameStart(real)), error)) return OfFile(shown, kInsideOutputFolder);
+    if (InOutputFolder(real.substr(0, platform::NameStart(real)), error)) return OfFile(shown, kInsideOutputFolder);
     if (error.code) return std::nullopt;
     if (!BeginsAsAList(real, error)) return error.code ? std::nullopt : std::optional(OfFile(shown, kNotAList));
     // Kept as it is, as the result is.
@@ -135,7 +127,7 @@ std::optional<std::wstring> FaultsCsv::Problem(const std::string& source, const 
     // An earlier list as its real file; a new one by its real folder, which
     // must be there.
     std::string real;
-    if (!platform::RealPathOf(earlier ? FPath : FPath.substr(0, NameStart(FPath)), real, error))
+    if (!platform::RealPathOf(earlier ? FPath : FPath.substr(0, platform::NameStart(FPath)), real, error))
         return refused(Causes::Of(error));
     if (!earlier) {
         if (InOutputFolder(real, error)) return refused(OfFile(shown, kInsideOutputFolder));

@@ -151,9 +151,9 @@ bool MakeFolders(const std::string& folder, platform::SystemError& error) {
     std::vector<std::string> missing;
     while (!path.empty() && platform::KindOf(path) == platform::PathKind::Missing) {
         missing.push_back(path);
-        const std::size_t separator = path.find_last_of(platform::NativeSeparator() == '/' ? "/" : "\\/");
-        if (separator == std::string::npos || separator == 0) break;
-        path.resize(separator);
+        const std::size_t nameStart = platform::NameStart(path);
+        if (nameStart <= 1) break;
+        path.resize(nameStart - 1);
     }
     for (auto level = missing.rbegin(); level != missing.rend(); ++level)
         if (!platform::CreateFolder(*level, error)) return false;

@@ -12,12 +12,6 @@ namespace {
 const char kFolderName[] = "MovimentiDatev";
 const char kResultEnding[] = "_BL.CSV";
 
-// Where the last name of a native path begins.
-std::size_t NameStart(const std::string& path) {
-    const std::size_t separator = path.find_last_of(platform::NativeSeparator() == '/' ? "/" : "\\/");
-    return separator == std::string::npos ? 0 : separator + 1;
-}
-
 // Whether the path `named` leads to the entry at the real path `real`; false
 // when nothing stands there. error is set when a look failed.
 bool Leads(const std::string& named, const std::string& real, platform::SystemError& error) {
@@ -83,7 +77,7 @@ std::optional<OutputPlace> OutputPlace::Of(const std::wstring& sourcePath, OrnFi
 }
 
 bool OutputPlace::IsOutputFolder(const std::string& realFolder, platform::SystemError& error) {
-    const std::size_t nameStart = NameStart(realFolder);
+    const std::size_t nameStart = platform::NameStart(realFolder);
     // No file system holds two names as one that differ beyond letter case.
     if (nameStart == 0 || !SameTextAscii(std::string_view(realFolder).substr(nameStart), kFolderName)) return false;
     return Leads(realFolder.substr(0, nameStart) + kFolderName, realFolder, error);
@@ -96,7 +90,7 @@ std::optional<std::wstring> OutputPlace::ResultProblem(const std::wstring& sourc
     platform::SystemError error;
     std::string real;
     if (!platform::RealPathOf(platform::WideToPath(sourcePath), real, error)) return unseen(error);
-    const std::size_t nameStart = NameStart(real);
+    const std::size_t nameStart = platform::NameStart(real);
     const std::string_view name = std::string_view(real).substr(nameStart);
     const std::size_t ending = sizeof kResultEnding - 1;
     if (nameStart == 0 || name.size() < ending || !SameTextAscii(name.substr(name.size() - ending), kResultEnding))

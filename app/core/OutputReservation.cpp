@@ -13,10 +13,7 @@
 namespace {
 
 // The folder of a file's path, with its separator.
-std::string FolderOf(const std::string& path) {
-    const std::size_t separator = path.find_last_of(platform::NativeSeparator() == '/' ? "/" : "\\/");
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
+std::string FolderOf(const std::string& path) { return path.substr(0, platform::NameStart(path)); }
 
 // The folder cannot be reserved when what it is, or where the source lies
 // from it, could not be looked at.

@@ -5,9 +5,11 @@
 #include <string_view>
 #include <utility>
 
+#include "app/core/LayoutAliases.h"
 #include "app/core/MovementWriter.h"
 #include "app/core/Texts.h"
 #include "app/core/TrackOpener.h"
+#include "layouts/AsciiText.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
 
@@ -89,7 +91,7 @@ bool SourceReading::BlankBytesOnly() const {
 std::wstring SourceReading::HeaderMisfit(const OrnRecord& record) {
     // The aliases the program reads, named by the header in a column other
     // than the layout's.
-    for (const char* alias : {"MOV_NO", "MOV_PRG", "CONTO", "TIPO_ACCOUNT", "CENTRO_COSTO", "IMPORTO_RIGA"}) {
+    for (const char* alias : layoutaliases::kWorkflow) {
         const std::int32_t wanted = record.IndexOfField(alias);
         for (std::size_t column = 0; column < record.FFields.size(); ++column) {
             const OrnField* field = record.FFields[column].get();
@@ -98,12 +100,7 @@ std::wstring SourceReading::HeaderMisfit(const OrnRecord& record) {
             const std::size_t first = value.find_first_not_of(' ');
             if (first == std::string_view::npos) continue;
             value = value.substr(first, value.find_last_not_of(' ') - first + 1);
-            const std::string_view name(alias);
-            const bool same =
-                value.size() == name.size() && std::equal(value.begin(), value.end(), name.begin(), [](char a, char b) {
-                    return std::toupper(static_cast<unsigned char>(a)) == b;
-                });
-            if (same && wanted >= 0)
+            if (SameTextAscii(value, alias) && wanted >= 0)
                 return texts::MisfitHeader(platform::Cp1252ToWide(alias), static_cast<int>(column) + 1, wanted + 1);
         }
     }
