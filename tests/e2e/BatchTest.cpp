@@ -16,7 +16,6 @@
 
 #include "tests/e2e/LogLines.h"
 #include "tests/e2e/Process.h"
-#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedUserLayouts.h"
 #include "tests/support/TempFolder.h"
 
@@ -1009,15 +1008,8 @@ TEST(BatchTest, ALayoutsFolderWithoutLayoutsIsNamed) {
 // bundled Movimenti.trk): one list, a name in both read from the user's
 // file, and none of them with --layouts.
 TEST(BatchTest, TheUsersLayoutsAreListedWithTheProgramsAndTakeTheirPlace) {
-    TempFolder home;
-    ScopedEnvironment environment;
-#if defined(_WIN32)
-    environment.Set("APPDATA", TempFolder::Utf8(home.path()));
-    const fs::path user = home.path() / "Ziroruze" / "Tracciati";
-#else
-    environment.Set("XDG_DATA_HOME", TempFolder::Utf8(home.path()));
-    const fs::path user = home.path() / "ziroruze" / "tracciati";
-#endif
+    const ScopedUserLayouts home;
+    const fs::path& user = home.folder;
     fs::create_directories(user);
     fs::copy_file(ZIRORUZE_BUNDLED_LAYOUT, user / "Paghe.trk");
     std::ofstream(user / "MOVIMENTI.trk", std::ios::binary) << "non è un tracciato";
