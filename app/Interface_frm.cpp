@@ -257,7 +257,7 @@ void TForm1::OfferLayoutFrom(const std::wstring& source) {
         ShowError(made.refusal);
         return;
     }
-    const std::wstring bare = LayoutMaker::BareName(*name);
+    const std::wstring bare = LayoutCatalogue::BareName(*name);
     memUser->Lines->Add(texts::LayoutMade(bare, made.path));
     if (!FillTrackList()) return;
     const std::vector<std::wstring>& names = FLayouts.Names();
@@ -268,7 +268,7 @@ void TForm1::OfferLayoutFrom(const std::wstring& source) {
 std::optional<std::wstring> TForm1::AskLayoutName(const std::wstring& source) {
     std::wstring name = std::filesystem::path(source).stem().wstring();
     while (Application->InputQuery(texts::kMakeLayoutCaption, texts::kLayoutNamePrompt, name)) {
-        const std::wstring bare = LayoutMaker::BareName(name);
+        const std::wstring bare = LayoutCatalogue::BareName(name);
         std::optional<std::wstring> problem = LayoutMaker::NameProblem(bare);
         if (const auto listed = problem ? std::nullopt : FLayouts.Find(bare))
             problem = texts::LayoutNameTaken(FLayouts.FolderOf(*listed) + *listed + L".trk");

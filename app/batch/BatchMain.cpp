@@ -84,7 +84,7 @@ bool MakeLayout(const BatchOptions& options) {
                                        : texts::WithCause(made.refusal, texts::ColumnOption(made.missing)));
         return false;
     }
-    Log(texts::LayoutMade(LayoutMaker::BareName(request.name), made.path));
+    Log(texts::LayoutMade(LayoutCatalogue::BareName(request.name), made.path));
     return true;
 }
 

@@ -113,9 +113,13 @@ const std::wstring& LayoutCatalogue::FolderOf(const std::wstring& listed) const 
     return at != FNames.end() ? FFolders[static_cast<std::size_t>(at - FNames.begin())] : kNone;
 }
 
+std::wstring LayoutCatalogue::BareName(const std::wstring& name) {
+    const bool withExtension = name.size() >= 4 && FoldAscii(name.substr(name.size() - 4)) == L".TRK";
+    return withExtension ? name.substr(0, name.size() - 4) : name;
+}
+
 std::optional<std::wstring> LayoutCatalogue::Find(const std::wstring& wanted) const {
-    std::wstring name = wanted;
-    if (name.size() > 4 && FoldAscii(name.substr(name.size() - 4)) == L".TRK") name.resize(name.size() - 4);
+    const std::wstring name = BareName(wanted);
     const auto exact = std::find(FNames.begin(), FNames.end(), name);
     if (exact != FNames.end()) return *exact;
     const auto folded = std::find_if(FNames.begin(), FNames.end(),

@@ -27,6 +27,8 @@ public:
     // The listed name that wanted names, with or without .trk and in any
     // letter case (a folder copied from Windows has MOVIMENTI.TRK).
     std::optional<std::wstring> Find(const std::wstring& wanted) const;
+    // The name without a trailing .trk, in any letter case.
+    static std::wstring BareName(const std::wstring& name);
     // The folder that holds the file of a listed name; empty for a name not
     // listed.
     const std::wstring& FolderOf(const std::wstring& listed) const;

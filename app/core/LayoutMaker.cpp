@@ -204,13 +204,6 @@ std::optional<std::wstring> WriteWhole(const std::string& path, const std::strin
 
 }  // namespace
 
-std::wstring LayoutMaker::BareName(const std::wstring& name) {
-    if (name.size() < 4) return name;
-    std::wstring tail = name.substr(name.size() - 4);
-    for (wchar_t& ch : tail) ch = static_cast<wchar_t>(std::towlower(ch));
-    return tail == L".trk" ? name.substr(0, name.size() - 4) : name;
-}
-
 std::optional<std::wstring> LayoutMaker::NameProblem(const std::wstring& name) {
     if (name.empty()) return texts::LayoutNameInvalid(name, texts::kNameEmpty);
     for (const wchar_t ch : name)
@@ -230,7 +223,7 @@ std::optional<std::wstring> LayoutMaker::NameProblem(const std::wstring& name) {
 
 LayoutMade LayoutMaker::Make(const LayoutRequest& request) {
     LayoutMade made;
-    const std::wstring name = BareName(request.name);
+    const std::wstring name = LayoutCatalogue::BareName(request.name);
     const auto refuse = [&](const std::wstring& cause) {
         made.refusal = texts::WithCause(texts::LayoutNotMade(name), cause);
         return made;

@@ -45,6 +45,4 @@ public:
     static LayoutMade Make(const LayoutRequest& request);
     // Why name cannot name a file on Windows, as the cause of a refusal.
     static std::optional<std::wstring> NameProblem(const std::wstring& name);
-    // The name without a trailing .trk, in any letter case.
-    static std::wstring BareName(const std::wstring& name);
 };

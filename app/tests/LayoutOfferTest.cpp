@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Interface_frm.h"
+#include "app/core/LayoutCatalogue.h"
 #include "app/core/LayoutMaker.h"
 #include "app/core/Texts.h"
 #include "app/core/tests/SourceFixtures.h"
@@ -142,7 +143,8 @@ TEST_F(LayoutOffer, ARefusedNameIsShownAndAskedAgain) {
         ui.inputs.clear();
         fs::remove_all(userFolder);
         ChooseSource("Conto", {IDYES}, {c.typed, L"Banca"});
-        const std::wstring refused = texts::WithCause(texts::LayoutNotMade(LayoutMaker::BareName(c.typed)), c.cause);
+        const std::wstring refused =
+            texts::WithCause(texts::LayoutNotMade(LayoutCatalogue::BareName(c.typed)), c.cause);
         EXPECT_EQ(Boxes(), (std::vector<std::wstring>{OfferText(), refused}));
         ASSERT_EQ(ui.inputs.size(), 2u);
         EXPECT_EQ(ui.inputs[1].value, c.typed);
