@@ -72,6 +72,19 @@ std::string LargeSource() {
 // Read-only files and folders. Run as an ordinary user: root could write them.
 
 #if !defined(_WIN32)
+// The batch tool copied into folder/bin, which an unprivileged user may run
+// and list whatever the modes of the folders above the build tree (a clone
+// in a folder of mktemp's is closed to others).
+std::string BatchForAnyone(const fs::path& folder) {
+    const fs::path bin = folder / "bin";
+    fs::create_directories(bin);
+    fs::permissions(bin, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    const fs::path batch = bin / fs::path(kBatch).filename();
+    fs::copy_file(kBatch, batch);
+    return batch.string();
+}
+
 // The user's own layouts folder there but not readable: told with its cause
 // as the program's folder is, and no layout of the program's taken instead.
 TEST(Environment, AnUnreadableUserLayoutsFolderIsToldWithItsCause) {
@@ -87,10 +100,11 @@ TEST(Environment, AnUnreadableUserLayoutsFolderIsToldWithItsCause) {
     ScopedEnvironment environment;
     environment.Set("XDG_DATA_HOME", TempFolder::Utf8(work.path() / "dati"));
     const std::vector<std::string> args{"--layout", "Movimenti", source};
-    std::vector<std::string> unprivileged{"--reuid=65534", "--regid=65534", "--clear-groups", kBatch};
+    const std::string batch = BatchForAnyone(work.path());
+    std::vector<std::string> unprivileged{"--reuid=65534", "--regid=65534", "--clear-groups", batch};
     unprivileged.insert(unprivileged.end(), args.begin(), args.end());
     const ProcessResult result =
-        ::geteuid() == 0 ? RunProcess("/usr/bin/setpriv", unprivileged) : RunProcess(kBatch, args);
+        ::geteuid() == 0 ? RunProcess("/usr/bin/setpriv", unprivileged) : RunProcess(batch, args);
     fs::permissions(user, fs::perms::owner_all);
     EXPECT_EQ(result.exitStatus, 1) << result.Describe();
     EXPECT_EQ(result.out, "");
@@ -219,6 +233,7 @@ TEST(Environment, ADiskWhoseTopFolderTheUserMayNotWriteHasNoTrash) {
         "XDG_DATA_HOME=\"$5/dati\" \"$6\" --layouts \"$7\" \"$d/dati/movimenti.csv\"; status=$?; "
         "ls -A \"$d/dati/MovimentiDatev\" > \"$8\"; cat \"$d/dati/MovimentiDatev/altro_BL.CSV\" >> \"$8\"; "
         "umount \"$d\"; exit $status";
+    const std::string batch = BatchForAnyone(work.path());
     for (const bool open : {false, true}) {
         SCOPED_TRACE(open ? "top folder open to the user" : "top folder closed to the user");
         const fs::path disk = work.path() / (open ? "aperto" : "chiuso");
@@ -227,7 +242,7 @@ TEST(Environment, ADiskWhoseTopFolderTheUserMayNotWriteHasNoTrash) {
         const ProcessResult result =
             RunProcess("/usr/bin/unshare",
                        {"--mount", "sh", "-c", script, "sh", disk.string(), image, open ? "777" : "755", source,
-                        (work.path() / "casa").string(), kBatch, (work.path() / "tracciati").string(), listing});
+                        (work.path() / "casa").string(), batch, (work.path() / "tracciati").string(), listing});
         if (result.exitStatus == 99) GTEST_SKIP() << "no disk image could be mounted: " << result.Describe();
         SCOPED_TRACE(result.Describe());
         const std::string folder = disk.string() + "/dati/MovimentiDatev/";
